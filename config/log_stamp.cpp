@@ -1,0 +1,17 @@
+// Formatting of the activity log's time stamp.
+#include "config/log_stamp.h"
+
+#include <cstdio>
+
+namespace varnok {
+
+int FormatLogStamp(char* out, std::size_t size, const LocalTime& t)
+{
+    const int length = std::snprintf(out, size, "%04d/%02d/%02d %02d:%02d:%02d ", t.year,
+                                     t.month, t.day, t.hour, t.minute, t.second);
+    if (length < 0)
+        return 0;
+    return static_cast<std::size_t>(length) < size ? length : static_cast<int>(size) - 1;
+}
+
+}  // namespace varnok

@@ -1,0 +1,14 @@
+// Reading the zone list file (varnok.rbl) at load.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace varnok {
+
+// LoadZoneList: appends the zones of the file at path to zones, logging "RBL: <zone>" right
+// after each is appended. A file that cannot be opened is shown in a message box; the list
+// then stays as it was and the load goes on.
+void LoadZoneList(const char* path, std::vector<std::string>& zones);
+
+}  // namespace varnok

@@ -1,0 +1,95 @@
+// The plug-in module: its module-wide objects, its entry routine with the load sequence, and
+// the 16 callbacks the mail client calls. Only BKC_OnPlugInInfo and BKC_OnBeforeFilter do
+// anything; the others read no argument, touch no state and return 0.
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "check/check.h"
+#include "check/winsock_lookup.h"
+#include "config/activity_log.h"
+#include "config/zone_list_file.h"
+#include "host/host_api.h"
+#include "host/module_path.h"
+
+using namespace varnok;
+
+// Module-wide objects. ZoneList is constructed before ResultHeaderBlock and so destroyed
+// after it; HostApi and the paths are zero-initialised and need no construction.
+static HostApi Host;
+static std::vector<std::string> ZoneList;
+static std::string ResultHeaderBlock;
+static char ZoneListPath[kPathArea];
+static char LogPath[kPathArea];
+
+// A truncated module name may come back without its NUL on older systems, so the last byte
+// read is always made one: the four characters of the extension then still fit.
+static void DerivePath(HINSTANCE instance, char (&path)[kPathArea], const char* extension)
+{
+    GetModuleFileNameA(instance, path, kModuleNameMax);
+    path[kModuleNameMax - 1] = '\0';
+    ReplaceExtension(path, extension);
+}
+
+// A host refused by Bind() leaves no trace: no path, no log, no zone list, no message.
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
+{
+    if (reason != DLL_PROCESS_ATTACH)
+        return TRUE;
+    if (!Host.Bind())
+        return FALSE;
+    DerivePath(instance, ZoneListPath, ".rbl");
+    DerivePath(instance, LogPath, ".log");
+    OpenActivityLog(LogPath);
+    LoadZoneList(ZoneListPath, ZoneList);   // after the log, so its entries reach the file
+    return TRUE;
+}
+
+// The description is Shift-JIS: "RBL wo sanshou shi, sono kekka wo header ni tsuika shimasu."
+static const char kDescription[] =
+    "RBL\x82\xF0\x8E\x51\x8F\xC6\x82\xB5\x81\x43\x82\xBB\x82\xCC\x8C\x8B\x89\xCA\x82\xF0"
+    "\x83\x77\x83\x62\x83\x5F\x81\x5B\x82\xC9\x92\xC7\x89\xC1\x82\xB5\x82\xDC\x82\xB7\x81\x44";
+
+// Each text goes to the start of its field with its NUL; the bytes behind it keep what the
+// host put there.
+extern "C" int WINAPI BKC_OnPlugInInfo(char* info)
+{
+    std::memcpy(info + 0, "Becky! Varnok plug-in", sizeof "Becky! Varnok plug-in");
+    std::memcpy(info + 80, "Quillon", sizeof "Quillon");
+    std::memcpy(info + 160, "0.1", sizeof "0.1");
+    std::memcpy(info + 240, kDescription, sizeof kDescription);
+    return 0;
+}
+
+// The result stays in ResultHeaderBlock, where the host reads it, until the next call.
+// Running out of memory must not throw into the host: the call then reports no hit.
+extern "C" int WINAPI BKC_OnBeforeFilter(const char* text, int* action, char** result)
+{
+    try {
+        ResultHeaderBlock = CheckMessage(text, ZoneList, WinsockResolver, WriteActivityLog);
+    } catch (...) {
+        ResultHeaderBlock = BuildResultBlock({});
+    }
+    *action = 8;
+    *result = const_cast<char*>(ResultHeaderBlock.c_str());
+    return 1;
+}
+
+extern "C" {
+int WINAPI BKC_OnStart() { return 0; }
+int WINAPI BKC_OnExit() { return 0; }
+int WINAPI BKC_OnMenuInit(void*, void*, int) { return 0; }
+int WINAPI BKC_OnOpenFolder(const char*) { return 0; }
+int WINAPI BKC_OnOpenMail(const char*) { return 0; }
+int WINAPI BKC_OnEveryMinute() { return 0; }
+int WINAPI BKC_OnOpenCompose(void*, int) { return 0; }
+int WINAPI BKC_OnOutgoing(void*, int) { return 0; }
+int WINAPI BKC_OnKeyDispatch(void*, int, int) { return 0; }
+int WINAPI BKC_OnRetrieve(const char*, const char*) { return 0; }
+int WINAPI BKC_OnSend(const char*) { return 0; }
+int WINAPI BKC_OnFinishRetrieve(int) { return 0; }
+int WINAPI BKC_OnPlugInSetup(void*) { return 0; }
+int WINAPI BKC_OnDragDrop(const char*, const char*, int) { return 0; }
+}
