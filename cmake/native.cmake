@@ -1,5 +1,23 @@
-# The native configuration: unit tests, benchmarks and fuzzers of the portable core.
-foreach(dir tests/unit bench fuzz)
+# The native configurations: unit tests and benchmarks of the portable core (native), the
+# unit tests under ASan and UBSan (sanitize), the libFuzzer targets (fuzz).
+option(VARNOK_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(VARNOK_FUZZ "Build the libFuzzer targets (clang)" OFF)
+
+set(VARNOK_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
+    -fno-omit-frame-pointer)
+if(VARNOK_SANITIZE OR VARNOK_FUZZ)
+    add_compile_options(${VARNOK_SANITIZER_FLAGS})
+    add_link_options(${VARNOK_SANITIZER_FLAGS})
+endif()
+
+if(VARNOK_FUZZ)
+    set(varnok_native_dirs fuzz)
+elseif(VARNOK_SANITIZE)
+    set(varnok_native_dirs tests/unit)
+else()
+    set(varnok_native_dirs tests/unit bench)
+endif()
+foreach(dir ${varnok_native_dirs})
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
         add_subdirectory(${dir})
     endif()
