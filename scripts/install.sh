@@ -4,8 +4,8 @@
 # Uses sudo when not run as root.
 set -euo pipefail
 
-packages=(cmake g++ g++-mingw-w64-i686 wine wine32:i386 rbldnsd iproute2 googletest
-          libbenchmark-dev clang libclang-rt-14-dev valgrind zip dnsutils)
+packages=(make cmake g++ python3 g++-mingw-w64-i686 wine wine32:i386 rbldnsd iproute2 googletest
+          libbenchmark-dev clang libclang-rt-14-dev valgrind zip)
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

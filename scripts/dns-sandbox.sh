@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Runs a command inside the DNS sandbox: a private network and mount namespace in which only
+# the loopback interface exists, a local rbldnsd on 127.0.0.1:53 serves the test zones, and
+# /etc/resolv.conf names that server alone. No query made inside can leave the machine.
+#
+# usage: dns-sandbox.sh [--zones DIR] COMMAND [ARG...]
+#   --zones DIR  serve every DIR/<zone>.ip4set file as the zone <zone> (default: tests/data)
+# Inside, the command finds:
+#   VARNOK_SANDBOX=1
+#   VARNOK_RESOLV_CONF  the file mounted over /etc/resolv.conf; rewrite it in place to point
+#                       the resolver elsewhere (a dead address, say)
+#   VARNOK_RBLDNSD_PID  rbldnsd's process, for tests that stop it
+# Every zone must list 127.0.0.2, the usual test entry: the readiness wait asks for it.
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+
+if [ "${VARNOK_SANDBOX_STAGE:-}" != inside ]; then
+    # A user who is not root gets root's powers inside a user namespace of its own.
+    userns=()
+    [ "$(id -u)" -eq 0 ] || userns=(--map-root-user)
+    exec unshare --net --mount "${userns[@]}" env VARNOK_SANDBOX_STAGE=inside bash "$0" "$@"
+fi
+unset VARNOK_SANDBOX_STAGE
+
+zones_dir=$top/tests/data
+if [ "${1:-}" = --zones ]; then
+    zones_dir=$(cd "$2" && pwd)
+    shift 2
+fi
+[ $# -gt 0 ] || { echo "usage: dns-sandbox.sh [--zones DIR] COMMAND [ARG...]" >&2; exit 2; }
+
+mount --make-rprivate /
+ip link set lo up
+
+work=$(mktemp -d /tmp/varnok-sandbox.XXXXXX)
+# rbldnsd drops root for a user of its own: its folder and data must be readable by anyone.
+chmod 755 "$work"
+zonespecs=()
+probe=
+for file in "$zones_dir"/*.ip4set; do
+    [ -e "$file" ] || continue
+    zone=$(basename "$file" .ip4set)
+    install -m 644 "$file" "$work/$zone.ip4set"
+    zonespecs+=("$zone:ip4set:$zone.ip4set")
+    [ -n "$probe" ] || probe=2.0.0.127.$zone
+done
+[ ${#zonespecs[@]} -gt 0 ] || { echo "dns-sandbox: no *.ip4set zone files in $zones_dir" >&2; exit 2; }
+
+printf 'nameserver 127.0.0.1\noptions timeout:1 attempts:1\n' > "$work/resolv.conf"
+chmod 644 "$work/resolv.conf"
+mount --bind "$work/resolv.conf" /etc/resolv.conf
+
+# Wine programs reach the outside through the wineserver they talk to. A private folder for
+# the servers' sockets keeps every Wine process here on a server started here.
+wine_sockets=/tmp/.wine-$(id -u)
+mkdir -p "$wine_sockets"
+mount -t tmpfs -o mode=700 tmpfs "$wine_sockets"
+
+rbldnsd_user=()
+[ "$(stat -c %u /proc/self)" -eq 0 ] || rbldnsd_user=(-u root)
+rbldnsd -n -q -b 127.0.0.1/53 -w "$work" "${rbldnsd_user[@]}" "${zonespecs[@]}" \
+    > "$work/rbldnsd.log" 2>&1 &
+rbldnsd_pid=$!
+
+stop_rbldnsd() {
+    kill "$rbldnsd_pid" 2>/dev/null || true
+    wait "$rbldnsd_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap stop_rbldnsd EXIT
+
+# Bounded readiness wait: up to 10 s for the probe entry to resolve.
+ready=
+for _ in $(seq 1 50); do
+    if getent hosts "$probe" > /dev/null; then
+        ready=1
+        break
+    fi
+    kill -0 "$rbldnsd_pid" 2>/dev/null || break
+    sleep 0.2
+done
+if [ -z "$ready" ]; then
+    echo "dns-sandbox: rbldnsd did not answer $probe within 10 s; its output:" >&2
+    cat "$work/rbldnsd.log" >&2
+    exit 1
+fi
+
+export VARNOK_SANDBOX=1 VARNOK_RESOLV_CONF="$work/resolv.conf" VARNOK_RBLDNSD_PID="$rbldnsd_pid"
+status=0
+"$@" || status=$?
+exit "$status"

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs a command in the DNS sandbox with the project's Wine prefix ready and a persistent
+# wineserver started there, its output sent away so that nobody reading a Wine program's
+# output waits for Wine's service processes. Stops the server afterwards.
+#
+# usage: run-in-wine-sandbox.sh [--zones DIR] COMMAND [ARG...]
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+if [ "${1:-}" != --inside ]; then
+    zones=()
+    if [ "${1:-}" = --zones ]; then
+        zones=(--zones "$2")
+        shift 2
+    fi
+    exec "$top/scripts/dns-sandbox.sh" "${zones[@]}" "$0" --inside "$@"
+fi
+shift
+
+export WINEPREFIX=${WINEPREFIX:-$top/build/wineprefix}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+unset DISPLAY
+"$top/scripts/wine-prefix.sh"
+wineserver -p < /dev/null > /dev/null 2>&1
+status=0
+"$@" || status=$?
+wineserver -k 2>/dev/null || true
+exit "$status"

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Creates the project's Wine prefix ($WINEPREFIX, default build/wineprefix) once, so that no
+# two test programs race to create it. Also turns on the relay trace's filter: with
+# WINEDEBUG=+relay, only MessageBoxA and the Windows Sockets calls of a check are traced.
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+export WINEPREFIX=${WINEPREFIX:-$top/build/wineprefix}
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko: nothing here needs them, and Wine would offer to download them.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+unset DISPLAY
+
+[ -f "$WINEPREFIX/.varnok-ready" ] && exit 0
+mkdir -p "$WINEPREFIX"
+wineboot -i > "$WINEPREFIX/wineboot.log" 2>&1
+wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ \
+    /d 'user32.MessageBoxA;ws2_32.WSAStartup;ws2_32.gethostbyname;ws2_32.WSACleanup' /f \
+    >> "$WINEPREFIX/wineboot.log" 2>&1
+wineserver -w
+touch "$WINEPREFIX/.varnok-ready"
