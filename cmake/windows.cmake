@@ -26,3 +26,6 @@ foreach(dir tools tests/win tests/e2e)
         add_subdirectory(${dir})
     endif()
 endforeach()
+
+# The release zip (cpack), when packaging is set up.
+include(cmake/package.cmake OPTIONAL)
