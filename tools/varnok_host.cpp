@@ -1,0 +1,527 @@
+// The stand-in host: a console program that plays the mail client's part for varnok.dll, the
+// rig of the end-to-end tests and a user's dry run of a zone list on saved messages. What it
+// prints is read by tests, line by line: the usage text below is its manual and its contract.
+#include <windows.h>
+#include <psapi.h>
+#include <winternl.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+static const char kUsage[] =
+    "usage: varnok-host [options] DLL [MESSAGE-FILE ...]\n"
+    "\n"
+    "Loads the plug-in DLL as the mail client would (LoadLibraryA on the path as given), passes\n"
+    "each message file to its BKC_OnBeforeFilter and prints what the plug-in hands back.\n"
+    "A message file is read as bytes, a NUL appended; the action code is preset to -1 and the\n"
+    "text pointer to null. This program exports the mail client's BKA_ functions by name;\n"
+    "BKA_GetVersion answers the version text, every other one does nothing and returns 0.\n"
+    "\n"
+    "options:\n"
+    "  --version-text TEXT  the text BKA_GetVersion returns; default: the environment variable\n"
+    "                       VARNOK_HOST_VERSION if set (even if empty), else \"2.00.06\"\n"
+    "  --info               fill the plug-in info record (80+80+80 bytes, then a 256-byte\n"
+    "                       description field) with the byte 0xa5, call BKC_OnPlugInInfo and\n"
+    "                       print the record; then call it again on the same record and print\n"
+    "                       the record again\n"
+    "  --callbacks          call each of the 14 other callbacks in ordinal order, with 0xdeadbeef\n"
+    "                       for every argument, and print each result\n"
+    "  --repeat N           run the list of message files N times (default 1)\n"
+    "  --reload N           after the runs, unload the DLL and load it again, N times; after\n"
+    "                       each load, do the --info, --callbacks and messages again\n"
+    "  --headers            print each block as the header lines the mail client would add\n"
+    "                       (a \"headers:\" line, then each line of the block as is) instead of\n"
+    "                       the escaped block: line\n"
+    "  --quiet              do not print the per-message lines; the summary lines remain\n"
+    "  --stats N            after every N-th BKC_OnBeforeFilter call of the process, print a\n"
+    "                       stats line\n"
+    "  --help               print this text\n"
+    "\n"
+    "output, one item a line, each line ending in LF and flushed at once:\n"
+    "  load: ok                       or  load: refused, error <GetLastError() in decimal>\n"
+    "  version-calls: <n>             BKA_GetVersion calls so far in this process (after every\n"
+    "                                 load attempt)\n"
+    "  info: <hex bytes>              the whole record, two lowercase hex digits a byte,\n"
+    "                                 separated by single blanks (twice, with --info)\n"
+    "  callback <name>: <result>      with --callbacks, the result in decimal\n"
+    "  message: <file name as given>  then, for each message:\n"
+    "  action: <code>                 the action code in decimal\n"
+    "  result: <n>                    BKC_OnBeforeFilter's result in decimal\n"
+    "  block: <text>                  the text, CR as \\r, LF as \\n, backslash as \\\\ and any\n"
+    "                                 other byte outside 0x20..0x7e as \\xhh; \"block: (null)\"\n"
+    "                                 when the text pointer was left null\n"
+    "  headers:                       with --headers, instead of block: the block's lines follow,\n"
+    "                                 each line ended by CR LF in the block printed on its own\n"
+    "                                 (\"headers: (null)\" when the pointer was left null)\n"
+    "  messages: <n>                  BKC_OnBeforeFilter calls made since this load\n"
+    "  stats: calls=<n> working-set-kib=<n> private-kib=<n> handles=<n>\n"
+    "                                 calls of the process; its working set and private bytes\n"
+    "                                 in KiB, and its number of open handles\n"
+    "  unload: ok                     or  unload: failed, error <GetLastError() in decimal>\n"
+    "Order: load, version-calls, then for a load that succeeded: info, callbacks, each message,\n"
+    "messages, unload. A refused load prints load and version-calls only. Every loaded DLL is\n"
+    "unloaded before the next load and at the end.\n"
+    "\n"
+    "exit status: 0 when every load succeeded; 1 when a load was refused; 2 on a usage error or\n"
+    "an unreadable message file (nothing is loaded then); 3 when the plug-in broke the host\n"
+    "interface: a callback missing from its exports, or one that did not remove its arguments\n"
+    "from the stack as stdcall wants (said on standard error; the run goes on).\n";
+
+// The version text is fixed before the first load; the plug-in reads it during the load.
+static std::string HostVersion;
+static unsigned long VersionCalls;
+
+// The host functions the plug-in looks up by name: the .def file of each variant exports
+// BKA_GetVersion under its own name and the others as aliases of the stub.
+extern "C" LPCSTR WINAPI BKA_GetVersion()
+{
+    ++VersionCalls;
+    return HostVersion.c_str();
+}
+
+extern "C" int WINAPI HostFunctionStub()
+{
+    return 0;
+}
+
+// CallStdcall: calls function with count 32-bit arguments and returns its result; removed
+// gets the number of argument bytes the callee took off the stack. A callee built with the
+// wrong argument count leaves the caller's stack pointer off by the difference, which a call
+// made by the compiler would not notice before it corrupted something; here the stack pointer
+// is put back from the frame, so the run goes on and the fault can be reported.
+extern "C" int CallStdcall(FARPROC function, const DWORD* arguments, int count, int* removed);
+asm(R"(
+    .text
+    .globl _CallStdcall
+_CallStdcall:
+    pushl %ebp
+    movl %esp, %ebp
+    pushl %esi
+    pushl %edi
+    movl 12(%ebp), %esi         # arguments
+    movl 16(%ebp), %ecx         # count
+1:  testl %ecx, %ecx            # the last argument goes first, so the first ends on top
+    jz 2f
+    pushl -4(%esi,%ecx,4)
+    decl %ecx
+    jmp 1b
+2:  movl %esp, %edi             # edi survives the call: stdcall callees keep it
+    call *8(%ebp)
+    movl %esp, %edx
+    subl %edi, %edx
+    movl 20(%ebp), %ecx
+    movl %edx, (%ecx)           # *removed
+    leal -8(%ebp), %esp         # whatever the callee took, back to the saved registers
+    popl %edi
+    popl %esi
+    popl %ebp
+    ret
+)");
+
+// The plug-in's callbacks in ordinal order, with the number of 32-bit arguments of each.
+struct Callback {
+    const char* name;
+    int arguments;
+};
+
+constexpr int kCallbacks = 16;
+constexpr int kPlugInInfo = 13;
+constexpr int kBeforeFilter = 15;
+
+static const Callback Callbacks[kCallbacks] = {
+    {"BKC_OnStart", 0},         {"BKC_OnExit", 0},          {"BKC_OnMenuInit", 3},
+    {"BKC_OnOpenFolder", 1},    {"BKC_OnOpenMail", 1},      {"BKC_OnEveryMinute", 0},
+    {"BKC_OnOpenCompose", 2},   {"BKC_OnOutgoing", 2},      {"BKC_OnKeyDispatch", 3},
+    {"BKC_OnRetrieve", 2},      {"BKC_OnSend", 1},          {"BKC_OnFinishRetrieve", 1},
+    {"BKC_OnPlugInSetup", 1},   {"BKC_OnPlugInInfo", 1},    {"BKC_OnDragDrop", 4},
+    {"BKC_OnBeforeFilter", 3},
+};
+
+// Info record: name, vendor and version fields of 80 bytes, then the description field.
+constexpr int kInfoRecord = 80 + 80 + 80 + 256;
+
+struct Options {
+    bool info = false;
+    bool callbacks = false;
+    bool headers = false;
+    bool quiet = false;
+    unsigned long repeat = 1;
+    unsigned long reload = 0;
+    unsigned long stats = 0;        // 0: no stats lines
+    const char* dll = nullptr;
+    std::vector<const char*> messages;
+};
+
+struct Message {
+    const char* name;
+    std::vector<char> text;         // the file's bytes and a NUL
+};
+
+struct Plugin {
+    HMODULE module = nullptr;
+    FARPROC callbacks[kCallbacks] = {};
+};
+
+static unsigned long FilterCalls;   // BKC_OnBeforeFilter calls of the process
+static bool InterfaceBroken;        // exit status 3
+
+static void PrintLine(const std::string& line)
+{
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// A count option: decimal digits only, at least minimum. Returns false on anything else.
+static bool ParseCount(const char* text, unsigned long minimum, unsigned long& count)
+{
+    if (*text < '0' || *text > '9')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    count = std::strtoul(text, &end, 10);
+    return *end == '\0' && errno == 0 && count >= minimum;
+}
+
+// An environment variable set to the empty text still counts as set: a test can hand the
+// plug-in an empty version this way.
+static std::string DefaultVersionText()
+{
+    SetLastError(0);
+    const DWORD size = GetEnvironmentVariableA("VARNOK_HOST_VERSION", nullptr, 0);
+    if (size == 0)
+        return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? "2.00.06" : "";
+    std::string text(size, '\0');
+    const DWORD length = GetEnvironmentVariableA("VARNOK_HOST_VERSION", &text[0], size);
+    text.resize(length < size ? length : 0);
+    return text;
+}
+
+static int UsageError(const char* what, const char* argument)
+{
+    std::fprintf(stderr, "varnok-host: %s%s\n", what, argument ? argument : "");
+    std::fprintf(stderr, "run varnok-host --help for the options\n");
+    return 2;
+}
+
+// Returns -1 when the options are good, else the exit status to end with at once.
+static int ParseOptions(int argc, char** argv, Options& options)
+{
+    bool versionGiven = false;
+    int i = 1;
+    for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
+        const std::string option = argv[i];
+        if (option == "--") {
+            ++i;
+            break;
+        }
+        if (option == "--help") {
+            std::fwrite(kUsage, 1, sizeof kUsage - 1, stdout);
+            std::fflush(stdout);
+            return 0;
+        }
+        if (option == "--info") {
+            options.info = true;
+        } else if (option == "--callbacks") {
+            options.callbacks = true;
+        } else if (option == "--headers") {
+            options.headers = true;
+        } else if (option == "--quiet") {
+            options.quiet = true;
+        } else if (option == "--version-text" || option == "--repeat" || option == "--reload"
+                   || option == "--stats") {
+            if (i + 1 == argc)
+                return UsageError("missing value of ", argv[i]);
+            const char* value = argv[++i];
+            bool good = true;
+            if (option == "--version-text") {
+                HostVersion = value;
+                versionGiven = true;
+            } else if (option == "--repeat") {
+                good = ParseCount(value, 0, options.repeat);
+            } else if (option == "--reload") {
+                good = ParseCount(value, 0, options.reload);
+            } else {
+                good = ParseCount(value, 1, options.stats);
+            }
+            if (!good)
+                return UsageError("bad count: ", (option + " " + value).c_str());
+        } else {
+            return UsageError("unknown option ", argv[i]);
+        }
+    }
+    if (i == argc)
+        return UsageError("no DLL given", nullptr);
+    options.dll = argv[i++];
+    for (; i < argc; ++i)
+        options.messages.push_back(argv[i]);
+    if (!versionGiven)
+        HostVersion = DefaultVersionText();
+    return -1;
+}
+
+// All message files are read before the first load, so that a bad name ends the run before
+// the plug-in has done anything.
+static bool ReadMessage(const char* name, Message& message)
+{
+    message.name = name;
+    FILE* file = std::fopen(name, "rb");
+    if (!file) {
+        std::fprintf(stderr, "varnok-host: cannot open %s: %s\n", name, std::strerror(errno));
+        return false;
+    }
+    char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        message.text.insert(message.text.end(), chunk, chunk + got);
+    const bool failed = std::ferror(file);
+    std::fclose(file);
+    if (failed) {
+        std::fprintf(stderr, "varnok-host: cannot read %s\n", name);
+        return false;
+    }
+    message.text.push_back('\0');
+    return true;
+}
+
+static int Call(const Plugin& plugin, int index, const DWORD* arguments)
+{
+    const Callback& callback = Callbacks[index];
+    int removed = 0;
+    const int result = CallStdcall(plugin.callbacks[index], arguments, callback.arguments, &removed);
+    if (removed != 4 * callback.arguments) {
+        std::fprintf(stderr, "varnok-host: %s removed %d bytes of arguments, want %d\n",
+                     callback.name, removed, 4 * callback.arguments);
+        InterfaceBroken = true;
+    }
+    return result;
+}
+
+static DWORD Argument(const void* pointer)
+{
+    return static_cast<DWORD>(reinterpret_cast<UINT_PTR>(pointer));
+}
+
+static std::string Escaped(const char* text)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (; *text; ++text) {
+        const unsigned char c = *text;
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\\')
+            out += "\\\\";
+        else if (c >= 0x20 && c <= 0x7e)
+            out += static_cast<char>(c);
+        else
+            out += {'\\', 'x', hex[c >> 4], hex[c & 15]};
+    }
+    return out;
+}
+
+// The lines as the mail client adds them: each ended by CR LF, the last one maybe not.
+static void PrintHeaders(const char* block)
+{
+    PrintLine("headers:");
+    while (*block) {
+        const char* end = std::strstr(block, "\r\n");
+        if (!end) {
+            PrintLine(block);
+            return;
+        }
+        PrintLine(std::string(block, end));
+        block = end + 2;
+    }
+}
+
+static void PrintInfo(const Plugin& plugin)
+{
+    unsigned char record[kInfoRecord];
+    std::memset(record, 0xa5, sizeof record);
+    for (int pass = 0; pass < 2; ++pass) {
+        const DWORD argument = Argument(record);
+        Call(plugin, kPlugInInfo, &argument);
+        std::string line = "info:";
+        for (unsigned char byte : record) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, " %02x", byte);
+            line += hex;
+        }
+        PrintLine(line);
+    }
+}
+
+static void PrintCallbacks(const Plugin& plugin)
+{
+    const DWORD junk[4] = {0xdeadbeef, 0xdeadbeef, 0xdeadbeef, 0xdeadbeef};
+    for (int index = 0; index < kCallbacks; ++index) {
+        if (index == kPlugInInfo || index == kBeforeFilter || !plugin.callbacks[index])
+            continue;
+        const int result = Call(plugin, index, junk);
+        PrintLine(std::string("callback ") + Callbacks[index].name + ": " + std::to_string(result));
+    }
+}
+
+// Wine answers GetProcessHandleCount with 0 handles, which would hide a leak; its system
+// handle table is complete, so the process's entries there are counted instead.
+struct SystemHandle {
+    ULONG process;
+    UCHAR objectType;
+    UCHAR flags;
+    USHORT handle;
+    PVOID object;
+    ACCESS_MASK access;
+};
+
+struct SystemHandleTable {
+    ULONG count;
+    SystemHandle handles[1];
+};
+
+constexpr ULONG kSystemHandleInformation = 16;
+constexpr NTSTATUS kInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004L);
+
+static unsigned long HandleCount()
+{
+    DWORD handles = 0;
+    if (GetProcessHandleCount(GetCurrentProcess(), &handles) && handles > 0)
+        return handles;
+    std::vector<char> area(1 << 16);
+    NTSTATUS status;
+    while ((status = NtQuerySystemInformation(
+                static_cast<SYSTEM_INFORMATION_CLASS>(kSystemHandleInformation), area.data(),
+                static_cast<ULONG>(area.size()), nullptr)) == kInfoLengthMismatch)
+        area.resize(area.size() * 2);
+    if (status != 0)
+        return 0;
+    const auto* table = reinterpret_cast<const SystemHandleTable*>(area.data());
+    unsigned long count = 0;
+    for (ULONG i = 0; i < table->count; ++i) {
+        if (table->handles[i].process == GetCurrentProcessId())
+            ++count;
+    }
+    return count;
+}
+
+// The private bytes are the commit charge, PagefileUsage: Windows reports the same figure as
+// PrivateUsage, and Wine fills only the former.
+static void PrintStats()
+{
+    PROCESS_MEMORY_COUNTERS memory = {};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    PrintLine("stats: calls=" + std::to_string(FilterCalls)
+              + " working-set-kib=" + std::to_string(memory.WorkingSetSize / 1024)
+              + " private-kib=" + std::to_string(memory.PagefileUsage / 1024)
+              + " handles=" + std::to_string(HandleCount()));
+}
+
+static void FilterMessage(const Plugin& plugin, const Options& options, const Message& message)
+{
+    int action = -1;
+    const char* block = nullptr;
+    const DWORD arguments[3] = {Argument(message.text.data()), Argument(&action), Argument(&block)};
+    const int result = Call(plugin, kBeforeFilter, arguments);
+    ++FilterCalls;
+    if (!options.quiet) {
+        PrintLine(std::string("message: ") + message.name);
+        PrintLine("action: " + std::to_string(action));
+        PrintLine("result: " + std::to_string(result));
+        if (!block)
+            PrintLine(options.headers ? "headers: (null)" : "block: (null)");
+        else if (options.headers)
+            PrintHeaders(block);
+        else
+            PrintLine("block: " + Escaped(block));
+    }
+    if (options.stats && FilterCalls % options.stats == 0)
+        PrintStats();
+}
+
+// A missing callback is the plug-in's fault, not a refused load: it is said and skipped.
+static bool LoadPlugin(const char* path, Plugin& plugin)
+{
+    plugin.module = LoadLibraryA(path);
+    const DWORD error = GetLastError();
+    if (plugin.module)
+        PrintLine("load: ok");
+    else
+        PrintLine("load: refused, error " + std::to_string(error));
+    PrintLine("version-calls: " + std::to_string(VersionCalls));
+    if (!plugin.module)
+        return false;
+    for (int index = 0; index < kCallbacks; ++index) {
+        plugin.callbacks[index] = GetProcAddress(plugin.module, Callbacks[index].name);
+        if (!plugin.callbacks[index]) {
+            std::fprintf(stderr, "varnok-host: %s does not export %s\n", path,
+                         Callbacks[index].name);
+            InterfaceBroken = true;
+        }
+    }
+    return true;
+}
+
+static void UnloadPlugin(Plugin& plugin)
+{
+    if (FreeLibrary(plugin.module))
+        PrintLine("unload: ok");
+    else
+        PrintLine("unload: failed, error " + std::to_string(GetLastError()));
+    plugin = Plugin();
+}
+
+// One load of the plug-in and everything done with it. Returns false when it was refused.
+static bool RunLoad(const Options& options, const std::vector<Message>& messages)
+{
+    Plugin plugin;
+    if (!LoadPlugin(options.dll, plugin))
+        return false;
+    if (options.info && plugin.callbacks[kPlugInInfo])
+        PrintInfo(plugin);
+    if (options.callbacks)
+        PrintCallbacks(plugin);
+    const unsigned long callsBefore = FilterCalls;
+    if (plugin.callbacks[kBeforeFilter]) {
+        for (unsigned long run = 0; run < options.repeat; ++run) {
+            for (const Message& message : messages)
+                FilterMessage(plugin, options, message);
+        }
+    }
+    PrintLine("messages: " + std::to_string(FilterCalls - callsBefore));
+    UnloadPlugin(plugin);
+    return true;
+}
+
+int main(int argc, char** argv)
+{
+    _setmode(_fileno(stdout), _O_BINARY);
+    Options options;
+    const int status = ParseOptions(argc, argv, options);
+    if (status >= 0)
+        return status;
+
+    std::vector<Message> messages(options.messages.size());
+    for (size_t i = 0; i < messages.size(); ++i) {
+        if (!ReadMessage(options.messages[i], messages[i]))
+            return 2;
+    }
+
+    bool refused = false;
+    for (unsigned long load = 0; load <= options.reload; ++load) {
+        if (!RunLoad(options, messages))
+            refused = true;
+    }
+    if (InterfaceBroken)
+        return 3;
+    return refused ? 1 : 0;
+}
