@@ -91,5 +91,5 @@ int WINAPI BKC_OnRetrieve(const char*, const char*) { return 0; }
 int WINAPI BKC_OnSend(const char*) { return 0; }
 int WINAPI BKC_OnFinishRetrieve(int) { return 0; }
 int WINAPI BKC_OnPlugInSetup(void*) { return 0; }
-int WINAPI BKC_OnDragDrop(const char*, const char*, int) { return 0; }
+int WINAPI BKC_OnDragDrop(const char*, const char*, int, int) { return 0; }
 }
