@@ -1,0 +1,164 @@
+"""End-to-end harness: the real varnok.dll in the stand-in host, under Wine, in the DNS sandbox.
+
+Each test makes a plug-in folder of its own (the DLL copied in, a varnok.rbl written beside it),
+runs the stand-in host on it with message files, and reads back what a user would see: the
+host's output, the log file, and, through Wine's relay trace, the message boxes and the
+Windows Sockets calls. Wine programs' output is read through files, never pipes.
+"""
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+
+HOST_DIR = os.environ.get("VARNOK_HOST_DIR", "")
+DLL = os.environ.get("VARNOK_DLL", "")
+
+
+def require_sandbox():
+    """Refuses to run anywhere a lookup could leave the machine."""
+    if os.environ.get("VARNOK_SANDBOX") != "1":
+        raise RuntimeError("not in the DNS sandbox: run under scripts/run-in-wine-sandbox.sh")
+    with open("/proc/net/dev") as f:        # this process's network namespace
+        links = [line.split(":")[0].strip() for line in f.readlines()[2:]]
+    if links != ["lo"]:
+        raise RuntimeError("network namespace has interfaces other than lo: %s" % links)
+    with open("/etc/resolv.conf") as f:
+        servers = re.findall(r"^nameserver\s+(\S+)", f.read(), re.M)
+    if any(not s.startswith("127.") for s in servers):
+        raise RuntimeError("resolv.conf names a server off this machine: %s" % servers)
+
+
+def winpath(path):
+    """The Windows name of a Linux path under Wine's Z: drive."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class HostRun:
+    """What one run of the stand-in host showed."""
+
+    def __init__(self, returncode, output, trace):
+        self.returncode = returncode
+        self.output = output          # the host's standard output, as text
+        self.trace = trace            # Wine's relay trace lines ("" unless asked for)
+
+    def lines(self, prefix):
+        """The values of the output lines that begin with prefix ("block: ", say)."""
+        return [l[len(prefix):] for l in self.output.split("\n") if l.startswith(prefix)]
+
+    def blocks(self):
+        return [unescape(b) for b in self.lines("block: ")]
+
+    def calls(self, function):
+        """Relay-trace calls of one function ("MessageBoxA"), as their argument texts."""
+        pattern = re.compile(r":Call [\w.]*\." + re.escape(function) + r"\((.*)\) ret=")
+        return [m.group(1) for m in map(pattern.search, self.trace.split("\n")) if m]
+
+    def socket_calls(self):
+        """The Windows Sockets calls of the run, in order: ("WSAStartup", args), ..."""
+        pattern = re.compile(r":Call ws2_32\.(\w+)\((.*)\) ret=")
+        return [m.groups() for m in map(pattern.search, self.trace.split("\n")) if m]
+
+    def message_boxes(self):
+        """(owner, text, caption, flags) of every MessageBoxA call."""
+        boxes = []
+        for args in self.calls("MessageBoxA"):
+            m = re.match(r'([0-9a-f]+),[0-9a-f]+ "(.*)",[0-9a-f]+ "(.*)",([0-9a-f]+)$', args)
+            if not m:
+                raise AssertionError("unreadable MessageBoxA trace: %r" % args)
+            boxes.append((int(m.group(1), 16), m.group(2), m.group(3), int(m.group(4), 16)))
+        return boxes
+
+
+def unescape(text):
+    """The bytes of a block as the host printed it (\\r, \\n, \\\\, \\xHH)."""
+    out = bytearray()
+    i = 0
+    while i < len(text):
+        c = text[i]
+        if c != "\\":
+            out += c.encode("latin-1")
+            i += 1
+            continue
+        nxt = text[i + 1]
+        if nxt == "x":
+            out.append(int(text[i + 2:i + 4], 16))
+            i += 4
+        else:
+            out += {"r": b"\r", "n": b"\n", "\\": b"\\"}[nxt]
+            i += 2
+    return bytes(out)
+
+
+class PluginFolder:
+    """A folder holding a copy of varnok.dll (under any name) and, if given, its zone list."""
+
+    def __init__(self, rbl=None, dll_name="varnok.dll", parent=None):
+        self.dir = tempfile.mkdtemp(prefix="varnok-e2e-", dir=parent)
+        self.dll = os.path.join(self.dir, dll_name)
+        shutil.copyfile(DLL, self.dll)
+        stem = dll_name.rsplit(".", 1)[0] if "." in dll_name else dll_name
+        self.rbl_path = os.path.join(self.dir, stem + ".rbl")
+        self.log_path = os.path.join(self.dir, stem + ".log")
+        if rbl is not None:
+            self.write(stem + ".rbl", rbl)
+
+    def write(self, name, content):
+        """Writes a file into the folder (bytes, or text taken as Latin-1); returns its path."""
+        path = os.path.join(self.dir, name)
+        with open(path, "wb") as f:
+            f.write(content if isinstance(content, bytes) else content.encode("latin-1"))
+        return path
+
+    def message(self, name, content):
+        """A message file in the folder, by its Windows path."""
+        return winpath(self.write(name, content))
+
+    def log(self):
+        with open(self.log_path, "rb") as f:
+            return f.read()
+
+    def log_texts(self):
+        """The log's entries with their 20-character stamps checked and taken off."""
+        return split_log(self.log())
+
+    def run(self, messages=(), options=(), host="varnok-host", relay=False, env=None):
+        return run_host(self.dll, messages, options, host=host, relay=relay, env=env,
+                        cwd=self.dir)
+
+    def remove(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+STAMP = re.compile(rb"\d{4}/(0[1-9]|1[0-2])/(0[1-9]|[12]\d|3[01]) ([01]\d|2[0-3]):[0-5]\d:[0-5]\d ")
+
+
+def split_log(data):
+    """The texts of a log's entries, each checked to begin with a stamp and end with CR LF."""
+    texts = []
+    for entry in data.split(b"\r\n")[:-1] if data else []:
+        if not STAMP.match(entry):
+            raise AssertionError("log entry without a stamp: %r" % entry)
+        texts.append(entry[20:])
+    if data and not data.endswith(b"\r\n"):
+        raise AssertionError("log does not end with CR LF: %r" % data[-40:])
+    return texts
+
+
+def run_host(dll, messages=(), options=(), host="varnok-host", relay=False, env=None, cwd=None):
+    """Runs the stand-in host: options, then dll, then the message files (Windows paths).
+    Its output and Wine's trace are read through files."""
+    require_sandbox()
+    run_env = dict(os.environ)
+    run_env["WINEDEBUG"] = "-all,+relay" if relay else "-all"
+    run_env.pop("DISPLAY", None)
+    if env:
+        run_env.update(env)
+    command = ["wine", os.path.join(HOST_DIR, host + ".exe"), *options, winpath(dll), *messages]
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        proc = subprocess.run(command, stdout=out, stderr=err, env=run_env, cwd=cwd, timeout=600)
+        out.seek(0)
+        err.seek(0)
+        output = out.read().decode("latin-1")
+        trace = err.read().decode("latin-1").replace("\r", "")
+    return HostRun(proc.returncode, output, trace if relay else "")
