@@ -9,8 +9,8 @@ int FormatLogStamp(char* out, std::size_t size, const LocalTime& t)
 {
     const int length = std::snprintf(out, size, "%04d/%02d/%02d %02d:%02d:%02d ", t.year,
                                      t.month, t.day, t.hour, t.minute, t.second);
-    if (length < 0)
-        return 0;
+    if (length < 0 || size == 0)
+        return 0;                   // nothing written: an area of 0 bytes holds not even the NUL
     return static_cast<std::size_t>(length) < size ? length : static_cast<int>(size) - 1;
 }
 
