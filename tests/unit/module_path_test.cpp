@@ -29,14 +29,14 @@ TEST(ReplaceExtension, Cases)
         std::string want;
     };
     const Case cases[] = {
-        {"zone list beside the module", "C:\\Becky\\PlugIns\\varnok.dll", ".rbl",
-         "C:\\Becky\\PlugIns\\varnok.rbl"},
-        {"log beside the module", "C:\\Becky\\PlugIns\\varnok.dll", ".log",
-         "C:\\Becky\\PlugIns\\varnok.log"},
+        {"zone list beside the module", "C:\\Mail\\PlugIns\\varnok.dll", ".rbl",
+         "C:\\Mail\\PlugIns\\varnok.rbl"},
+        {"log beside the module", "C:\\Mail\\PlugIns\\varnok.dll", ".log",
+         "C:\\Mail\\PlugIns\\varnok.log"},
         {"two dots: only the last is replaced", "C:\\PlugIns\\varnok.new.dll", ".rbl",
          "C:\\PlugIns\\varnok.new.rbl"},
         {"no dot in the name, one in a folder: cut at the folder's dot",
-         "C:\\Becky.2\\PlugIns\\varnok", ".log", "C:\\Becky.log"},
+         "C:\\Mail.2\\PlugIns\\varnok", ".log", "C:\\Mail.log"},
         {"no dot at all: appended", "C:\\PlugIns\\varnok", ".rbl", "C:\\PlugIns\\varnok.rbl"},
         {"a dot at the end", "C:\\PlugIns\\varnok.", ".rbl", "C:\\PlugIns\\varnok.rbl"},
         {"an empty name", "", ".rbl", ".rbl"},
