@@ -21,6 +21,14 @@ bool ParseAddress(const char* token, int numbers[4]);
 
 inline bool IsTokenChar(unsigned char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
+// A byte that neither extends a token, nor starts CR LF CR LF, nor ends the text. Once the
+// token is empty and the header-end state is 0, such a byte changes neither, so a run of them
+// is passed over in a tight loop. Letters, the bulk of a header, take one comparison.
+inline bool IsPlainByte(unsigned char c)
+{
+    return c > '9' || (c < '0' && c != '.' && c != '\r' && c != '\0');
+}
+
 // The header-end detector: state 0 to 3 counts the characters of CR LF CR LF seen in a row;
 // 4 means the header has ended. A character that breaks the run always leads back to 0.
 inline int NextHeaderEndState(int state, unsigned char c)
@@ -58,6 +66,10 @@ void ScanHeader(const char* text, OnAddress&& on_address)
         header_end_state = NextHeaderEndState(header_end_state, c);
         if (header_end_state == 4)
             return;
+        if (header_end_state == 0) {
+            while (IsPlainByte(p[1]))
+                ++p;
+        }
     }
 }
 
