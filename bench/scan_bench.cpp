@@ -11,6 +11,8 @@
 #include <regex>
 #include <string>
 
+#include <unistd.h>
+
 #include "bench/scan_inputs.h"
 #include "check/header_scan.h"
 
@@ -75,8 +77,10 @@ void RunExtractor(benchmark::State& state, int (*extract)(const char*), const Sc
 }
 
 // The console report as usual, keeping each run's bytes per second for the ratio lines.
+// Colours only on a terminal, so that a saved report stays plain text.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
