@@ -5,6 +5,7 @@ runs the stand-in host on it with message files, and reads back what a user woul
 host's output, the log file, and, through Wine's relay trace, the message boxes and the
 Windows Sockets calls. Wine programs' output is read through files, never pipes.
 """
+import contextlib
 import os
 import re
 import shutil
@@ -68,6 +69,28 @@ class HostRun:
                 raise AssertionError("unreadable MessageBoxA trace: %r" % args)
             boxes.append((int(m.group(1), 16), m.group(2), m.group(3), int(m.group(4), 16)))
         return boxes
+
+    def socket_rounds(self):
+        """The Windows Sockets calls grouped by check: a group ends with each WSACleanup.
+        A call reads ("WSAStartup", version word), ("gethostbyname", name) or ("WSACleanup",);
+        a name too long for the trace ends in "..." after the part that Wine printed."""
+        rounds, current = [], []
+        for function, args in self.socket_calls():
+            if function == "WSAStartup":
+                current.append((function, int(args.split(",")[0], 16)))
+            elif function == "gethostbyname":
+                m = re.match(r'[0-9a-f]+ "(.*)"(\.\.\.)?$', args)
+                if not m:
+                    raise AssertionError("unreadable gethostbyname trace: %r" % args)
+                current.append((function, m.group(1) + (m.group(2) or "")))
+            else:
+                current.append((function,))
+            if function == "WSACleanup":
+                rounds.append(current)
+                current = []
+        if current:
+            rounds.append(current)
+        return rounds
 
 
 def unescape(text):
@@ -143,6 +166,43 @@ def split_log(data):
     if data and not data.endswith(b"\r\n"):
         raise AssertionError("log does not end with CR LF: %r" % data[-40:])
     return texts
+
+
+def log_entries(data):
+    """A log's entries as (stamp, text) pairs, the text with its CR LF: the log must be
+    nothing but entries, each a 20-character stamp and a text that ends at its first CR LF."""
+    entries = []
+    position = 0
+    while position < len(data):
+        if not STAMP.match(data, position):
+            raise AssertionError("no stamp at byte %d: %r"
+                                 % (position, data[position:position + 40]))
+        end = data.find(b"\r\n", position + 20)
+        if end < 0:
+            raise AssertionError("entry without CR LF at byte %d: %r" % (position, data[position:]))
+        entries.append((data[position:position + 20], data[position + 20:end + 2]))
+        position = end + 2
+    return entries
+
+
+@contextlib.contextmanager
+def read_only(path):
+    """Makes a file read-only for the plug-in while the block runs. Root (and root of the
+    sandbox's user namespace) opens a file for writing whatever its mode, and Wine's read-only
+    attribute is only the mode, so the file is also bind-mounted read-only over itself."""
+    mode = os.stat(path).st_mode
+    os.chmod(path, mode & ~0o222)
+    mounted = False
+    try:
+        if os.geteuid() == 0:
+            subprocess.run(["mount", "--bind", path, path], check=True)
+            mounted = True
+            subprocess.run(["mount", "-o", "remount,bind,ro", path], check=True)
+        yield
+    finally:
+        if mounted:
+            subprocess.run(["umount", path], check=True)
+        os.chmod(path, mode)
 
 
 def run_host(dll, messages=(), options=(), host="varnok-host", relay=False, env=None, cwd=None):
