@@ -56,6 +56,13 @@ mount --bind "$work/resolv.conf" /etc/resolv.conf
 wine_sockets=/tmp/.wine-$(id -u)
 mkdir -p "$wine_sockets"
 mount -t tmpfs -o mode=700 tmpfs "$wine_sockets"
+# Wine 8 puts them under /run/user/<uid>/wine instead when /run/user/<uid> exists; without a
+# private folder there, this sandbox's Wine programs would reach another sandbox's server (its
+# network and its rbldnsd), and stopping "our" server would stop that one.
+if [ -d "/run/user/$(id -u)" ]; then
+    mkdir -p "/run/user/$(id -u)/wine"
+    mount -t tmpfs -o mode=700 tmpfs "/run/user/$(id -u)/wine"
+fi
 
 rbldnsd_user=()
 [ "$(stat -c %u /proc/self)" -eq 0 ] || rbldnsd_user=(-u root)
