@@ -23,6 +23,10 @@ export WINEDLLOVERRIDES="mscoree=;mshtml="
 unset DISPLAY
 "$top/scripts/wine-prefix.sh"
 wineserver -p < /dev/null > /dev/null 2>&1
+# The first Wine program starts Wine's service processes, and they keep its standard output
+# while the server runs: start them here with it sent away, or the first program read through
+# a pipe (ctest listing a test program's tests, say) waits on them until its timeout.
+wine cmd /c exit < /dev/null > /dev/null 2>&1 || true
 status=0
 "$@" || status=$?
 wineserver -k 2>/dev/null || true
