@@ -30,6 +30,11 @@ if [ "${1:-}" = --zones ]; then
 fi
 [ $# -gt 0 ] || { echo "usage: dns-sandbox.sh [--zones DIR] COMMAND [ARG...]" >&2; exit 2; }
 
+# Never go on in the machine's own namespaces: a fresh network namespace has lo alone.
+if [ "$(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ')" != lo ]; then
+    echo "dns-sandbox: not in a private network namespace; refusing to go on" >&2
+    exit 2
+fi
 mount --make-rprivate /
 ip link set lo up
 
