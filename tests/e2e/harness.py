@@ -190,6 +190,7 @@ def read_only(path):
     """Makes a file read-only for the plug-in while the block runs. Root (and root of the
     sandbox's user namespace) opens a file for writing whatever its mode, and Wine's read-only
     attribute is only the mode, so the file is also bind-mounted read-only over itself."""
+    require_sandbox()               # the mount must stay in the sandbox's mount namespace
     mode = os.stat(path).st_mode
     os.chmod(path, mode & ~0o222)
     mounted = False
