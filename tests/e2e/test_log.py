@@ -1,0 +1,131 @@
+"""End-to-end tests of the activity log: varnok.log beside the DLL, created or emptied at each
+load, its entries' stamps in local time and their exact bytes, and the message box a read-only
+log brings, through the real varnok.dll in the stand-in host.
+"""
+import datetime
+import os
+import shutil
+import tempfile
+import unittest
+
+import harness
+
+RBL = "bl2.test\nbl.test\nbl2.test\n"
+RBL_ENTRIES = [b"RBL: bl2.test\r\n", b"RBL: bl.test\r\n", b"RBL: bl2.test\r\n"]
+MESSAGES = [b"Received: from [10.20.30.40] by 192.0.2.1\r\n\r\n", b"X-Via: 01.02.03.04\r\n\r\n"]
+CHECK_ENTRIES = [b"check: 10.20.30.40\r\n", b"check: 192.0.2.1\r\n", b"check: 01.02.03.04\r\n"]
+HIT_BLOCK = (b"X-Varnok-Hit: 40.30.20.10.bl2.test\r\nX-Varnok-Hit: 40.30.20.10.bl.test\r\n"
+             b"X-Varnok-Hit: 40.30.20.10.bl2.test\r\nX-Varnok-Hit: 1.2.0.192.bl.test\r\n"
+             b"X-Varnok-HitCount: 4\r\nX-Varnok-HitFlag: 1")
+
+
+def local_offset():
+    """An offset from UTC, in hours, that is not 0 and puts the local hour at 3 or 4 now: the
+    stamps then differ from UTC and show a one-digit hour with its leading zero."""
+    hour = datetime.datetime.now(datetime.timezone.utc).hour
+    offset = (3 - hour + 12) % 24 - 12
+    return offset if offset != 0 else 1
+
+
+def texts(entries):
+    return [text for _, text in entries]
+
+
+class LogOfOneRun(unittest.TestCase):
+    """A fresh folder, one run with two messages, started from another folder, in a time zone
+    of its own."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = harness.PluginFolder(RBL)
+        cls.elsewhere = tempfile.mkdtemp(prefix="varnok-e2e-cwd-")
+        cls.offset = local_offset()
+        files = [cls.folder.message("m%d.eml" % i, m) for i, m in enumerate(MESSAGES)]
+        # POSIX TZ counts hours west of UTC, so its sign is the opposite of the offset's.
+        env = {"TZ": "VNK%+d" % -cls.offset}
+        cls.before = datetime.datetime.now(datetime.timezone.utc)
+        cls.run_ = harness.run_host(cls.folder.dll, files, env=env, cwd=cls.elsewhere)
+        cls.after = datetime.datetime.now(datetime.timezone.utc)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.remove()
+        shutil.rmtree(cls.elsewhere, ignore_errors=True)
+
+    def test_file_beside_dll(self):
+        self.assertTrue(os.path.exists(self.folder.log_path),
+                        "got no %s, want the log beside the DLL" % self.folder.log_path)
+        mode = os.stat(self.folder.log_path).st_mode
+        self.assertTrue(mode & 0o200, "got mode %o, want a writable log" % mode)
+        stray = os.listdir(self.elsewhere)
+        self.assertEqual(stray, [], "got %r in the current folder, want nothing" % stray)
+
+    def test_entries(self):
+        # Zones in list order at load, then each accepted address; every entry ends in one
+        # CR LF and nothing stands between entries.
+        got = texts(harness.log_entries(self.folder.log()))
+        want = RBL_ENTRIES + CHECK_ENTRIES
+        self.assertEqual(got, want, "got %r, want %r" % (got, want))
+
+    def test_stamps(self):
+        # Local time, to the second, within the run; a tick either side for rounding.
+        zone = datetime.timezone(datetime.timedelta(hours=self.offset))
+        earliest = self.before.astimezone(zone).replace(microsecond=0, tzinfo=None)
+        latest = self.after.astimezone(zone).replace(microsecond=0, tzinfo=None)
+        earliest -= datetime.timedelta(seconds=1)
+        latest += datetime.timedelta(seconds=1)
+        for stamp, text in harness.log_entries(self.folder.log()):
+            with self.subTest(text.decode().strip()):
+                when = datetime.datetime.strptime(stamp.decode(), "%Y/%m/%d %H:%M:%S ")
+                self.assertTrue(earliest <= when <= latest, "got stamp %r, want local time "
+                                "(UTC%+d) from %s to %s" % (stamp, self.offset, earliest, latest))
+
+
+class EmptiedAtLoad(unittest.TestCase):
+    """Whatever the log held before, a load leaves only its own entries."""
+
+    def test_emptied(self):
+        old = b"an entry of an earlier day\r\n" * 200
+        cases = [
+            ("left from before", lambda folder: folder.write("varnok.log", old), []),
+            ("written by an earlier run", lambda folder: folder.run(
+                [folder.message("old.eml", MESSAGES[0] * 3)]), []),
+            ("written by the load before, same process", lambda folder: None,
+             ["--reload", "1"]),
+        ]
+        for label, before, options in cases:
+            with self.subTest(label):
+                folder = harness.PluginFolder(RBL)
+                self.addCleanup(folder.remove)
+                before(folder)
+                run = folder.run([folder.message("m.eml", MESSAGES[1])], options=options,
+                                 relay=True)
+                # A reload writes what the load before wrote: only a refused open shows.
+                boxes = run.message_boxes()
+                self.assertEqual(boxes, [], "got %r, want no message box" % boxes)
+                got = texts(harness.log_entries(folder.log()))
+                want = RBL_ENTRIES + [b"check: 01.02.03.04\r\n"]
+                self.assertEqual(got, want, "got %r, want %r" % (got, want))
+
+
+class ReadOnlyLog(unittest.TestCase):
+
+    def test_read_only_log(self):
+        # One message box, no owner, MB_OK; the load goes on, the checks run and the log is
+        # left as it was.
+        folder = harness.PluginFolder(RBL)
+        self.addCleanup(folder.remove)
+        old = b"2001/02/03 04:05:06 an entry of an earlier day\r\n"
+        folder.write("varnok.log", old)
+        with harness.read_only(folder.log_path):
+            run = folder.run([folder.message("m.eml", MESSAGES[0])], relay=True)
+        boxes = run.message_boxes()
+        want = [(0, "Can't open logfile.", "Varnok Error", 0)]
+        self.assertEqual(boxes, want, "got %r, want %r" % (boxes, want))
+        self.assertEqual(run.lines("load: "), ["ok"], "got %r, want load ok" % run.output)
+        self.assertEqual(run.blocks(), [HIT_BLOCK], "got %r, want %r" % (run.blocks(), [HIT_BLOCK]))
+        self.assertEqual(folder.log(), old, "got %r, want the log untouched" % folder.log())
+
+
+if __name__ == "__main__":
+    unittest.main()
