@@ -10,6 +10,7 @@
 #   VARNOK_RESOLV_CONF  the file mounted over /etc/resolv.conf; rewrite it in place to point
 #                       the resolver elsewhere (a dead address, say)
 #   VARNOK_RBLDNSD_PID  rbldnsd's process, for tests that stop it
+#   TMPDIR              a private folder, gone when the sandbox ends
 # Every zone must list 127.0.0.2, the usual test entry: the readiness wait asks for it.
 set -euo pipefail
 
@@ -56,18 +57,19 @@ printf 'nameserver 127.0.0.1\noptions timeout:1 attempts:1\n' > "$work/resolv.co
 chmod 644 "$work/resolv.conf"
 mount --bind "$work/resolv.conf" /etc/resolv.conf
 
-# Wine programs reach the outside through the wineserver they talk to. A private folder for
-# the servers' sockets keeps every Wine process here on a server started here.
-wine_sockets=/tmp/.wine-$(id -u)
-mkdir -p "$wine_sockets"
-mount -t tmpfs -o mode=700 tmpfs "$wine_sockets"
-# Wine 8 puts them under /run/user/<uid>/wine instead when /run/user/<uid> exists; without a
-# private folder there, this sandbox's Wine programs would reach another sandbox's server (its
-# network and its rbldnsd), and stopping "our" server would stop that one.
-if [ -d "/run/user/$(id -u)" ]; then
-    mkdir -p "/run/user/$(id -u)/wine"
-    mount -t tmpfs -o mode=700 tmpfs "/run/user/$(id -u)/wine"
-fi
+# Wine programs reach the network through the wineserver they talk to, so every Wine process
+# here must use a server started here. Debian's Wine keeps the server's socket in
+# $TMPDIR/wine-XXXXXX (the name recorded in the prefix), upstream Wine in /tmp/.wine-<uid> or
+# /run/user/<uid>/wine: each of them becomes a private, empty folder inside the sandbox.
+private_tmp=$(mktemp -d /tmp/varnok-sandbox-tmp.XXXXXX)
+mount -t tmpfs -o mode=1777 tmpfs "$private_tmp"
+export TMPDIR=$private_tmp
+for dir in /tmp/wine-*/ "/tmp/.wine-$(id -u)/" "/run/user/$(id -u)/wine/"; do
+    case $dir in /run/user/*) [ -d "/run/user/$(id -u)" ] || continue ;; esac
+    case $dir in */wine-\*/) continue ;; esac
+    mkdir -p "$dir"
+    mount -t tmpfs -o mode=700 tmpfs "$dir"
+done
 
 rbldnsd_user=()
 [ "$(stat -c %u /proc/self)" -eq 0 ] || rbldnsd_user=(-u root)
@@ -79,6 +81,7 @@ stop_rbldnsd() {
     kill "$rbldnsd_pid" 2>/dev/null || true
     wait "$rbldnsd_pid" 2>/dev/null || true
     rm -rf "$work"
+    umount "$private_tmp" 2>/dev/null && rmdir "$private_tmp"
 }
 trap stop_rbldnsd EXIT
 
