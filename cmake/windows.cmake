@@ -21,7 +21,7 @@ target_compile_options(varnok PRIVATE -Wall -Wextra)
 target_link_options(varnok PRIVATE ${VARNOK_STATIC_LINK} -Wl,--kill-at -s)
 set_target_properties(varnok PROPERTIES PREFIX "" OUTPUT_NAME varnok)
 
-foreach(dir tools tests/win tests/e2e)
+foreach(dir tools tests/win tests/e2e bench/win)
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
         add_subdirectory(${dir})
     endif()
