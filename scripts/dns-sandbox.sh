@@ -61,7 +61,8 @@ mount --bind "$work/resolv.conf" /etc/resolv.conf
 # here must use a server started here. Debian's Wine keeps the server's socket in
 # $TMPDIR/wine-XXXXXX (the name recorded in the prefix), upstream Wine in /tmp/.wine-<uid> or
 # /run/user/<uid>/wine: each of them becomes a private, empty folder inside the sandbox.
-private_tmp=$(mktemp -d /tmp/varnok-sandbox-tmp.XXXXXX)
+# No dot in its name: tests put modules without one in folders under it.
+private_tmp=$(mktemp -d /tmp/varnok-sandbox-tmp-XXXXXX)
 mount -t tmpfs -o mode=1777 tmpfs "$private_tmp"
 export TMPDIR=$private_tmp
 for dir in /tmp/wine-*/ "/tmp/.wine-$(id -u)/" "/run/user/$(id -u)/wine/"; do
