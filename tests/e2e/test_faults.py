@@ -408,7 +408,7 @@ class LoadFaults(FaultTest):
         # /tmp, since a dot in the sandbox's temporary folder would be the last one.
         folder = self.folder(parent="/tmp")
         if "." in harness.winpath(folder.dir):
-            self.skipTest("the temporary folder's path has a dot: %s" % folder.dir)
+            self.fail("a dot in the temporary folder moves the cut: %s" % folder.dir)
         where = deep_folder(folder.dir, 264 - len("\\varnok.dll"))
         shutil.move(folder.dll, os.path.join(where, "varnok.dll"))
         with open(os.path.join(where, "varnok.rbl"), "w") as f:

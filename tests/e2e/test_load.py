@@ -167,7 +167,7 @@ class LoadTest(unittest.TestCase):
             with self.subTest(label):
                 folder = self.folder()
                 if "." in harness.winpath(folder.dir):
-                    self.skipTest("the temporary folder's path has a dot: %s" % folder.dir)
+                    self.fail("a dot in the temporary folder moves the cut: %s" % folder.dir)
                 os.remove(folder.dll)
                 module_path = os.path.join(folder.dir, module)
                 os.makedirs(os.path.dirname(module_path), exist_ok=True)
@@ -307,7 +307,7 @@ class LoadTest(unittest.TestCase):
             with self.subTest(label):
                 folder = self.folder()
                 if "." in harness.winpath(folder.dir):
-                    self.skipTest("the temporary folder's path has a dot: %s" % folder.dir)
+                    self.fail("a dot in the temporary folder moves the cut: %s" % folder.dir)
                 cwd = deep_folder(folder.dir, cwd_length)
                 os.mkdir(os.path.join(cwd, sub))
                 module = os.path.join(cwd, sub, "varnok.dll")
