@@ -93,6 +93,19 @@ class HostRun:
         return rounds
 
 
+def expected_block(names):
+    """The block the host gets for these hit names, in order: a hit line each, the count, the
+    flag, and no line end after the flag."""
+    lines = b"".join(b"X-Varnok-Hit: " + n.encode() + b"\r\n" for n in names)
+    return lines + b"X-Varnok-HitCount: %d\r\nX-Varnok-HitFlag: %d" % (len(names), bool(names))
+
+
+def expected_round(names):
+    """The Windows Sockets calls of one check that looks these names up, as socket_rounds()
+    reads them: WSAStartup asking for 2.0, the lookups in order, WSACleanup."""
+    return [("WSAStartup", 2)] + [("gethostbyname", n) for n in names] + [("WSACleanup",)]
+
+
 def unescape(text):
     """The bytes of a block as the host printed it (\\r, \\n, \\\\, \\xHH)."""
     out = bytearray()

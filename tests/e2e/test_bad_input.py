@@ -41,15 +41,6 @@ def reversed_address(written):
     return ".".join(str(int(n)) for n in reversed(written.split(".")[:4]))
 
 
-def expected_block(hits):
-    lines = b"".join(b"X-Varnok-Hit: " + h.encode() + b"\r\n" for h in hits)
-    return lines + b"X-Varnok-HitCount: %d\r\nX-Varnok-HitFlag: %d" % (len(hits), bool(hits))
-
-
-def expected_round(names):
-    return [("WSAStartup", 2)] + [("gethostbyname", n) for n in names] + [("WSACleanup",)]
-
-
 def same_round(got, want):
     """Whether a traced round is the wanted one. Wine prints only the start of a long name,
     ending it in "...": that start must then be the wanted name's."""
@@ -102,14 +93,15 @@ class BadMessages(unittest.TestCase):
     def test_blocks(self):
         for (label, _, _, hits), got in self.per_message(self.run_.blocks(), "blocks"):
             with self.subTest(label):
-                want = expected_block(hits)
+                want = harness.expected_block(hits)
                 self.assertEqual(got, want, "got %r, want %r" % (got, want))
 
     def test_lookups(self):
         rounds = self.run_.socket_rounds()
         for (label, _, found, _), got in self.per_message(rounds, "socket rounds"):
             with self.subTest(label):
-                want = expected_round([reversed_address(a) + "." + z for a in found for z in ZONES])
+                names = [reversed_address(a) + "." + z for a in found for z in ZONES]
+                want = harness.expected_round(names)
                 self.assertEqual(got, want, "got %s, want %s" % (short(got), short(want)))
 
     def test_log(self):
@@ -135,7 +127,7 @@ ZONE_LIST_CASES = [
      b"Received: 01.1.1.1 1.1.1.10 [127.0.0.2]\r\n\r\n",
      [FITS_SHORTEST, FITS_NONE, "bl.test"],
      ["1.1.1.1." + FITS_SHORTEST, "1.1.1.1.bl.test", "10.1.1.1.bl.test", "2.0.0.127.bl.test"],
-     ["01.1.1.1", "1.1.1.10", "127.0.0.2"], expected_block(["2.0.0.127.bl.test"])),
+     ["01.1.1.1", "1.1.1.10", "127.0.0.2"], harness.expected_block(["2.0.0.127.bl.test"])),
     # A BOM, a line of 60,000 name characters (logged in full, too long for any query name),
     # a CR-only line end inside a CR LF file (no line end: its two names join), a 0x1A.
     ("BOM, a 60,000-character line, a stray CR, 0x1A",
@@ -144,7 +136,7 @@ ZONE_LIST_CASES = [
      b"Received: [127.0.0.2]\r\n\r\n",
      [LINE_60000, "bl2.testbl.test", "bl.test"],
      ["2.0.0.127.bl2.testbl.test", "2.0.0.127.bl.test"],
-     ["127.0.0.2"], expected_block(["2.0.0.127.bl.test"])),
+     ["127.0.0.2"], harness.expected_block(["2.0.0.127.bl.test"])),
 ]
 
 
@@ -161,7 +153,7 @@ class BadZoneLists(unittest.TestCase):
                                                                         run.lines("unload: ")))
                 self.assertEqual(run.message_boxes(), [], "boxes: got %r" % run.message_boxes())
                 self.assertEqual(run.blocks(), [block], "got %r, want %r" % (run.blocks(), [block]))
-                got, want = run.socket_rounds(), [expected_round(names)]
+                got, want = run.socket_rounds(), [harness.expected_round(names)]
                 self.assertTrue(len(got) == 1 and same_round(got[0], want[0]),
                                 "lookups: got %s, want %s" % (short(got), short(want)))
                 got = folder.log_texts()

@@ -79,15 +79,6 @@ BLOCK_CASES = [
 REPEAT = 2      # the message list runs twice: each block must replace the one before
 
 
-def expected_block(hits):
-    lines = b"".join(b"X-Varnok-Hit: %s\r\n" % h.encode() for h in hits)
-    return lines + b"X-Varnok-HitCount: %d\r\nX-Varnok-HitFlag: %d" % (len(hits), bool(hits))
-
-
-def expected_round(names):
-    return [("WSAStartup", 2)] + [("gethostbyname", n) for n in names] + [("WSACleanup",)]
-
-
 def query_names(found):
     return [reversed_address + "." + zone for _, reversed_address in found for zone in ZONES]
 
@@ -102,7 +93,7 @@ class CheckMessages(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = harness.PluginFolder("".join(z + "\n" for z in ZONES))
-        cases = [(label, text, found, expected_block(hits))
+        cases = [(label, text, found, harness.expected_block(hits))
                  for label, text, found, hits in SCAN_CASES] + BLOCK_CASES
         files = [cls.folder.message("m%02d.eml" % i, case[1]) for i, case in enumerate(cases)]
         cls.run_ = cls.folder.run(files, options=["--repeat", str(REPEAT)], relay=True)
@@ -135,7 +126,7 @@ class CheckMessages(unittest.TestCase):
         rounds = self.run_.socket_rounds()
         for (label, _, found, _), got in self.per_message(rounds, "socket rounds"):
             with self.subTest(label):
-                want = expected_round(query_names(found))
+                want = harness.expected_round(query_names(found))
                 self.assertEqual(got, want, "got %r, want %r" % (got, want))
 
     def test_log(self):
@@ -205,7 +196,7 @@ class ZoneLists(unittest.TestCase):
                 self.addCleanup(folder.remove)
                 run = folder.run([folder.message("m.eml", text)], relay=True)
                 self.assertEqual(run.blocks(), [block], "got %r, want %r" % (run.blocks(), [block]))
-                got, want = run.socket_rounds(), [expected_round(names)]
+                got, want = run.socket_rounds(), [harness.expected_round(names)]
                 same = len(got) == 1 and len(got[0]) == len(want[0]) and all(
                     traced_as(g, w) for g, w in zip(got[0], want[0]))
                 self.assertTrue(same, "got %r, want %r" % (got, want))

@@ -35,6 +35,7 @@ LISTED_NAMES = ["2.0.0.127.bl.test", "2.0.0.127.bl2.test",
 LISTED_CHECKS = [b"check: 127.0.0.2", b"check: 10.20.30.40"]
 ZONES = "bl.test\nbl2.test\n"
 FOLDER = "varnok.log stays an empty folder"
+NO_HITS = harness.expected_block([])
 
 
 def load_tests(loader, tests, pattern):
@@ -56,19 +57,6 @@ def load_tests(loader, tests, pattern):
                              "status %d, want 0 (their output is above)" % proc.returncode)
 
     return unittest.TestSuite([InOwnSandbox("test_faults_in_own_sandbox")])
-
-
-def no_hits():
-    return b"X-Varnok-HitCount: 0\r\nX-Varnok-HitFlag: 0"
-
-
-def hit_block(*names):
-    lines = b"".join(b"X-Varnok-Hit: " + n.encode() + b"\r\n" for n in names)
-    return lines + b"X-Varnok-HitCount: %d\r\nX-Varnok-HitFlag: %d" % (len(names), bool(names))
-
-
-def lookup_round(names):
-    return [("WSAStartup", 2)] + [("gethostbyname", n) for n in names] + [("WSACleanup",)]
 
 
 def resolver_wait():
@@ -235,8 +223,8 @@ class LookupFaults(FaultTest):
 
     def check_misses(self, folder, run):
         self.survived(run, 1)
-        self.same("blocks", run.blocks(), [no_hits()])
-        self.same("lookups", run.socket_rounds(), [lookup_round(LISTED_NAMES)])
+        self.same("blocks", run.blocks(), [NO_HITS])
+        self.same("lookups", run.socket_rounds(), [harness.expected_round(LISTED_NAMES)])
         self.same("log", folder.log_texts(), [b"RBL: bl.test", b"RBL: bl2.test"] + LISTED_CHECKS)
         self.same("message boxes", run.message_boxes(), [])
 
@@ -298,10 +286,11 @@ class LookupFaults(FaultTest):
         self.assertLess(took, timeout, "rbldnsd took %.2f s to stop, longer than the resolver's "
                         "%d s wait: the second message may have reached it" % (took, timeout))
         self.survived(run, 2)
-        self.same("blocks", run.blocks(), [hit_block("2.0.0.127.bl.test"), no_hits()])
+        self.same("blocks", run.blocks(),
+                  [harness.expected_block(["2.0.0.127.bl.test"]), NO_HITS])
         self.same("lookups", run.socket_rounds(),
-                  [lookup_round(["2.0.0.127.bl.test"]),
-                   lookup_round(["40.30.20.10.bl.test", "2.0.0.127.bl.test"])])
+                  [harness.expected_round(["2.0.0.127.bl.test"]),
+                   harness.expected_round(["40.30.20.10.bl.test", "2.0.0.127.bl.test"])])
         self.same("log", folder.log_texts(),
                   [b"RBL: bl.test", b"check: 127.0.0.2", b"check: 10.20.30.40",
                    b"check: 127.0.0.2"])
@@ -378,11 +367,11 @@ class LoadFaults(FaultTest):
         # empty folder; bytes: the file's exact bytes; a list: its entries' texts), the block
         cases = [
             ("varnok.log is a folder", log_is_folder, [LOG_BOX], FOLDER,
-             hit_block(*LISTED_NAMES)),
+             harness.expected_block(LISTED_NAMES)),
             ("folder read-only, the log of an earlier run kept", read_only_with_log, [LOG_BOX],
-             earlier, hit_block(*LISTED_NAMES)),
-            ("varnok.rbl is a folder", rbl_is_folder, [RBL_BOX], LISTED_CHECKS * 2, no_hits()),
-            ("both are folders", both_folders, [LOG_BOX, RBL_BOX], FOLDER, no_hits()),
+             earlier, harness.expected_block(LISTED_NAMES)),
+            ("varnok.rbl is a folder", rbl_is_folder, [RBL_BOX], LISTED_CHECKS * 2, NO_HITS),
+            ("both are folders", both_folders, [LOG_BOX, RBL_BOX], FOLDER, NO_HITS),
         ]
         for label, change, boxes, log, block in cases:
             with self.subTest(label):
@@ -416,7 +405,7 @@ class LoadFaults(FaultTest):
         run = run_found_on_path(where, [folder.message("m.eml", LISTED)])
         self.survived(run, 1)
         self.same("message boxes", run.message_boxes(), [RBL_BOX])
-        self.same("blocks", run.blocks(), [no_hits()])
+        self.same("blocks", run.blocks(), [NO_HITS])
         self.same("files beside the module", sorted(os.listdir(where)),
                   ["varno.log", "varnok.dll", "varnok.rbl"])
         with open(os.path.join(where, "varno.log"), "rb") as f:

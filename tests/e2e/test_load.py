@@ -14,6 +14,7 @@ import harness
 REFUSED = "refused, error 1114"
 
 LISTED = "Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody\r\n"
+LISTED_BLOCK = harness.expected_block(["2.0.0.127.bl.test"])    # its block with bl.test
 
 # Wine's file channel names every file a run opens; the relay trace still shows the boxes.
 FILE_TRACE = {"WINEDEBUG": "-all,+relay,+file"}
@@ -26,13 +27,6 @@ IDLE_CALLBACKS = [
     "BKC_OnRetrieve", "BKC_OnSend", "BKC_OnFinishRetrieve", "BKC_OnPlugInSetup",
     "BKC_OnDragDrop",
 ]
-
-
-def hit_block(*names):
-    """The block the host gets for these hits, in order."""
-    lines = [b"X-Varnok-Hit: " + n.encode() + b"\r\n" for n in names]
-    flag = b"1" if names else b"0"
-    return b"".join(lines) + b"X-Varnok-HitCount: %d\r\nX-Varnok-HitFlag: " % len(names) + flag
 
 
 def opened_files(run):
@@ -182,7 +176,7 @@ class LoadTest(unittest.TestCase):
                                        host="varnok-host", relay=True, cwd=folder.dir)
                 self.check_load(run, True)
                 self.same("message boxes", run.message_boxes(), [])
-                self.same("blocks", run.blocks(), [hit_block("2.0.0.127.bl.test")])
+                self.same("blocks", run.blocks(), [LISTED_BLOCK])
                 self.check_log(os.path.join(folder.dir, log),
                                [b"RBL: bl.test", b"check: 127.0.0.2"])
                 logs = [os.path.relpath(os.path.join(d, n), folder.dir)
@@ -197,7 +191,7 @@ class LoadTest(unittest.TestCase):
         run = folder.run(messages, [], host="varnok-host", relay=True)
         self.check_load(run, True)
         self.same("message boxes", run.message_boxes(), [RBL_BOX])
-        self.same("blocks", run.blocks(), [hit_block()] * 2)
+        self.same("blocks", run.blocks(), [harness.expected_block([])] * 2)
         self.check_log(folder.log_path, [b"check: 127.0.0.2", b"check: 10.20.30.40"])
         lookups = [c for c in run.socket_calls() if c[0] == "gethostbyname"]
         self.same("lookups with no zones", lookups, [])
@@ -239,7 +233,7 @@ class LoadTest(unittest.TestCase):
         self.same("unloads", run.lines("unload: "), ["ok"] * 3)
         # Each load is a fresh module: it binds, and reads the zone list into an empty list.
         self.same("version-calls", run.lines("version-calls: "), ["1", "2", "3"])
-        self.same("blocks", run.blocks(), [hit_block("2.0.0.127.bl.test")] * 3)
+        self.same("blocks", run.blocks(), [LISTED_BLOCK] * 3)
         # Each load empties the log: what is left is the last load's.
         self.check_log(folder.log_path, [b"RBL: bl.test", b"check: 127.0.0.2"])
 
@@ -254,10 +248,10 @@ class LoadTest(unittest.TestCase):
         run = folder.run(messages, [], host="varnok-host", relay=True)
         self.check_load(run, True)
         want = [
-            hit_block("2.0.0.127.bl.test", "2.0.0.127.bl2.test",
-                      "40.30.20.10.bl.test", "40.30.20.10.bl2.test"),
-            hit_block("1.2.0.192.bl.test", "7.113.0.203.bl2.test"),
-            hit_block(),
+            harness.expected_block(["2.0.0.127.bl.test", "2.0.0.127.bl2.test",
+                                    "40.30.20.10.bl.test", "40.30.20.10.bl2.test"]),
+            harness.expected_block(["1.2.0.192.bl.test", "7.113.0.203.bl2.test"]),
+            harness.expected_block([]),
         ]
         self.same("blocks", run.blocks(), want)
         self.same("actions", run.lines("action: "), ["8"] * 3)
@@ -283,7 +277,7 @@ class LoadTest(unittest.TestCase):
                 run = harness.run_host(dll, [folder.message("m.eml", LISTED)], relay=True)
                 if length <= 260:
                     self.check_load(run, True)
-                    self.same("blocks", run.blocks(), [hit_block("2.0.0.127.bl.test")])
+                    self.same("blocks", run.blocks(), [LISTED_BLOCK])
                     self.check_log(os.path.join(where, "varnok.log"),
                                    [b"RBL: bl.test", b"check: 127.0.0.2"])
                 else:
@@ -322,7 +316,7 @@ class LoadTest(unittest.TestCase):
                 run = run_by_name(sub + "\\varnok.dll", cwd, [folder.message("m.eml", LISTED)])
                 self.check_load(run, True)
                 self.same("message boxes", run.message_boxes(), [])
-                self.same("blocks", run.blocks(), [hit_block("2.0.0.127.bl.test")])
+                self.same("blocks", run.blocks(), [LISTED_BLOCK])
                 self.check_log(os.path.join(cwd, log), [b"RBL: bl.test", b"check: 127.0.0.2"])
 
 
