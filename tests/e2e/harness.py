@@ -126,6 +126,19 @@ def unescape(text):
     return bytes(out)
 
 
+def deep_folder(base, length):
+    """Creates folders under base, no dot in their names, until the folder's Windows path is
+    length characters; returns its path."""
+    path = base
+    needed = length - len(winpath(base))
+    parts = -(-needed // 201)       # a separator and at most 200 characters a folder
+    for i in range(parts):
+        path = os.path.join(path, "d" * (needed // parts + (i < needed % parts) - 1))
+    os.makedirs(path)
+    assert len(winpath(path)) == length
+    return path
+
+
 class PluginFolder:
     """A folder holding a copy of varnok.dll (under any name) and, if given, its zone list."""
 

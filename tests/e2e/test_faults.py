@@ -309,19 +309,6 @@ def read_only_folder(path):
         subprocess.run(["umount", path], check=True)
 
 
-def deep_folder(base, length):
-    """Creates folders under base, no dot in their names, until the folder's Windows path is
-    length characters."""
-    path = base
-    needed = length - len(harness.winpath(base))
-    parts = -(-needed // 201)       # a separator and at most 200 characters a folder
-    for i in range(parts):
-        path = os.path.join(path, "d" * (needed // parts + (i < needed % parts) - 1))
-    os.makedirs(path)
-    assert len(harness.winpath(path)) == length
-    return path
-
-
 def run_found_on_path(folder, messages):
     """Runs the stand-in host on the bare name varnok.dll, found in folder through Wine's
     PATH: the way to a module whose full name is longer than LoadLibraryA takes."""
@@ -398,7 +385,7 @@ class LoadFaults(FaultTest):
         folder = self.folder(parent="/tmp")
         if "." in harness.winpath(folder.dir):
             self.fail("a dot in the temporary folder moves the cut: %s" % folder.dir)
-        where = deep_folder(folder.dir, 264 - len("\\varnok.dll"))
+        where = harness.deep_folder(folder.dir, 264 - len("\\varnok.dll"))
         shutil.move(folder.dll, os.path.join(where, "varnok.dll"))
         with open(os.path.join(where, "varnok.rbl"), "w") as f:
             f.write(ZONES)

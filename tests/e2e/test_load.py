@@ -47,19 +47,6 @@ def file_state(path):
         return f.read(), os.stat(path).st_mtime_ns
 
 
-def deep_folder(base, length):
-    """Creates folders under base until the folder's Windows path is length characters."""
-    path = base
-    needed = length - len(harness.winpath(base))
-    parts = -(-needed // 201)       # separator and at most 200 characters a folder
-    for i in range(parts):
-        size = needed // parts + (i < needed % parts)
-        path = os.path.join(path, "d" * (size - 1))
-    os.makedirs(path)
-    assert len(harness.winpath(path)) == length
-    return path
-
-
 def run_by_name(name, cwd, messages=(), host="varnok-host"):
     """Runs the stand-in host on a DLL name relative to cwd, as given: the only way to a
     module whose full name is longer than the 260 characters LoadLibraryA takes."""
@@ -269,7 +256,7 @@ class LoadTest(unittest.TestCase):
         for length in (259, 260, 261, 300):
             with self.subTest(length=length):
                 folder = self.folder()
-                where = deep_folder(folder.dir, length - len("\\varnok.dll"))
+                where = harness.deep_folder(folder.dir, length - len("\\varnok.dll"))
                 dll = os.path.join(where, "varnok.dll")
                 shutil.copyfile(harness.DLL, dll)
                 with open(os.path.join(where, "varnok.rbl"), "w") as f:
@@ -302,7 +289,7 @@ class LoadTest(unittest.TestCase):
                 folder = self.folder()
                 if "." in harness.winpath(folder.dir):
                     self.fail("a dot in the temporary folder moves the cut: %s" % folder.dir)
-                cwd = deep_folder(folder.dir, cwd_length)
+                cwd = harness.deep_folder(folder.dir, cwd_length)
                 os.mkdir(os.path.join(cwd, sub))
                 module = os.path.join(cwd, sub, "varnok.dll")
                 shutil.copyfile(harness.DLL, module)
