@@ -232,20 +232,32 @@ def read_only(path):
         os.chmod(path, mode)
 
 
-def run_host(dll, messages=(), options=(), host="varnok-host", relay=False, env=None, cwd=None):
-    """Runs the stand-in host: options, then dll, then the message files (Windows paths).
-    Its output and Wine's trace are read through files."""
+def host_program(host="varnok-host"):
+    """The Linux path of a stand-in host build ("varnok-host-required", say)."""
+    return os.path.join(HOST_DIR, host + ".exe")
+
+
+def run_wine(command, relay=False, env=None, cwd=None, timeout=600):
+    """Runs a Wine program (command: its path and arguments) in the sandbox with no display,
+    WINEDEBUG=-all or, with relay, -all,+relay; env is laid over that. Its output and Wine's
+    trace are read through files: Wine's own processes would hold a pipe open."""
     require_sandbox()
     run_env = dict(os.environ)
     run_env["WINEDEBUG"] = "-all,+relay" if relay else "-all"
     run_env.pop("DISPLAY", None)
     if env:
         run_env.update(env)
-    command = ["wine", os.path.join(HOST_DIR, host + ".exe"), *options, winpath(dll), *messages]
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        proc = subprocess.run(command, stdout=out, stderr=err, env=run_env, cwd=cwd, timeout=600)
+        proc = subprocess.run(["wine", *command], stdout=out, stderr=err, env=run_env, cwd=cwd,
+                              timeout=timeout)
         out.seek(0)
         err.seek(0)
         output = out.read().decode("latin-1")
         trace = err.read().decode("latin-1").replace("\r", "")
     return HostRun(proc.returncode, output, trace if relay else "")
+
+
+def run_host(dll, messages=(), options=(), host="varnok-host", relay=False, env=None, cwd=None):
+    """Runs the stand-in host: options, then dll, then the message files (Windows paths)."""
+    command = [host_program(host), *options, winpath(dll), *messages]
+    return run_wine(command, relay=relay, env=env, cwd=cwd)

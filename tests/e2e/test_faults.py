@@ -312,18 +312,8 @@ def read_only_folder(path):
 def run_found_on_path(folder, messages):
     """Runs the stand-in host on the bare name varnok.dll, found in folder through Wine's
     PATH: the way to a module whose full name is longer than LoadLibraryA takes."""
-    harness.require_sandbox()
-    env = dict(os.environ, WINEDEBUG="-all,+relay", WINEPATH=harness.winpath(folder))
-    env.pop("DISPLAY", None)
-    command = ["wine", os.path.join(harness.HOST_DIR, "varnok-host.exe"), "varnok.dll",
-               *messages]
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        proc = subprocess.run(command, stdout=out, stderr=err, env=env, cwd="/", timeout=120)
-        out.seek(0)
-        err.seek(0)
-        output = out.read().decode("latin-1")
-        trace = err.read().decode("latin-1").replace("\r", "")
-    return harness.HostRun(proc.returncode, output, trace)
+    return harness.run_wine([harness.host_program(), "varnok.dll", *messages], relay=True,
+                            env={"WINEPATH": harness.winpath(folder)}, cwd="/", timeout=120)
 
 
 class LoadFaults(FaultTest):

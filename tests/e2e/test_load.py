@@ -4,8 +4,6 @@ record, the idle callbacks, unload and reload, and one whole run from load to un
 import os
 import re
 import shutil
-import subprocess
-import tempfile
 import unittest
 
 import harness
@@ -50,17 +48,7 @@ def file_state(path):
 def run_by_name(name, cwd, messages=(), host="varnok-host"):
     """Runs the stand-in host on a DLL name relative to cwd, as given: the only way to a
     module whose full name is longer than the 260 characters LoadLibraryA takes."""
-    harness.require_sandbox()
-    env = dict(os.environ, WINEDEBUG="-all,+relay")
-    env.pop("DISPLAY", None)
-    command = ["wine", os.path.join(harness.HOST_DIR, host + ".exe"), name, *messages]
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        proc = subprocess.run(command, stdout=out, stderr=err, env=env, cwd=cwd, timeout=600)
-        out.seek(0)
-        err.seek(0)
-        output = out.read().decode("latin-1")
-        trace = err.read().decode("latin-1").replace("\r", "")
-    return harness.HostRun(proc.returncode, output, trace)
+    return harness.run_wine([harness.host_program(host), name, *messages], relay=True, cwd=cwd)
 
 
 class LoadTest(unittest.TestCase):
