@@ -11,6 +11,7 @@ import re
 import shutil
 import subprocess
 import tempfile
+import unittest
 
 HOST_DIR = os.environ.get("VARNOK_HOST_DIR", "")
 DLL = os.environ.get("VARNOK_DLL", "")
@@ -177,6 +178,21 @@ class PluginFolder:
 
     def remove(self):
         shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class PluginTestCase(unittest.TestCase):
+    """A test case that makes plug-in folders removed after the test and compares with a
+    message that names what differs."""
+
+    def folder(self, **kwargs):
+        """A PluginFolder (same arguments) that is removed when the test ends."""
+        folder = PluginFolder(**kwargs)
+        self.addCleanup(folder.remove)
+        return folder
+
+    def same(self, what, got, want):
+        """Fails with "what: got X, want Y" unless got equals want."""
+        self.assertEqual(got, want, "%s: got %r, want %r" % (what, got, want))
 
 
 STAMP = re.compile(rb"\d{4}/(0[1-9]|1[0-2])/(0[1-9]|[12]\d|3[01]) ([01]\d|2[0-3]):[0-5]\d:[0-5]\d ")

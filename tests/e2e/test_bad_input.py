@@ -140,13 +140,12 @@ ZONE_LIST_CASES = [
 ]
 
 
-class BadZoneLists(unittest.TestCase):
+class BadZoneLists(harness.PluginTestCase):
 
     def test_zone_lists(self):
         for label, rbl, text, zones, names, logged, block in ZONE_LIST_CASES:
             with self.subTest(label):
-                folder = harness.PluginFolder(rbl)
-                self.addCleanup(folder.remove)
+                folder = self.folder(rbl=rbl)
                 run = folder.run([folder.message("m.eml", text)], relay=True)
                 self.assertEqual((run.returncode, run.lines("unload: ")), (0, ["ok"]),
                                  "exit status and unload: got %d, %r" % (run.returncode,

@@ -187,13 +187,12 @@ def traced_as(got, want):
     return name.endswith("...") and len(name) > 100 and want[1].startswith(name[:-3])
 
 
-class ZoneLists(unittest.TestCase):
+class ZoneLists(harness.PluginTestCase):
 
     def test_zone_lists(self):
         for label, rbl, text, names, logged, block in ZONE_LIST_CASES:
             with self.subTest(label):
-                folder = harness.PluginFolder(rbl)
-                self.addCleanup(folder.remove)
+                folder = self.folder(rbl=rbl)
                 run = folder.run([folder.message("m.eml", text)], relay=True)
                 self.assertEqual(run.blocks(), [block], "got %r, want %r" % (run.blocks(), [block]))
                 got, want = run.socket_rounds(), [harness.expected_round(names)]

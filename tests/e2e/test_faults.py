@@ -192,15 +192,7 @@ def tearDownModule():
         Rbldnsd.restarted.wait()
 
 
-class FaultTest(unittest.TestCase):
-
-    def folder(self, **kwargs):
-        folder = harness.PluginFolder(**kwargs)
-        self.addCleanup(folder.remove)
-        return folder
-
-    def same(self, what, got, want):
-        self.assertEqual(got, want, "%s: got %r, want %r" % (what, got, want))
+class FaultTest(harness.PluginTestCase):
 
     def survived(self, run, messages):
         """The host ran every message and unloaded the plug-in: nothing crashed."""

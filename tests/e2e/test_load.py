@@ -51,15 +51,7 @@ def run_by_name(name, cwd, messages=(), host="varnok-host"):
     return harness.run_wine([harness.host_program(host), name, *messages], relay=True, cwd=cwd)
 
 
-class LoadTest(unittest.TestCase):
-
-    def folder(self, **kwargs):
-        folder = harness.PluginFolder(**kwargs)
-        self.addCleanup(folder.remove)
-        return folder
-
-    def same(self, what, got, want):
-        self.assertEqual(got, want, "%s: got %r, want %r" % (what, got, want))
+class LoadTest(harness.PluginTestCase):
 
     def check_load(self, run, want_ok, want_version_calls=1):
         """The load line, the version-calls line and the exit status of a one-load run."""

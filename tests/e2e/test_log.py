@@ -81,7 +81,7 @@ class LogOfOneRun(unittest.TestCase):
                                 "(UTC%+d) from %s to %s" % (stamp, self.offset, earliest, latest))
 
 
-class EmptiedAtLoad(unittest.TestCase):
+class EmptiedAtLoad(harness.PluginTestCase):
     """Whatever the log held before, a load leaves only its own entries."""
 
     def test_emptied(self):
@@ -95,8 +95,7 @@ class EmptiedAtLoad(unittest.TestCase):
         ]
         for label, before, options in cases:
             with self.subTest(label):
-                folder = harness.PluginFolder(RBL)
-                self.addCleanup(folder.remove)
+                folder = self.folder(rbl=RBL)
                 before(folder)
                 run = folder.run([folder.message("m.eml", MESSAGES[1])], options=options,
                                  relay=True)
@@ -108,13 +107,12 @@ class EmptiedAtLoad(unittest.TestCase):
                 self.assertEqual(got, want, "got %r, want %r" % (got, want))
 
 
-class ReadOnlyLog(unittest.TestCase):
+class ReadOnlyLog(harness.PluginTestCase):
 
     def test_read_only_log(self):
         # One message box, no owner, MB_OK; the load goes on, the checks run and the log is
         # left as it was.
-        folder = harness.PluginFolder(RBL)
-        self.addCleanup(folder.remove)
+        folder = self.folder(rbl=RBL)
         old = b"2001/02/03 04:05:06 an entry of an earlier day\r\n"
         folder.write("varnok.log", old)
         with harness.read_only(folder.log_path):

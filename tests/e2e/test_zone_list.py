@@ -25,7 +25,7 @@ def padded(before, line, lf_at, eol=b"\n"):
     return data + b"bl.test\n" * 3
 
 
-class ZoneListTest(unittest.TestCase):
+class ZoneListTest(harness.PluginTestCase):
 
     def test_zone_list_file(self):
         # label, the file's bytes, the zones taken in order
@@ -57,8 +57,7 @@ class ZoneListTest(unittest.TestCase):
         ]
         for label, data, zones in cases:
             with self.subTest(label):
-                folder = harness.PluginFolder(rbl=data)
-                self.addCleanup(folder.remove)
+                folder = self.folder(rbl=data)
                 run = folder.run([folder.message("m.eml", LISTED)], [], relay=True)
                 self.assertEqual(run.lines("load: "), ["ok"], "load: got %r" % run.lines("load: "))
                 # A zone list that exists is never reported, whatever it holds.
