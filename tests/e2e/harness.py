@@ -107,6 +107,18 @@ def expected_round(names):
     return [("WSAStartup", 2)] + [("gethostbyname", n) for n in names] + [("WSACleanup",)]
 
 
+def same_round(got, want):
+    """Whether a round from socket_rounds() is the wanted one. Wine prints only the start of
+    a long name, ending it in "...": that start must then be the wanted name's."""
+    if len(got) != len(want):
+        return False
+    for g, w in zip(got, want):
+        if g != w and not (g[0] == w[0] == "gethostbyname" and g[1].endswith("...")
+                           and len(g[1]) > 100 and w[1].startswith(g[1][:-3])):
+            return False
+    return True
+
+
 def unescape(text):
     """The bytes of a block as the host printed it (\\r, \\n, \\\\, \\xHH)."""
     out = bytearray()

@@ -41,18 +41,6 @@ def reversed_address(written):
     return ".".join(str(int(n)) for n in reversed(written.split(".")[:4]))
 
 
-def same_round(got, want):
-    """Whether a traced round is the wanted one. Wine prints only the start of a long name,
-    ending it in "...": that start must then be the wanted name's."""
-    if len(got) != len(want):
-        return False
-    for g, w in zip(got, want):
-        if g != w and not (g[0] == w[0] == "gethostbyname" and g[1].endswith("...")
-                           and len(g[1]) > 100 and w[1].startswith(g[1][:-3])):
-            return False
-    return True
-
-
 def short(value, limit=300):
     """A repr that keeps failure messages readable when a name runs to thousands of bytes."""
     text = repr(value)
@@ -153,7 +141,7 @@ class BadZoneLists(harness.PluginTestCase):
                 self.assertEqual(run.message_boxes(), [], "boxes: got %r" % run.message_boxes())
                 self.assertEqual(run.blocks(), [block], "got %r, want %r" % (run.blocks(), [block]))
                 got, want = run.socket_rounds(), [harness.expected_round(names)]
-                self.assertTrue(len(got) == 1 and same_round(got[0], want[0]),
+                self.assertTrue(len(got) == 1 and harness.same_round(got[0], want[0]),
                                 "lookups: got %s, want %s" % (short(got), short(want)))
                 got = folder.log_texts()
                 want = [b"RBL: " + z.encode() for z in zones] + [b"check: " + a.encode()

@@ -178,15 +178,6 @@ ZONE_LIST_CASES = [
 ]
 
 
-def traced_as(got, want):
-    """Whether a traced call is the wanted one; Wine prints only the start of a long name,
-    ending it in "...", and that start must then be the wanted name's."""
-    if got[0] != "gethostbyname" or got == want:
-        return got == want
-    name = got[1]
-    return name.endswith("...") and len(name) > 100 and want[1].startswith(name[:-3])
-
-
 class ZoneLists(harness.PluginTestCase):
 
     def test_zone_lists(self):
@@ -196,8 +187,7 @@ class ZoneLists(harness.PluginTestCase):
                 run = folder.run([folder.message("m.eml", text)], relay=True)
                 self.assertEqual(run.blocks(), [block], "got %r, want %r" % (run.blocks(), [block]))
                 got, want = run.socket_rounds(), [harness.expected_round(names)]
-                same = len(got) == 1 and len(got[0]) == len(want[0]) and all(
-                    traced_as(g, w) for g, w in zip(got[0], want[0]))
+                same = len(got) == 1 and harness.same_round(got[0], want[0])
                 self.assertTrue(same, "got %r, want %r" % (got, want))
                 checks = [t for t in folder.log_texts() if t.startswith(b"check: ")]
                 want_checks = [b"check: " + a for a in logged]
