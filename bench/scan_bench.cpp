@@ -1,6 +1,7 @@
-// Benchmark of the header scan beside a naive extractor of the same addresses (std::regex
-// finding dotted quads in the header part), over the same bytes in the same run, so that the
-// ratio is read at once. Also states what one call allocates, counted by operator new.
+// Benchmark of the header scan beside the table scan it replaced and a naive extractor of the
+// same addresses (std::regex finding dotted quads in the header part), over the same bytes in
+// the same run, so that the ratios are read at once; and beside the machine's memory read
+// speed, the limit. Also states what one call allocates, counted by operator new.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include "bench/scan_inputs.h"
+#include "bench/table_scan.h"
 #include "check/header_scan.h"
 
 using varnok_bench::ScanInput;
@@ -36,10 +38,20 @@ __attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { 
 
 namespace {
 
+constexpr std::size_t kMemchrBytes = 64u << 20;
+
 int ScanCount(const char* text)
 {
     int found = 0;
     varnok::ScanHeader(text, [&](const char*, const int*) { ++found; });
+    return found;
+}
+
+// The scan as it was before SSE2, kept here so that the gain is read in the same run.
+int TableScanCount(const char* text)
+{
+    int found = 0;
+    varnok_bench::TableScanHeader(text, [&](const char*, const int*) { ++found; });
     return found;
 }
 
@@ -55,13 +67,15 @@ int RegexCount(const char* text)
     return found;
 }
 
-// Runs one extractor over one input: bytes per second over the scanned part, the addresses
+// Runs one extractor over one input: bytes per second over the scanned parts, the addresses
 // found (which must be those the generator wrote) and the allocations of one call.
 void RunExtractor(benchmark::State& state, int (*extract)(const char*), const ScanInput* input)
 {
     const std::size_t before = g_allocations;
-    const int found = extract(input->text.c_str());
-    const std::size_t allocations = g_allocations - before;
+    int found = 0;
+    for (const std::string& text : input->texts)
+        found += extract(text.c_str());
+    const std::size_t allocations = (g_allocations - before) / input->texts.size();
     if (found != input->addresses) {
         char message[128];
         std::snprintf(message, sizeof message, "found %d addresses, want %d", found,
@@ -69,11 +83,23 @@ void RunExtractor(benchmark::State& state, int (*extract)(const char*), const Sc
         state.SkipWithError(message);
         return;
     }
-    for (auto _ : state)
-        benchmark::DoNotOptimize(extract(input->text.c_str()));
+    for (auto _ : state) {
+        for (const std::string& text : input->texts)
+            benchmark::DoNotOptimize(extract(text.c_str()));
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->scanned));
     state.counters["addresses"] = found;
     state.counters["allocs/call"] = static_cast<double>(allocations);
+}
+
+// The machine's memory read speed, the limit of any scan of a text that is not in a cache:
+// memchr looking for a byte that is not there over 64 MiB, far more than the caches hold.
+void RunMemchr(benchmark::State& state)
+{
+    static const std::string area(kMemchrBytes, 'x');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::memchr(area.data(), 0, area.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * area.size()));
 }
 
 // The console report as usual, keeping each run's bytes per second for the ratio lines.
@@ -99,16 +125,19 @@ public:
 
 int main(int argc, char** argv)
 {
+    static const ScanInput small = varnok_bench::MakeSmallHeaders();
     static const ScanInput header = varnok_bench::MakeHeaderMessage();
     static const ScanInput unended = varnok_bench::MakeUnendedText();
-    const std::pair<const char*, const ScanInput*> inputs[] = {{"header64k", &header},
-                                                               {"text4m", &unended}};
+    const std::pair<const char*, const ScanInput*> inputs[] = {
+        {"header5k", &small}, {"header64k", &header}, {"text4m", &unended}};
+    const std::pair<const char*, int (*)(const char*)> extractors[] = {
+        {"Scan", ScanCount}, {"TableScan", TableScanCount}, {"Regex", RegexCount}};
     for (const auto& [name, input] : inputs) {
-        benchmark::RegisterBenchmark((std::string("Scan/") + name).c_str(), RunExtractor,
-                                     ScanCount, input);
-        benchmark::RegisterBenchmark((std::string("Regex/") + name).c_str(), RunExtractor,
-                                     RegexCount, input);
+        for (const auto& [extractor, extract] : extractors)
+            benchmark::RegisterBenchmark((std::string(extractor) + "/" + name).c_str(),
+                                         RunExtractor, extract, input);
     }
+    benchmark::RegisterBenchmark("Memchr/64m", RunMemchr);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -118,16 +147,24 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     const double kMiB = 1024.0 * 1024.0;
+    const auto speed = [&](const std::string& name) {
+        const auto it = reporter.bytes_per_second.find(name);
+        return it == reporter.bytes_per_second.end() ? 0.0 : it->second;
+    };
+    const double memory = speed("Memchr/64m");
     std::printf("\n");
+    if (memory > 0)
+        std::printf("memory read (memchr over 64 MiB): %.1f MiB/s\n", memory / kMiB);
     for (const auto& [name, input] : inputs) {
-        const auto scan = reporter.bytes_per_second.find(std::string("Scan/") + name);
-        const auto regex = reporter.bytes_per_second.find(std::string("Regex/") + name);
-        if (scan == reporter.bytes_per_second.end() || regex == reporter.bytes_per_second.end())
+        const double scan = speed(std::string("Scan/") + name);
+        const double table = speed(std::string("TableScan/") + name);
+        const double regex = speed(std::string("Regex/") + name);
+        if (scan == 0 || table == 0 || regex == 0)
             continue;       // filtered out, or skipped after a wrong count
-        std::printf("%-10s scan %7.1f MiB/s, regex %6.1f MiB/s: the scan is %.1fx the regex, "
-                    "%d addresses each\n",
-                    name, scan->second / kMiB, regex->second / kMiB, scan->second / regex->second,
-                    input->addresses);
+        std::printf("%-10s scan %7.1f MiB/s (%.2f of memory read), the table scan %6.1f MiB/s: "
+                    "%.2fx; regex %5.1f MiB/s: %.1fx; %d addresses\n",
+                    name, scan / kMiB, memory > 0 ? scan / memory : 0.0, table / kMiB,
+                    scan / table, regex / kMiB, scan / regex, input->addresses);
     }
     if (reporter.failed) {
         std::printf("an extractor found a different number of addresses: see above\n");

@@ -103,32 +103,52 @@ std::string HeaderLines(std::uint32_t& rng, unsigned n, int& addresses)
     return area;
 }
 
+// A header of exactly size bytes: groups of lines whose kinds follow kinds, cycled from the
+// first, until a group could overflow, then a pad line up to size - 2 and the empty line, so the header ends
+// on its last byte; then a body of body_lines lines, each with an address that must not count.
+std::string Header(std::uint32_t& rng, std::size_t size, const unsigned* kinds,
+                   unsigned kind_count, unsigned first, int body_lines, int& addresses)
+{
+    std::string text;
+    for (unsigned n = 0; text.size() < size - 512; ++n)
+        text += HeaderLines(rng, kinds[(first + n) % kind_count] + 6 * n, addresses);
+    text += "X-Pad: ";
+    text.append(size - 2 - 2 - text.size(), 'x');
+    text += "\r\n\r\n";
+    for (int i = 0; i < body_lines; ++i)
+        text += "The relay at " + Address(rng) + " was seen again today.\r\n";
+    return text;
+}
+
 }  // namespace
+
+ScanInput MakeSmallHeaders()
+{
+    // Received lines of both kinds make most of a delivered header; the other kinds once each.
+    static const unsigned kKinds[] = {0, 1, 0, 1, 3, 0, 1, 2, 0, 4, 1, 5};
+    std::uint32_t rng = 0x5eed5678;
+    ScanInput input{{}, 0, 0};
+    for (int i = 0; i < kSmallHeaders; ++i) {
+        input.texts.push_back(Header(rng, kSmallHeaderBytes, kKinds, 12, i, 2, input.addresses));
+        input.scanned += kSmallHeaderBytes;
+    }
+    return input;
+}
 
 ScanInput MakeHeaderMessage()
 {
+    static const unsigned kKinds[] = {0, 1, 2, 3, 4, 5};
     std::uint32_t rng = 0x5eed1234;
     ScanInput input{{}, kHeaderBytes, 0};
-    std::string& text = input.text;
-    // Stop a group short of the limit, then pad to exactly kHeaderBytes - 2 and add the
-    // empty line: the header then ends on its last byte.
-    for (unsigned n = 0; text.size() < kHeaderBytes - 512; ++n)
-        text += HeaderLines(rng, n, input.addresses);
-    text += "X-Pad: ";
-    text.append(kHeaderBytes - 2 - 2 - text.size(), 'x');
-    text += "\r\n\r\n";
-
-    // The body is never scanned; its addresses must not count.
-    for (int i = 0; i < 64; ++i)
-        text += "The relay at " + Address(rng) + " was seen again today.\r\n";
+    input.texts.push_back(Header(rng, kHeaderBytes, kKinds, 6, 0, 64, input.addresses));
     return input;
 }
 
 ScanInput MakeUnendedText()
 {
     std::uint32_t rng = 0xfeedbeef;
-    ScanInput input{{}, kUnendedBytes, 0};
-    std::string& text = input.text;
+    ScanInput input{{std::string()}, kUnendedBytes, 0};
+    std::string& text = input.texts[0];
     char area[256];
     for (unsigned n = 0; text.size() < kUnendedBytes - 256; ++n) {
         if (n % 4 == 0) {

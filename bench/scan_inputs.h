@@ -1,21 +1,30 @@
-// The texts that the scan benchmark and the instruction-count driver both scan: a message
-// with a 64 KiB header ending in CR LF CR LF, and a 4 MiB text whose lines end in bare LF, so
-// that no header end is found and the whole text is scanned. Both are made the same on every run.
+// The texts that the scan benchmark and the instruction-count driver both scan: 16 messages
+// with realistic 5 KiB headers (mostly Received lines), a message with a 64 KiB header ending
+// in CR LF CR LF, and a 4 MiB text whose lines end in bare LF, so that no header end is found
+// and the whole text is scanned. All are made the same on every run.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace varnok_bench {
 
 struct ScanInput {
-    std::string text;       // NUL-terminated by std::string, as the mail client hands it over
-    std::size_t scanned;    // bytes the scan reads: up to the header end, or the whole text
-    int addresses;          // addresses written in the scanned part, as the generator wrote them
+    std::vector<std::string> texts;   // NUL-terminated by std::string, as the client hands them
+    std::size_t scanned;    // bytes the scan reads: up to each header end, or each whole text
+    int addresses;          // addresses written in the scanned parts, as the generator wrote them
 };
 
+constexpr int kSmallHeaders = 16;
+constexpr std::size_t kSmallHeaderBytes = 5 * 1024;
 constexpr std::size_t kHeaderBytes = 64 * 1024;
 constexpr std::size_t kUnendedBytes = 4 * 1024 * 1024;
+
+// MakeSmallHeaders: kSmallHeaders messages, each with a header of exactly kSmallHeaderBytes
+// up to and including the CR LF CR LF: a chain of Received lines, authentication results, a
+// DKIM signature and the usual short lines; then a short body with an address of its own.
+ScanInput MakeSmallHeaders();
 
 // MakeHeaderMessage: Received, Message-ID, Date, DKIM-Signature and other lines, exactly
 // kHeaderBytes up to and including the CR LF CR LF, then a body with addresses of its own.

@@ -37,9 +37,11 @@ if [ "${1:-}" = --inside ]; then
     run_bench overhead "$(winpath "$work/overhead")" 1x0 10x0 50x0 \
         1x1 1x5 5x5 10x5 10x20 25x20 50x20
     echo "   ratio: median check / median bare; over-us: check - bare; paired: 1 + over-us / bare;"
-    echo "   no-log: the same, for a copy whose log cannot be opened; log-us/addr: (check - no-log)"
-    echo "   per address; rest-us/ad: (no-log - bare) per address. A difference is the median of"
-    echo "   the differences within one repeat, which a slow spell of the machine hardly moves."
+    echo "   floor: 1 + (check - no-log) / bare, what the log entries' writes alone add, the least"
+    echo "   a check can cost; no-log: paired, for a copy whose log cannot be opened, so paired -"
+    echo "   floor is the check's own work and its clock reads; log-us/addr: (check - no-log) per"
+    echo "   address; rest-us/ad: (no-log - bare) per address. A difference is the median of the"
+    echo "   differences within one repeat, which a slow spell of the machine hardly moves."
 
     echo
     echo "== 2. Load of a 65,535-byte zone list of short names, and its first check"

@@ -294,17 +294,17 @@ static void PrintLogEntryParts(const std::string& folder)
 
 static void PrintLookupSizes(const std::vector<SizeFigures>& sizes)
 {
-    std::printf("%-6s %7s %9s %9s %6s %8s | %8s %6s %6s %11s %10s\n", "size", "queries",
-                "check-ms", "bare-ms", "ratio", "us/query", "over-us", "paired", "no-log",
-                "log-us/addr", "rest-us/ad");
+    std::printf("%-6s %7s %9s %9s %6s %8s | %8s %6s %6s %6s %11s %10s\n", "size", "queries",
+                "check-ms", "bare-ms", "ratio", "us/query", "over-us", "paired", "floor",
+                "no-log", "log-us/addr", "rest-us/ad");
     for (const SizeFigures& s : sizes) {
         char size[16];
         std::snprintf(size, sizeof size, "%dx%d", s.addresses, s.zones);
-        std::printf("%-6s %7u %9.3f %9.3f %6.3f %8.1f | %8.1f %6.3f %6.3f %11.1f %10.1f\n", size,
-                    static_cast<unsigned>(s.queries), s.check * 1e3, s.bare * 1e3,
+        std::printf("%-6s %7u %9.3f %9.3f %6.3f %8.1f | %8.1f %6.3f %6.3f %6.3f %11.1f %10.1f\n",
+                    size, static_cast<unsigned>(s.queries), s.check * 1e3, s.bare * 1e3,
                     s.check / s.bare, s.check * 1e6 / static_cast<double>(s.queries),
                     s.check_over_bare * 1e6, 1 + s.check_over_bare / s.bare,
-                    1 + s.nolog_over_bare / s.bare,
+                    1 + s.check_over_nolog / s.bare, 1 + s.nolog_over_bare / s.bare,
                     s.check_over_nolog * 1e6 / s.addresses,
                     s.nolog_over_bare * 1e6 / s.addresses);
     }
