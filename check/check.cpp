@@ -1,57 +1,175 @@
 // The before-filter check over one message.
 #include "check/check.h"
 
-#include <cstdio>
+#include <cstring>
 
 #include "check/header_scan.h"
 
 namespace varnok {
 
+namespace {
+
+// The addresses of one message, in header order: the first kFixedAddresses in place, which is
+// every address of nearly any real header; the rest, of an unusual one, in a vector.
+class AddressList {
+public:
+    void Add(const int numbers[4])
+    {
+        Address& address = fixed_count_ < kFixedAddresses ? fixed_[fixed_count_++]
+                                                           : more_.emplace_back();
+        std::memcpy(address.numbers, numbers, sizeof address.numbers);
+    }
+
+    template <class OnAddress>
+    void ForEach(OnAddress&& on_address) const
+    {
+        for (int i = 0; i < fixed_count_; ++i)
+            on_address(static_cast<const int*>(fixed_[i].numbers));
+        for (const Address& address : more_)
+            on_address(static_cast<const int*>(address.numbers));
+    }
+
+private:
+    static constexpr int kFixedAddresses = 128;
+    struct Address {
+        int numbers[4];
+    };
+    Address fixed_[kFixedAddresses];
+    int fixed_count_ = 0;
+    std::vector<Address> more_;
+};
+
+// WriteDecimal: value's digits at out, without a NUL; returns the end of what was written.
+char* WriteDecimal(char* out, unsigned value)
+{
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value);
+    while (count)
+        *out++ = digits[--count];
+    return out;
+}
+
+// The log entry of an accepted address: "check: <token>" and CR LF.
+void LogCheckedAddress(LogSink log, const char* token)
+{
+    static const char kPrefix[] = "check: ";
+    char entry[sizeof kPrefix - 1 + kTokenMax + sizeof "\r\n"];
+    const std::size_t length = std::strlen(token);
+    std::memcpy(entry, kPrefix, sizeof kPrefix - 1);
+    std::memcpy(entry + sizeof kPrefix - 1, token, length);
+    std::memcpy(entry + sizeof kPrefix - 1 + length, "\r\n", sizeof "\r\n");
+    log(entry);
+}
+
+// LookUpEach: looks up the query name of every address in every zone, addresses in header
+// order and zones in list order, and appends a hit line for each name that resolves. Returns
+// the number of hits.
+int LookUpEach(const AddressList& addresses, const ZoneNames& zones, const Resolver& resolver,
+               std::string& block)
+{
+    char area[kFormatArea];
+    int hits = 0;
+    addresses.ForEach([&](const int* numbers) {
+        for (const std::string& zone : zones) {
+            if (FormatQueryName(area, numbers, zone) && resolver.Lookup(area)) {
+                AppendHitLine(block, area);
+                ++hits;
+            }
+        }
+    });
+    return hits;
+}
+
+}  // namespace
+
+// The zone's length is taken up to its first NUL, as a C string's: the zone list parser keeps
+// no NUL, so it is the string's size, but the name is a C string all the same.
 bool FormatQueryName(char (&area)[kFormatArea], const int numbers[4], const std::string& zone)
 {
-    const int length = std::snprintf(area, sizeof area, "%d.%d.%d.%d.%s", numbers[3],
-                                     numbers[2], numbers[1], numbers[0], zone.c_str());
-    return length >= 0 && length < kFormatArea;
+    char* p = area;
+    for (int i = 3; i >= 0; --i) {
+        p = WriteDecimal(p, static_cast<unsigned>(numbers[i]));
+        *p++ = '.';
+    }
+    const std::size_t zone_length = std::strlen(zone.c_str());
+    if (static_cast<std::size_t>(p - area) + zone_length >= sizeof area)
+        return false;
+    std::memcpy(p, zone.c_str(), zone_length + 1);
+    return true;
+}
+
+void AppendHitLine(std::string& block, const char* name)
+{
+    block += "X-Varnok-Hit: ";
+    block += name;
+    block += "\r\n";
+}
+
+void EndResultBlock(std::string& block, int hits)
+{
+    char count[16];
+    block += "X-Varnok-HitCount: ";
+    block.append(count, WriteDecimal(count, static_cast<unsigned>(hits)));
+    block += hits ? "\r\nX-Varnok-HitFlag: 1" : "\r\nX-Varnok-HitFlag: 0";
 }
 
 std::string BuildResultBlock(const std::vector<std::string>& hits)
 {
     std::string block;
-    for (const std::string& name : hits) {
-        block += "X-Varnok-Hit: ";
-        block += name;
-        block += "\r\n";
-    }
-    char area[kFormatArea];
-    std::snprintf(area, sizeof area, "%d\r\n", static_cast<int>(hits.size()));
-    block += "X-Varnok-HitCount: ";
-    block += area;
-    block += hits.empty() ? "X-Varnok-HitFlag: 0" : "X-Varnok-HitFlag: 1";
+    for (const std::string& name : hits)
+        AppendHitLine(block, name.c_str());
+    EndResultBlock(block, static_cast<int>(hits.size()));
     return block;
+}
+
+const char kNoHitBlock[] = "X-Varnok-HitCount: 0\r\nX-Varnok-HitFlag: 0";
+
+// Whatever throws once the resolver is started, its clean-up still runs: a start without one
+// would leave Windows Sockets started once more with every such call.
+void CheckMessage(const char* text, const ZoneNames& zones, const Resolver& resolver,
+                  LogSink log, std::string& block)
+{
+    AddressList addresses;
+    ScanHeader(text, [&](const char* token, const int* numbers) {
+        addresses.Add(numbers);
+        LogCheckedAddress(log, token);
+    });
+
+    block.clear();
+    resolver.Start();
+    int hits = 0;
+    try {
+        hits = LookUpEach(addresses, zones, resolver, block);
+    } catch (...) {
+        resolver.Cleanup();
+        throw;
+    }
+    resolver.Cleanup();
+    EndResultBlock(block, hits);
 }
 
 std::string CheckMessage(const char* text, const ZoneNames& zones, const Resolver& resolver,
                          LogSink log)
 {
-    std::vector<std::string> query_list;
-    char area[kFormatArea];
-    ScanHeader(text, [&](const char* token, const int* numbers) {
-        for (const std::string& zone : zones) {
-            if (FormatQueryName(area, numbers, zone))
-                query_list.emplace_back(area);
-        }
-        std::snprintf(area, sizeof area, "check: %s\r\n", token);
-        log(area);
-    });
+    std::string block;
+    CheckMessage(text, zones, resolver, log, block);
+    return block;
+}
 
-    resolver.Start();
-    std::vector<std::string> hits;
-    for (const std::string& name : query_list) {
-        if (resolver.Lookup(name.c_str()))
-            hits.push_back(name);
+const char* CheckMessageOrNoHit(std::string& block, const char* text, const ZoneNames& zones,
+                                const Resolver& resolver, LogSink log) noexcept
+{
+    try {
+        CheckMessage(text, zones, resolver, log, block);
+        return block.c_str();
+    } catch (...) {
+        block.clear();
+        return kNoHitBlock;
     }
-    resolver.Cleanup();
-    return BuildResultBlock(hits);
 }
 
 }  // namespace varnok

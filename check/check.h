@@ -1,11 +1,13 @@
 // The before-filter check: from a message's raw text and the zone list to the result
 // header block that the mail client adds to the message.
 //
-// CheckMessage() scans the header (header_scan.h), builds one query name per accepted address
-// and zone, logs each accepted address, then starts the resolver, looks every query name up in
-// order and cleans the resolver up again, also when there is nothing to look up. Each name
-// that resolves is a hit. The lookup and the log are handed in, so that the portable core
-// decides the order of calls and the Windows glue only makes them.
+// CheckMessage() scans the header (header_scan.h), logs each accepted address as it is found
+// and keeps its four numbers, then starts the resolver, looks up the query name of every
+// address in every zone, in that order, each name formatted just before its lookup, and cleans
+// the resolver up again, also when there is nothing to look up and also when something throws
+// in between. Each name that resolves is a hit. The lookup and the log are handed in, so that
+// the portable core decides the order of calls and the Windows glue only makes them.
+// CheckMessageOrNoHit() is the check as the plug-in's callback makes it: it never throws.
 #pragma once
 
 #include <string>
@@ -26,15 +28,30 @@ using LogSink = void (*)(const char* text);
 
 constexpr int kFormatArea = 2048;   // a query name holds at most 2047 characters
 
-// FormatQueryName: writes "d.c.b.a.zone" for the address a.b.c.d into area. Returns false,
-// leaving no name, when it would not fit: a cut name would ask a different zone.
+// FormatQueryName: writes "d.c.b.a.zone" for the address a.b.c.d (each number 0 to 255) into
+// area. Returns false, leaving no name, when it would not fit: a cut name would ask a
+// different zone.
 bool FormatQueryName(char (&area)[kFormatArea], const int numbers[4], const std::string& zone);
 
-// BuildResultBlock: the hit lines of the names that resolved, the count line, the flag line.
+// The result block: a hit line per name that resolved, then the count line and the flag line.
+// AppendHitLine adds one hit line to block; EndResultBlock adds the two lines that end it.
+void AppendHitLine(std::string& block, const char* name);
+void EndResultBlock(std::string& block, int hits);
 std::string BuildResultBlock(const std::vector<std::string>& hits);
 
-// CheckMessage: the whole check of one message; returns the result header block.
+// The block of a message without hits, in storage that needs no allocation.
+extern const char kNoHitBlock[];
+
+// CheckMessage: the whole check of one message; the result header block replaces what block
+// held, in its storage. Throws only what allocating the addresses' storage or the block throws.
+void CheckMessage(const char* text, const ZoneNames& zones, const Resolver& resolver,
+                  LogSink log, std::string& block);
 std::string CheckMessage(const char* text, const ZoneNames& zones, const Resolver& resolver,
                          LogSink log);
+
+// CheckMessageOrNoHit: CheckMessage into block, returning block's text; when anything throws
+// (memory ran out), block is emptied and kNoHitBlock is returned instead.
+const char* CheckMessageOrNoHit(std::string& block, const char* text, const ZoneNames& zones,
+                                const Resolver& resolver, LogSink log) noexcept;
 
 }  // namespace varnok

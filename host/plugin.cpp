@@ -63,19 +63,13 @@ extern "C" int WINAPI BKC_OnPlugInInfo(char* info)
     return 0;
 }
 
-// The result stays in ResultHeaderBlock, where the host reads it, until the next call.
-// Running out of memory must not throw into the host: the call then hands back the block of
-// a message without hits, from storage that needs no allocation.
+// The result stays in ResultHeaderBlock, where the host reads it, until the next call, which
+// reuses its storage. Running out of memory does not throw into the host: the call then hands
+// back the block of a message without hits, from storage that needs no allocation.
 extern "C" int WINAPI BKC_OnBeforeFilter(const char* text, int* action, char** result)
 {
-    static const char kNoHitBlock[] = "X-Varnok-HitCount: 0\r\nX-Varnok-HitFlag: 0";
-    const char* block = kNoHitBlock;
-    try {
-        ResultHeaderBlock = CheckMessage(text, ZoneList, WinsockResolver, WriteActivityLog);
-        block = ResultHeaderBlock.c_str();
-    } catch (...) {
-        ResultHeaderBlock.clear();
-    }
+    const char* block =
+        CheckMessageOrNoHit(ResultHeaderBlock, text, ZoneList, WinsockResolver, WriteActivityLog);
     *action = 8;
     *result = const_cast<char*>(block);
     return 1;
