@@ -1,16 +1,23 @@
 // Tests of the header scan: which runs of digits and dots become addresses, where the header
 // ends, and how a token is parsed into its four numbers. Each case is a row of a table; a
 // failure names the row and prints what the scan found beside what it should have found.
+// Every row is run through the fast scan, through the plain reference scan, and through the
+// fast scan at each of the 16 places a text can start in a 16-byte block, between neighbours
+// that a scan looking outside the text would take for addresses.
 #include "check/header_scan.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "check/plain_header_scan.h"
 #include "show.h"
 
 using varnok::ParseAddress;
+using varnok::PlainScanHeader;
 using varnok::ScanHeader;
 using varnok_test::Show;
 
@@ -21,6 +28,30 @@ std::vector<std::string> Scan(const std::string& text)
 {
     std::vector<std::string> found;
     ScanHeader(text.c_str(), [&](const char* token, const int*) { found.push_back(token); });
+    return found;
+}
+
+std::vector<std::string> PlainScan(const std::string& text)
+{
+    std::vector<std::string> found;
+    PlainScanHeader(text.c_str(), [&](const char* token, const int*) { found.push_back(token); });
+    return found;
+}
+
+// The fast scan of text placed offset bytes past a 16-byte boundary, with digits and dots
+// in the 32 bytes before it and an address and a header end right after its NUL.
+std::vector<std::string> ScanPlaced(const std::string& text, std::size_t offset)
+{
+    static const char kAfter[] = "10.20.30.40 \r\n\r\n";
+    std::vector<char> area(16 + 32 + offset + text.size() + sizeof kAfter + 16, '7');
+    char* start = area.data() + (16 - reinterpret_cast<std::uintptr_t>(area.data()) % 16) + 32 +
+                  offset;
+    for (char* p = start - 32; p < start; p += 4)
+        p[0] = '.';
+    std::memcpy(start, text.c_str(), text.size() + 1);
+    std::memcpy(start + text.size() + 1, kAfter, sizeof kAfter);
+    std::vector<std::string> found;
+    ScanHeader(start, [&](const char* token, const int*) { found.push_back(token); });
     return found;
 }
 
@@ -37,6 +68,17 @@ void RunScanCases(const std::vector<ScanCase>& cases)
         if (got != c.want)
             ADD_FAILURE() << c.label << ": scan of " << Show(c.text) << ": got " << Show(got)
                           << ", want " << Show(c.want);
+        const std::vector<std::string> plain = PlainScan(c.text);
+        if (plain != c.want)
+            ADD_FAILURE() << c.label << ": plain scan of " << Show(c.text) << ": got "
+                          << Show(plain) << ", want " << Show(c.want);
+        for (std::size_t offset = 0; offset < 16; ++offset) {
+            const std::vector<std::string> placed = ScanPlaced(c.text, offset);
+            if (placed != c.want)
+                ADD_FAILURE() << c.label << ": scan of " << Show(c.text) << " at offset "
+                              << offset << " of a block: got " << Show(placed) << ", want "
+                              << Show(c.want);
+        }
     }
 }
 
