@@ -1,17 +1,57 @@
-// Formatting of the activity log's time stamp.
+// Formatting of the activity log's time stamp, by hand: it is written once per log entry,
+// and a formatted print costs more than the rest of the entry's work.
 #include "config/log_stamp.h"
 
-#include <cstdio>
+#include <cstring>
 
 namespace varnok {
 
+// WritePadded: value in decimal, zero-filled to at least width characters (a minus sign
+// counting among them), as "%0*d" writes it; returns the end of what was written.
+static char* WritePadded(char* out, int value, int width)
+{
+    unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0) {
+        *out++ = '-';
+        --width;
+    }
+    for (int zeros = width - count; zeros > 0; --zeros)
+        *out++ = '0';
+    while (count)
+        *out++ = digits[--count];
+    return out;
+}
+
 int FormatLogStamp(char* out, std::size_t size, const LocalTime& t)
 {
-    const int length = std::snprintf(out, size, "%04d/%02d/%02d %02d:%02d:%02d ", t.year,
-                                     t.month, t.day, t.hour, t.minute, t.second);
-    if (length < 0 || size == 0)
+    char stamp[kStampArea];
+    char* p = stamp;
+    p = WritePadded(p, t.year, 4);
+    *p++ = '/';
+    p = WritePadded(p, t.month, 2);
+    *p++ = '/';
+    p = WritePadded(p, t.day, 2);
+    *p++ = ' ';
+    p = WritePadded(p, t.hour, 2);
+    *p++ = ':';
+    p = WritePadded(p, t.minute, 2);
+    *p++ = ':';
+    p = WritePadded(p, t.second, 2);
+    *p++ = ' ';
+    if (size == 0)
         return 0;                   // nothing written: an area of 0 bytes holds not even the NUL
-    return static_cast<std::size_t>(length) < size ? length : static_cast<int>(size) - 1;
+    const std::size_t length = static_cast<std::size_t>(p - stamp);
+    const std::size_t written = length < size ? length : size - 1;
+    std::memcpy(out, stamp, written);
+    out[written] = '\0';
+    return static_cast<int>(written);
 }
 
 }  // namespace varnok
