@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,8 @@
 
 using varnok::BuildResultBlock;
 using varnok::CheckMessage;
+using varnok::CheckMessageOrNoHit;
+using varnok::kNoHitBlock;
 using varnok::FormatQueryName;
 using varnok::kFormatArea;
 using varnok::Resolver;
@@ -233,6 +239,137 @@ TEST(CheckMessage, ZoneTooLong)
           "cleanup"},
          kNoHits},
     });
+}
+
+// More addresses than the check keeps in place: every one logged, then looked up, in order.
+TEST(CheckMessage, ManyAddresses)
+{
+    std::string text;
+    std::vector<std::string> want_calls;
+    std::vector<std::string> lookups;
+    for (int i = 0; i < 300; ++i) {
+        const std::string address = "10.1." + std::to_string(i / 256) + "." + std::to_string(i % 256);
+        const std::string name = std::to_string(i % 256) + "." + std::to_string(i / 256) +
+                                 ".1.10.bl.test";
+        text += "Received: from x ([" + address + "])\r\n";
+        if (address.size() >= 8) {
+            want_calls.push_back("log check: " + address + "\r\n");
+            lookups.push_back("lookup " + name);
+        }
+    }
+    want_calls.push_back("start");
+    want_calls.insert(want_calls.end(), lookups.begin(), lookups.end());
+    want_calls.push_back("cleanup");
+    RunCheckCases({{"300 addresses", text + "\r\n", {"bl.test"}, {"255.0.1.10.bl.test"},
+                    want_calls,
+                    "X-Varnok-Hit: 255.0.1.10.bl.test\r\nX-Varnok-HitCount: 1\r\n"
+                    "X-Varnok-HitFlag: 1"}});
+}
+
+bool ThrowingLookup(const char* name)
+{
+    FakeLookup(name);
+    throw std::runtime_error("lookup failed");
+}
+
+// Whatever throws during the lookups, the resolver is cleaned up and the host gets the no-hit
+// block from static storage, the reused block emptied.
+TEST(CheckMessageOrNoHit, ALookupThrows)
+{
+    Calls.clear();
+    Listed.clear();
+    std::string block = "the block of the call before";
+    const char* got = CheckMessageOrNoHit(block, "X: 10.20.30.40 x", {"a.test", "b.test"},
+                                          {FakeStart, ThrowingLookup, FakeCleanup}, FakeLog);
+    const std::vector<std::string> want_calls = {"log check: 10.20.30.40\r\n", "start",
+                                                 "lookup 40.30.20.10.a.test", "cleanup"};
+    EXPECT_EQ(Calls, want_calls) << "got " << Show(Calls) << ", want " << Show(want_calls);
+    EXPECT_EQ(got, static_cast<const char*>(kNoHitBlock));
+    EXPECT_EQ(std::string(got), kNoHits);
+    EXPECT_EQ(block, "");
+}
+
+TEST(CheckMessageOrNoHit, TheBlockInTheReusedString)
+{
+    Calls.clear();
+    Listed = {"40.30.20.10.bl.test"};
+    std::string block = "the block of the call before, longer than the next one";
+    const char* got = CheckMessageOrNoHit(block, "X: 10.20.30.40 x", {"bl.test"},
+                                          kFakeResolver, FakeLog);
+    const std::string want =
+        "X-Varnok-Hit: 40.30.20.10.bl.test\r\nX-Varnok-HitCount: 1\r\nX-Varnok-HitFlag: 1";
+    EXPECT_EQ(got, block.c_str());
+    EXPECT_EQ(block, want) << "got " << Show(block) << ", want " << Show(want);
+}
+
+}  // namespace
+
+// An allocation failure at every point of a check: operator new fails once the countdown
+// reaches 0 (never while it is negative). The fakes here allocate nothing, so whichever
+// allocation of the check fails, the counts of starts and clean-ups must still match.
+static int AllocationsBeforeFailure = -1;
+
+// All three are kept out of line: once the compiler sees malloc() inside new and free()
+// inside delete, it takes the pairs of a container for mismatched and warns.
+__attribute__((noinline)) void* operator new(std::size_t size)
+{
+    if (AllocationsBeforeFailure == 0)
+        throw std::bad_alloc();
+    if (AllocationsBeforeFailure > 0)
+        --AllocationsBeforeFailure;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+int Starts, Cleanups, Lookups;
+void CountStart() { ++Starts; }
+bool CountLookup(const char*) { return ++Lookups % 2 == 0; }
+void CountCleanup() { ++Cleanups; }
+void DropLog(const char*) {}
+
+TEST(CheckMessageOrNoHit, EveryAllocationFails)
+{
+    // 200 addresses, past those kept in place, and every second lookup a hit, so that both the
+    // addresses' storage and the block grow more than once.
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "Received: [10.1.0." + std::to_string(i % 100 + 100) + "]\r\n";
+    text += "\r\n";
+    const varnok::ZoneNames zones = {"a.test", "b.test"};
+    const varnok::Resolver counting = {CountStart, CountLookup, CountCleanup};
+    const std::string want_end = "X-Varnok-HitCount: 200\r\nX-Varnok-HitFlag: 1";
+    bool fell_back = true;
+    int failing = 0;
+    for (; fell_back; ++failing) {
+        Starts = Cleanups = Lookups = 0;
+        std::string fresh;                      // a new block each time, so that it must grow
+        AllocationsBeforeFailure = failing;
+        const char* got = CheckMessageOrNoHit(fresh, text.c_str(), zones, counting, DropLog);
+        AllocationsBeforeFailure = -1;
+        fell_back = got == static_cast<const char*>(kNoHitBlock);
+        if (Starts != Cleanups)
+            ADD_FAILURE() << "allocation " << failing << " failing: " << Starts
+                          << " starts, " << Cleanups << " clean-ups";
+        if (fell_back && !fresh.empty())
+            ADD_FAILURE() << "allocation " << failing << " failing: the block was not emptied";
+        const std::size_t tail = std::min(fresh.size(), want_end.size());
+        if (!fell_back && (Starts != 1 || Lookups != 400 ||
+                           fresh.substr(fresh.size() - tail) != want_end))
+            ADD_FAILURE() << "no allocation failing: " << Starts << " starts, " << Lookups
+                          << " lookups, block ending " << Show(fresh.substr(fresh.size() - tail))
+                          << ", want " << Show(want_end);
+        if (failing > 10000) {
+            ADD_FAILURE() << "the check still fails after 10000 allocations";
+            break;
+        }
+    }
+    // The addresses' storage and the block each allocate at least twice.
+    EXPECT_GE(failing, 4) << "allocations of a check: got " << failing - 1 << ", want 4 or more";
 }
 
 }  // namespace
