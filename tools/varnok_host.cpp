@@ -2,7 +2,6 @@
 // rig of the end-to-end tests and a user's dry run of a zone list on saved messages. What it
 // prints is read by tests, line by line: the usage text below is its manual and its contract.
 #include <windows.h>
-#include <psapi.h>
 #include <winternl.h>
 
 #include <fcntl.h>
@@ -14,6 +13,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "tools/process_stats.h"
 
 static const char kUsage[] =
     "usage: varnok-host [options] DLL [MESSAGE-FILE ...]\n"
@@ -413,16 +414,12 @@ static unsigned long HandleCount()
     return count;
 }
 
-// The private bytes are the commit charge, PagefileUsage: Windows reports the same figure as
-// PrivateUsage, and Wine fills only the former.
 static void PrintStats()
 {
-    PROCESS_MEMORY_COUNTERS memory = {};
-    memory.cb = sizeof memory;
-    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    const varnok_tools::ProcessMemory memory = varnok_tools::ProcessMemoryNow();
     PrintLine("stats: calls=" + std::to_string(FilterCalls)
-              + " working-set-kib=" + std::to_string(memory.WorkingSetSize / 1024)
-              + " private-kib=" + std::to_string(memory.PagefileUsage / 1024)
+              + " working-set-kib=" + std::to_string(memory.working_set / 1024)
+              + " private-kib=" + std::to_string(memory.private_bytes / 1024)
               + " handles=" + std::to_string(HandleCount()));
 }
 

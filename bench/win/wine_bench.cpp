@@ -1,9 +1,7 @@
 // Figures of the real varnok.dll under Wine: a whole check beside the bare lookups it makes, in
 // the same process on the same names; the load of a full zone list and its first check; the
 // memory of a check over a large message. bench/wine-figures.sh prepares the folders and runs it.
-#include <winsock2.h>
 #include <windows.h>
-#include <psapi.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -18,8 +16,9 @@
 #include <vector>
 
 #include "check/check.h"
-#include "check/header_scan.h"
+#include "check/winsock_lookup.h"
 #include "config/zone_list_parse.h"
+#include "tools/process_stats.h"
 
 using namespace varnok;
 
@@ -101,17 +100,17 @@ static int Check(const Plugin& plugin, const char* text)
     return count ? std::atoi(count + sizeof kCountLine - 1) : -1;
 }
 
-// The lookups a check makes, bare: one start, the names in order, one clean-up.
+// The lookups a check makes, bare, through the plug-in's own resolver: one start, the names
+// in order, one clean-up.
 static int BareLookups(const std::vector<std::string>& names)
 {
-    WSADATA data;
-    WSAStartup(0x0002, &data);
+    WinsockResolver.Start();
     int hits = 0;
     for (const std::string& name : names) {
-        if (gethostbyname(name.c_str()))
+        if (WinsockResolver.Lookup(name.c_str()))
             ++hits;
     }
-    WSACleanup();
+    WinsockResolver.Cleanup();
     return hits;
 }
 
@@ -132,17 +131,23 @@ static ZoneNames ZonesOf(const std::string& dll, long* file_size = nullptr)
     return ParseZoneList(data.data(), got);
 }
 
-// The query names of a message, built by the same scan and formatting as the check's.
+// The query names of a message: those the check itself asks for, in its order, recorded by
+// a resolver that resolves nothing and a log that keeps nothing.
+static std::vector<std::string>* RecordedNames;
+static void RecordNothing() {}
+static bool RecordName(const char* name)
+{
+    RecordedNames->push_back(name);
+    return false;
+}
+static void LogNothing(const char*) {}
+
 static std::vector<std::string> QueryNames(const char* text, const ZoneNames& zones)
 {
     std::vector<std::string> names;
-    char area[kFormatArea];
-    ScanHeader(text, [&](const char*, const int* numbers) {
-        for (const std::string& zone : zones) {
-            if (FormatQueryName(area, numbers, zone))
-                names.emplace_back(area);
-        }
-    });
+    RecordedNames = &names;
+    CheckMessage(text, zones, {RecordNothing, RecordName, RecordNothing}, LogNothing);
+    RecordedNames = nullptr;
     return names;
 }
 
@@ -181,9 +186,8 @@ static double StartupCleanupPair()
     std::vector<double> times;
     for (int i = 0; i < 301; ++i) {
         times.push_back(Timed([] {
-            WSADATA data;
-            WSAStartup(0x0002, &data);
-            WSACleanup();
+            WinsockResolver.Start();
+            WinsockResolver.Cleanup();
         }));
     }
     return Median(times);
@@ -363,15 +367,11 @@ struct Memory {
     double working_set, private_bytes, peak_working_set, peak_private;   // KiB
 };
 
-// Private bytes are PagefileUsage: Windows gives the same figure as PrivateUsage, and Wine
-// fills only the former.
 static Memory MemoryNow()
 {
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return {counters.WorkingSetSize / 1024.0, counters.PagefileUsage / 1024.0,
-            counters.PeakWorkingSetSize / 1024.0, counters.PeakPagefileUsage / 1024.0};
+    const varnok_tools::ProcessMemory memory = varnok_tools::ProcessMemoryNow();
+    return {memory.working_set / 1024.0, memory.private_bytes / 1024.0,
+            memory.peak_working_set / 1024.0, memory.peak_private_bytes / 1024.0};
 }
 
 static int Load(const std::string& dll, const char* nolog_dll)
