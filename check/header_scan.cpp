@@ -103,23 +103,36 @@ void Enter(HeaderScan& scan, const unsigned char* p)
         Load(scan, p);
 }
 
-// NextEvent: takes the scan's next event and returns its byte. The loop works on copies of
-// the scan's fields: the loads may alias anything, so fields would be stored at every window.
+// EndsALine: the CR at cr is followed by LF and then by a byte that is neither CR nor LF, so
+// the header-end detector passes it from state 0 back to 0 and nothing else need be done.
+inline bool EndsALine(const unsigned char* cr)
+{
+    return cr[1] == '\n' && cr[2] != '\r' && cr[2] != '\n';
+}
+
+// NextEvent: takes the scan's next event and returns its byte; a CR that merely ends a line,
+// the event met most often, is passed over on the way. The loop works on copies of the
+// scan's fields: the loads may alias anything, so fields would be stored at every window.
 const unsigned char* NextEvent(HeaderScan& scan)
 {
     const unsigned char* window = scan.window;
     unsigned events = scan.events;
     unsigned token_bytes = scan.token_bytes;
-    while (!events) {
-        window += kWindow;
-        const WindowMasks masks = Classify(window);
-        events = masks.stop_bytes | EighthOfRun(masks.token_bytes, token_bytes);
-        token_bytes = masks.token_bytes;
-    }
+    const unsigned char* event;
+    do {
+        while (!events) {
+            window += kWindow;
+            const WindowMasks masks = Classify(window);
+            events = masks.stop_bytes | EighthOfRun(masks.token_bytes, token_bytes);
+            token_bytes = masks.token_bytes;
+        }
+        event = window + __builtin_ctz(events);
+        events &= events - 1;
+    } while (*event == '\r' && EndsALine(event));
     scan.window = window;
-    scan.events = events & (events - 1);
+    scan.events = events;
     scan.token_bytes = token_bytes;
-    return window + __builtin_ctz(events);
+    return event;
 }
 
 // RunEnd: the first byte after the event at event that is neither digit nor dot (the NUL at
@@ -140,8 +153,6 @@ const unsigned char* RunEnd(const HeaderScan& scan, const unsigned char* event)
 // has ended among them.
 const unsigned char* PassLineEnds(const unsigned char* cr)
 {
-    if (cr[1] == '\n' && cr[2] != '\r' && cr[2] != '\n')
-        return cr + 2;              // a line end and the next line, the common case
     int state = 0;
     const unsigned char* p = cr;
     for (; *p == '\r' || *p == '\n'; ++p) {
@@ -152,30 +163,33 @@ const unsigned char* PassLineEnds(const unsigned char* cr)
     return p;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// ReadNumber: the run of digits at p as a number of at most 255 in value; returns the byte
+// after the run, or nullptr when p holds no digit or the number passes 255 (rejected at once,
+// whatever digits follow, so a 15-digit run cannot overflow).
+inline __attribute__((always_inline)) const char* ReadNumber(const char* p, int& value)
+{
+    unsigned number = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (number > 9)
+        return nullptr;
+    for (unsigned digit; (digit = static_cast<unsigned char>(*++p) - unsigned{'0'}) <= 9;) {
+        number = number * 10 + digit;
+        if (number > 255)
+            return nullptr;
+    }
+    value = static_cast<int>(number);
+    return p;
+}
 
-// ParseAddressInline: ParseAddress, inlined into the scan. A number past 255 rejects the token
-// at once, whatever digits follow, so a 15-digit run cannot overflow.
+// ParseAddressInline: ParseAddress, inlined into the scan.
 inline __attribute__((always_inline)) bool ParseAddressInline(const char* token, int numbers[4])
 {
-    const char* p = token;
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0) {
-            if (*p != '.')
-                return false;
-            ++p;
-        }
-        if (!IsDigit(*p))
+    const char* p = ReadNumber(token, numbers[0]);
+    for (int i = 1; i < 4; ++i) {
+        if (!p || *p != '.')
             return false;
-        int value = 0;
-        for (; IsDigit(*p); ++p) {
-            value = value * 10 + (*p - '0');
-            if (value > 255)
-                return false;
-        }
-        numbers[i] = value;
+        p = ReadNumber(p + 1, numbers[i]);
     }
-    return true;
+    return p != nullptr;
 }
 
 }  // namespace
