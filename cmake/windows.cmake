@@ -20,10 +20,8 @@ target_link_options(varnok PRIVATE ${VARNOK_STATIC_LINK} -Wl,--kill-at -s)
 set_target_properties(varnok PROPERTIES PREFIX "" OUTPUT_NAME varnok)
 
 foreach(dir tools tests/win tests/e2e bench/win)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-        add_subdirectory(${dir})
-    endif()
+    add_subdirectory(${dir})
 endforeach()
 
-# The release zip (cpack), when packaging is set up.
-include(cmake/package.cmake OPTIONAL)
+# The release zip (cpack).
+include(cmake/package.cmake)
