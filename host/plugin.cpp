@@ -85,6 +85,8 @@ extern "C" int WINAPI BKC_OnBeforeFilter(const char* text, int* action, char** r
         ResultHeaderBlock.clear();
     }
     *action = kActionAddToHeader;
+    // block points into ResultHeaderBlock only when no exception came, so never after clear().
+    // cppcheck-suppress invalidContainer
     *result = const_cast<char*>(block);
     return 1;
 }
