@@ -16,11 +16,9 @@ if [ "${1:-}" != --inside ]; then
     exec "$top/scripts/dns-sandbox.sh" "${zones[@]}" "$0" --inside "$@"
 fi
 shift
+. "$top/scripts/require-sandbox.sh" run-in-wine-sandbox
 
-export WINEPREFIX=${WINEPREFIX:-$top/build/wineprefix}
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="mscoree=;mshtml="
-unset DISPLAY
+. "$top/scripts/wine-env.sh"
 "$top/scripts/wine-prefix.sh"
 wineserver -p < /dev/null > /dev/null 2>&1
 # The first Wine program starts Wine's service processes, and they keep its standard output
