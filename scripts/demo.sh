@@ -23,6 +23,7 @@ if [ "${1:-}" != --inside ]; then
 fi
 
 # From here on we are in the sandbox: every lookup goes to the local rbldnsd.
+. "$top/scripts/require-sandbox.sh" demo
 host=$top/build/win32/tools/varnok-host.exe
 plugin=$(mktemp -d /tmp/varnok-demo.XXXXXX)
 trap 'rm -rf "$plugin"' EXIT
