@@ -268,38 +268,11 @@ TEST_F(ActivityLog, OtherReadersAndWritersMayOpenTheHeldLog)
                       << ", want a stamp and \"RBL: shared.example\\r\\n\"";
 }
 
-// An open that fails leaves the file as it was, and the entries after it are dropped.
-// Without a display the message box returns at once, so the open comes back; what the box
-// shows is checked end to end.
-void WriteAfterAFailedOpen(const std::string& log_path)
-{
-    OpenActivityLog(log_path.c_str());
-    WriteActivityLog("RBL: lost.example\r\n");
-    WriteActivityLog("check: 192.0.2.1\r\n");
-}
-
-// Wine keeps the read-only attribute in the Unix permission bits, which a Wine run as root
-// does not obey; on such a system the test has nothing to show and says so.
-TEST_F(ActivityLog, ReadOnlyFileIsNotOpenedAndLaterWritesDoNothing)
-{
-    ASSERT_TRUE(WriteFileBytes(LogPath, "kept\r\n"));
-    ASSERT_TRUE(SetFileAttributesA(LogPath.c_str(), FILE_ATTRIBUTE_READONLY));
-    HANDLE probe = CreateFileA(LogPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe != INVALID_HANDLE_VALUE) {
-        CloseHandle(probe);
-        GTEST_SKIP() << "this system lets any program write the read-only file (Wine run as "
-                        "root), so it cannot show that the log refuses it";
-    }
-
-    WriteAfterAFailedOpen(LogPath);
-    const std::string bytes = LogBytes();
-    if (bytes != "kept\r\n")
-        ADD_FAILURE() << "read-only log: got " << Show(bytes) << ", want \"kept\\r\\n\"";
-}
-
-// The same failure for a cause that no user rights get round: another program holds the
-// file and lets others read it but not write it.
+// An open that fails leaves the file as it was, and the entries after it are dropped. Here
+// it fails for a cause that no user rights get round: another program holds the file and lets
+// others read it but not write it. Without a display the message box returns at once, so the
+// open comes back; what the box shows is checked end to end, and so is a read-only log, which
+// only a read-only mount keeps from a Wine run as root.
 TEST_F(ActivityLog, FileHeldAgainstWritersIsNotOpenedAndLaterWritesDoNothing)
 {
     ASSERT_TRUE(WriteFileBytes(LogPath, "kept\r\n"));
@@ -307,7 +280,9 @@ TEST_F(ActivityLog, FileHeldAgainstWritersIsNotOpenedAndLaterWritesDoNothing)
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE) << "holder: error " << GetLastError();
 
-    WriteAfterAFailedOpen(LogPath);
+    OpenActivityLog(LogPath.c_str());
+    WriteActivityLog("RBL: lost.example\r\n");
+    WriteActivityLog("check: 192.0.2.1\r\n");
     CloseHandle(holder);
     const std::string bytes = LogBytes();
     if (bytes != "kept\r\n")
