@@ -4,6 +4,7 @@
 # output waits for Wine's service processes. Stops the server afterwards.
 #
 # usage: run-in-wine-sandbox.sh [--zones DIR] COMMAND [ARG...]
+# (--inside marks the second stage, the one the sandbox runs; anywhere else it refuses.)
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
