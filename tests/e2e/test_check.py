@@ -76,6 +76,7 @@ BLOCK_CASES = [
      + b"X-Varnok-HitCount: 11\r\nX-Varnok-HitFlag: 1"),
 ]
 
+
 def query_names(found):
     return [reversed_address + "." + zone for _, reversed_address in found for zone in ZONES]
 
