@@ -33,17 +33,17 @@ int FormatLogStamp(char* out, std::size_t size, const LocalTime& t)
 {
     char stamp[kStampArea];
     char* p = stamp;
-    p = WritePadded(p, t.year, 4);
+    p = WritePadded(p, t.Year, 4);
     *p++ = '/';
-    p = WritePadded(p, t.month, 2);
+    p = WritePadded(p, t.Month, 2);
     *p++ = '/';
-    p = WritePadded(p, t.day, 2);
+    p = WritePadded(p, t.Day, 2);
     *p++ = ' ';
-    p = WritePadded(p, t.hour, 2);
+    p = WritePadded(p, t.Hour, 2);
     *p++ = ':';
-    p = WritePadded(p, t.minute, 2);
+    p = WritePadded(p, t.Minute, 2);
     *p++ = ':';
-    p = WritePadded(p, t.second, 2);
+    p = WritePadded(p, t.Second, 2);
     *p++ = ' ';
     if (size == 0)
         return 0;                   // nothing written: an area of 0 bytes holds not even the NUL

@@ -7,10 +7,10 @@
 namespace varnok_tools {
 
 struct ProcessMemory {
-    std::size_t working_set;
-    std::size_t private_bytes;          // the commit charge
-    std::size_t peak_working_set;
-    std::size_t peak_private_bytes;
+    std::size_t WorkingSet;
+    std::size_t PrivateBytes;           // the commit charge
+    std::size_t PeakWorkingSet;
+    std::size_t PeakPrivateBytes;
 };
 
 ProcessMemory ProcessMemoryNow();

@@ -200,7 +200,7 @@ static std::string DefaultVersionText()
     if (size == 0)
         return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? "2.00.06" : "";
     std::string text(size, '\0');
-    const DWORD length = GetEnvironmentVariableA("VARNOK_HOST_VERSION", &text[0], size);
+    const DWORD length = GetEnvironmentVariableA("VARNOK_HOST_VERSION", text.data(), size);
     text.resize(length < size ? length : 0);
     return text;
 }
@@ -418,8 +418,8 @@ static void PrintStats()
 {
     const varnok_tools::ProcessMemory memory = varnok_tools::ProcessMemoryNow();
     PrintLine("stats: calls=" + std::to_string(FilterCalls)
-              + " working-set-kib=" + std::to_string(memory.working_set / 1024)
-              + " private-kib=" + std::to_string(memory.private_bytes / 1024)
+              + " working-set-kib=" + std::to_string(memory.WorkingSet / 1024)
+              + " private-kib=" + std::to_string(memory.PrivateBytes / 1024)
               + " handles=" + std::to_string(HandleCount()));
 }
 

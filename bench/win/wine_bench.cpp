@@ -370,8 +370,8 @@ struct Memory {
 static Memory MemoryNow()
 {
     const varnok_tools::ProcessMemory memory = varnok_tools::ProcessMemoryNow();
-    return {memory.working_set / 1024.0, memory.private_bytes / 1024.0,
-            memory.peak_working_set / 1024.0, memory.peak_private_bytes / 1024.0};
+    return {memory.WorkingSet / 1024.0, memory.PrivateBytes / 1024.0,
+            memory.PeakWorkingSet / 1024.0, memory.PeakPrivateBytes / 1024.0};
 }
 
 static int Load(const std::string& dll, const char* nolog_dll)
