@@ -15,28 +15,28 @@ class AddressList {
 public:
     void Add(const int numbers[4])
     {
-        Address& address = fixed_count_ < kFixedAddresses ? fixed_[fixed_count_++]
-                                                           : more_.emplace_back();
-        std::memcpy(address.numbers, numbers, sizeof address.numbers);
+        Address& address = FixedCount < kFixedAddresses ? Fixed[FixedCount++]
+                                                           : More.emplace_back();
+        std::memcpy(address.Numbers, numbers, sizeof address.Numbers);
     }
 
     template <class OnAddress>
     void ForEach(OnAddress&& on_address) const
     {
-        for (int i = 0; i < fixed_count_; ++i)
-            on_address(static_cast<const int*>(fixed_[i].numbers));
-        for (const Address& address : more_)
-            on_address(static_cast<const int*>(address.numbers));
+        for (int i = 0; i < FixedCount; ++i)
+            on_address(static_cast<const int*>(Fixed[i].Numbers));
+        for (const Address& address : More)
+            on_address(static_cast<const int*>(address.Numbers));
     }
 
 private:
     static constexpr int kFixedAddresses = 128;
     struct Address {
-        int numbers[4];
+        int Numbers[4];
     };
-    Address fixed_[kFixedAddresses];
-    int fixed_count_ = 0;
-    std::vector<Address> more_;
+    Address Fixed[kFixedAddresses];
+    int FixedCount = 0;
+    std::vector<Address> More;
 };
 
 // WriteDecimal: value's digits at out, without a NUL; returns the end of what was written.
@@ -58,10 +58,11 @@ void LogCheckedAddress(LogSink log, const char* token)
 {
     static const char kPrefix[] = "check: ";
     char entry[sizeof kPrefix - 1 + kTokenMax + sizeof "\r\n"];
-    const std::size_t length = std::strlen(token);
     std::memcpy(entry, kPrefix, sizeof kPrefix - 1);
-    std::memcpy(entry + sizeof kPrefix - 1, token, length);
-    std::memcpy(entry + sizeof kPrefix - 1 + length, "\r\n", sizeof "\r\n");
+    char* p = entry + sizeof kPrefix - 1;
+    while (*token)
+        *p++ = *token++;
+    std::memcpy(p, "\r\n", sizeof "\r\n");
     log(entry);
 }
 

@@ -36,14 +36,13 @@ namespace {
 constexpr unsigned kWindow = 32;
 
 struct WindowMasks {
-    unsigned token_bytes;
-    unsigned stop_bytes;
+    unsigned TokenBytes;
+    unsigned StopBytes;
 };
 
 const unsigned char* WindowOf(const unsigned char* p)
 {
-    return reinterpret_cast<const unsigned char*>(reinterpret_cast<std::uintptr_t>(p) &
-                                                  ~std::uintptr_t{kWindow - 1});
+    return p - (reinterpret_cast<std::uintptr_t>(p) & (kWindow - 1));
 }
 
 // ClassifyHalf: the two masks of the aligned 16 bytes at half, in the low 16 bits. The load
@@ -67,7 +66,7 @@ inline __attribute__((always_inline)) WindowMasks Classify(const unsigned char* 
 {
     const WindowMasks low = ClassifyHalf(window);
     const WindowMasks high = ClassifyHalf(window + 16);
-    return {low.token_bytes | high.token_bytes << 16, low.stop_bytes | high.stop_bytes << 16};
+    return {low.TokenBytes | high.TokenBytes << 16, low.StopBytes | high.StopBytes << 16};
 }
 
 // EighthOfRun: bit i is set where byte i of a window is the 8th character of a run of digits
@@ -85,20 +84,20 @@ unsigned EighthOfRun(unsigned token_bytes, unsigned before)
 // nor stops.
 void Load(HeaderScan& scan, const unsigned char* p)
 {
-    scan.window = WindowOf(p);
-    const unsigned after = ~0u << (p - scan.window);
-    const WindowMasks masks = Classify(scan.window);
-    scan.token_bytes = masks.token_bytes & after;
-    scan.events = (masks.stop_bytes & after) | EighthOfRun(scan.token_bytes, 0);
+    scan.Window = WindowOf(p);
+    const unsigned after = ~0u << (p - scan.Window);
+    const WindowMasks masks = Classify(scan.Window);
+    scan.TokenBytes = masks.TokenBytes & after;
+    scan.Events = (masks.StopBytes & after) | EighthOfRun(scan.TokenBytes, 0);
 }
 
 // Enter: places the scan at p, which is at or after the event it has taken last. In the
 // same window, the events before p are dropped; otherwise p's window is loaded.
 void Enter(HeaderScan& scan, const unsigned char* p)
 {
-    const std::uintptr_t offset = static_cast<std::uintptr_t>(p - scan.window);
+    const std::uintptr_t offset = static_cast<std::uintptr_t>(p - scan.Window);
     if (offset < kWindow)
-        scan.events &= ~0u << offset;
+        scan.Events &= ~0u << offset;
     else
         Load(scan, p);
 }
@@ -115,23 +114,23 @@ inline bool EndsALine(const unsigned char* cr)
 // scan's fields: the loads may alias anything, so fields would be stored at every window.
 const unsigned char* NextEvent(HeaderScan& scan)
 {
-    const unsigned char* window = scan.window;
-    unsigned events = scan.events;
-    unsigned token_bytes = scan.token_bytes;
+    const unsigned char* window = scan.Window;
+    unsigned events = scan.Events;
+    unsigned token_bytes = scan.TokenBytes;
     const unsigned char* event;
     do {
         while (!events) {
             window += kWindow;
             const WindowMasks masks = Classify(window);
-            events = masks.stop_bytes | EighthOfRun(masks.token_bytes, token_bytes);
-            token_bytes = masks.token_bytes;
+            events = masks.StopBytes | EighthOfRun(masks.TokenBytes, token_bytes);
+            token_bytes = masks.TokenBytes;
         }
         event = window + __builtin_ctz(events);
         events &= events - 1;
     } while (*event == '\r' && EndsALine(event));
-    scan.window = window;
-    scan.events = events;
-    scan.token_bytes = token_bytes;
+    scan.Window = window;
+    scan.Events = events;
+    scan.TokenBytes = token_bytes;
     return event;
 }
 
@@ -139,11 +138,11 @@ const unsigned char* NextEvent(HeaderScan& scan)
 // the latest).
 const unsigned char* RunEnd(const HeaderScan& scan, const unsigned char* event)
 {
-    const unsigned others = ~scan.token_bytes & (~1u << (event - scan.window));
+    const unsigned others = ~scan.TokenBytes & (~1u << (event - scan.Window));
     if (others)
-        return scan.window + __builtin_ctz(others);
-    for (const unsigned char* window = scan.window + kWindow;; window += kWindow) {
-        if (const unsigned window_others = ~Classify(window).token_bytes)
+        return scan.Window + __builtin_ctz(others);
+    for (const unsigned char* window = scan.Window + kWindow;; window += kWindow) {
+        if (const unsigned window_others = ~Classify(window).TokenBytes)
             return window + __builtin_ctz(window_others);
     }
 }
@@ -203,7 +202,7 @@ HeaderScan StartHeaderScan(const char* text)
 
 bool NextAddress(HeaderScan& scan)
 {
-    while (scan.window) {
+    while (scan.Window) {
         const unsigned char* event = NextEvent(scan);
         if (*event == '\0')
             break;
@@ -221,13 +220,13 @@ bool NextAddress(HeaderScan& scan)
         Enter(scan, end);
         const int length = static_cast<int>((end - run) % (kTokenMax + 1));
         if (length < kTokenMin ||
-            !ParseAddressInline(reinterpret_cast<const char*>(end - length), scan.numbers))
+            !ParseAddressInline(reinterpret_cast<const char*>(end - length), scan.Numbers))
             continue;
-        std::memcpy(scan.token, end - length, static_cast<std::size_t>(length));
-        scan.token[length] = '\0';
+        std::memcpy(scan.Token, end - length, static_cast<std::size_t>(length));
+        scan.Token[length] = '\0';
         return true;
     }
-    scan.window = nullptr;
+    scan.Window = nullptr;
     return false;
 }
 

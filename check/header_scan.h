@@ -38,11 +38,11 @@ inline int NextHeaderEndState(int state, unsigned char c)
 
 // A scan between two addresses: its place in the text, and the last address it found.
 struct HeaderScan {
-    const unsigned char* window;    // the aligned 32 bytes being scanned; nullptr once ended
-    unsigned events;                // bit i: byte i of the window is an event not yet taken
-    unsigned token_bytes;           // bit i: byte i of the window is a digit or a dot
-    char token[kTokenMax + 1];      // the address as written, NUL-terminated
-    int numbers[4];
+    const unsigned char* Window;    // the aligned 32 bytes being scanned; nullptr once ended
+    unsigned Events;                // bit i: byte i of the window is an event not yet taken
+    unsigned TokenBytes;            // bit i: byte i of the window is a digit or a dot
+    char Token[kTokenMax + 1];      // the address as written, NUL-terminated
+    int Numbers[4];
 };
 
 // StartHeaderScan: a scan placed at the start of text.
@@ -59,8 +59,8 @@ void ScanHeader(const char* text, OnAddress&& on_address)
 {
     HeaderScan scan = StartHeaderScan(text);
     while (NextAddress(scan))
-        on_address(static_cast<const char*>(scan.token),
-                   static_cast<const int*>(scan.numbers));
+        on_address(static_cast<const char*>(scan.Token),
+                   static_cast<const int*>(scan.Numbers));
 }
 
 }  // namespace varnok
