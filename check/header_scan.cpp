@@ -51,14 +51,14 @@ const unsigned char* WindowOf(const unsigned char* p)
 __attribute__((no_sanitize_address)) WindowMasks ClassifyHalf(const unsigned char* half)
 {
     const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(half));
-    // c - '0' wraps below '0', so it is at most 9 exactly for the ten digits.
-    const __m128i above_zero = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-    const __m128i digit =
-        _mm_cmpeq_epi8(_mm_min_epu8(above_zero, _mm_set1_epi8(9)), above_zero);
-    const __m128i dot = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'));
+    // Adding 0x80 - '.' takes '.' to '9' to the 12 lowest signed values, -128 to -117, and
+    // every other byte above them; '/', among the 12, is taken out again.
+    const __m128i shifted = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - '.')));
+    const __m128i dot_to_nine = _mm_cmplt_epi8(shifted, _mm_set1_epi8(-128 + 12));
+    const __m128i slash = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'));
     const __m128i cr = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'));
     const __m128i nul = _mm_cmpeq_epi8(bytes, _mm_setzero_si128());
-    return {static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(digit, dot))),
+    return {static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(slash, dot_to_nine))),
             static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(cr, nul)))};
 }
 
@@ -222,7 +222,9 @@ bool NextAddress(HeaderScan& scan)
         if (length < kTokenMin ||
             !ParseAddressInline(reinterpret_cast<const char*>(end - length), scan.Numbers))
             continue;
-        std::memcpy(scan.Token, end - length, static_cast<std::size_t>(length));
+        // 8 to 15 characters: two copies of 8 that overlap, both inside the token.
+        std::memcpy(scan.Token, end - length, kTokenMin);
+        std::memcpy(scan.Token + length - kTokenMin, end - kTokenMin, kTokenMin);
         scan.Token[length] = '\0';
         return true;
     }
