@@ -24,6 +24,9 @@ echo "== tests"
 "$top/scripts/run-in-wine-sandbox.sh" \
     ctest --test-dir build -j "$jobs" --output-on-failure --timeout 600
 
+echo "== reproducible release: two clean builds of HEAD"
+"$top/scripts/reproduce.sh"
+
 if [ -x "$top/fuzz/run.sh" ]; then
     echo "== fuzzing, 30 s per target"
     "$top/fuzz/run.sh" 30
