@@ -53,5 +53,5 @@ foreach(dir tools tests/win tests/e2e bench/win)
     endif()
 endforeach()
 
-# The release zip (cpack), when packaging is set up.
-include(cmake/package.cmake OPTIONAL)
+# The release zip: `cmake --build --preset win32 --target package`.
+include(cmake/package.cmake)
