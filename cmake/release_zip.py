@@ -1,7 +1,8 @@
 """Writes the release zip from its staging folder, the same bytes for the same files on any
 machine at any time: the top folder first, then its files in byte order of their names, each
-dated at the commit's time, with fixed modes (0755 the folder, 0644 a file), no owner and no
-extra fields. Fails on a subfolder, which the release does not have.
+dated at the commit's time in UTC (a zip's times name no zone), with fixed modes (0755 the
+folder, 0644 a file), no owner and no extra fields. Fails on a subfolder, which the release
+does not have.
 
 usage: release_zip.py STAGE TOP ZIP SOURCE
     STAGE/TOP is the folder to zip, ZIP the file to write; the time is SOURCE_DATE_EPOCH if
@@ -15,6 +16,7 @@ import zipfile
 
 UNIX = 3                    # "made by" system: Unix, so that the modes below are read
 DIRECTORY_ATTRIBUTE = 0x10  # the MS-DOS attribute of a folder
+FIRST_ZIP_TIME = 315532800  # 1980-01-01, where a zip's dates begin (SOURCE_DATE_EPOCH=0 is common)
 
 
 def commit_time(source):
@@ -31,14 +33,15 @@ def commit_time(source):
 
 
 def entry(name, stamp, mode):
-    info = zipfile.ZipInfo(name, date_time=time.gmtime(max(stamp, 315532800))[:6])  # >= 1980
+    """The header of one entry: its name, the time and a Unix mode, nothing else."""
+    info = zipfile.ZipInfo(name, date_time=time.gmtime(stamp)[:6])
     info.create_system = UNIX
     info.external_attr = mode << 16
     return info
 
 
 def main(stage, top, zip_path, source):
-    stamp = commit_time(source)
+    stamp = max(commit_time(source), FIRST_ZIP_TIME)
     folder = os.path.join(stage, top)
     names = sorted(os.listdir(folder), key=os.fsencode)
     for name in names:
