@@ -42,8 +42,8 @@ while read -r name; do
     a=$(sha256sum < "$first/build/win32/$name" | cut -d' ' -f1)
     b=$(sha256sum < "$second/build/win32/$name" | cut -d' ' -f1)
     if [ "$a" = "$b" ]; then verdict=same; else verdict=DIFFERENT; status=1; fi
-    printf '%s  %s\n    %s %s\n    %s %s\n' "$verdict" "${name#release/}" "$a" "$(basename "$first")" \
-        "$b" "$(basename "$second")"
+    printf '%s  %s\n' "$verdict" "${name#release/}"
+    printf '    %s  %s\n' "$a" "${first##*/}" "$b" "${second##*/}"
 done < <(artefacts "$first")
 
 if [ "$status" -ne 0 ]; then
