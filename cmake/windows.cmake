@@ -7,11 +7,13 @@ set(VARNOK_STATIC_LINK -static -static-libgcc -static-libstdc++)
 # from varnok_stack_guard, and no path of this machine in the bytes (a release built in
 # another folder must come out the same). The build folder's map comes last, so it wins
 # over the source folder's when one holds the other.
-set(VARNOK_PRODUCT_FLAGS -fstack-protector-strong
-    -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+set(VARNOK_PRODUCT_FLAGS)
+foreach(flag -fstack-protector-strong
+        -ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+    list(APPEND VARNOK_PRODUCT_FLAGS "$<$<COMPILE_LANGUAGE:C,CXX>:${flag}>")
+endforeach()
 
 add_library(varnok_stack_guard STATIC host/stack_guard.cpp)
-target_compile_options(varnok_stack_guard PRIVATE -Wall -Wextra)
 
 target_compile_options(varnok_core PRIVATE ${VARNOK_PRODUCT_FLAGS})
 target_link_libraries(varnok_core PUBLIC varnok_stack_guard)
@@ -23,7 +25,7 @@ target_link_libraries(varnok_core PUBLIC varnok_stack_guard)
 # target, so that the release's list can check that everything in it was built this way.
 function(varnok_shipped target)
     target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/host/terminate_handler.cpp)
-    target_compile_options(${target} PRIVATE -Wall -Wextra ${VARNOK_PRODUCT_FLAGS})
+    target_compile_options(${target} PRIVATE ${VARNOK_PRODUCT_FLAGS})
     target_link_libraries(${target} PRIVATE varnok_stack_guard)
     target_link_options(${target} PRIVATE ${VARNOK_STATIC_LINK} -Wl,--no-insert-timestamp -s)
     set_target_properties(${target} PROPERTIES VARNOK_SHIPPED ON)
@@ -36,7 +38,7 @@ add_library(varnok_win STATIC
     config/zone_list_file.cpp
     host/host_api.cpp)
 target_link_libraries(varnok_win PUBLIC varnok_core ws2_32)
-target_compile_options(varnok_win PRIVATE -Wall -Wextra ${VARNOK_PRODUCT_FLAGS})
+target_compile_options(varnok_win PRIVATE ${VARNOK_PRODUCT_FLAGS})
 
 configure_file(host/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/version.rc @ONLY)
 enable_language(RC)
@@ -48,9 +50,7 @@ varnok_shipped(varnok)
 set_target_properties(varnok PROPERTIES PREFIX "" OUTPUT_NAME varnok)
 
 foreach(dir tools tests/win tests/e2e bench/win)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-        add_subdirectory(${dir})
-    endif()
+    add_subdirectory(${dir})
 endforeach()
 
 # The release zip: `cmake --build --preset win32 --target package`.

@@ -6,11 +6,7 @@
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
-export WINEPREFIX=${WINEPREFIX:-$top/build/wineprefix}
-export WINEDEBUG=${WINEDEBUG:--all}
-# No Mono or Gecko: nothing here needs them, and Wine would offer to download them.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
-unset DISPLAY
+. "$top/scripts/wine-env.sh"
 
 # The marker names the prefix's version: raise it when what is set up here changes, and an
 # existing prefix is set up again.
