@@ -10,12 +10,14 @@
 
 extern "C" {
 
+// The two names are the compiler's, which protected code refers to: reserved, and meant so.
+
 // The guard until it is seeded: not zero, and with a NUL and a line end in it, so that no
 // string copy writes it back.
-uintptr_t __stack_chk_guard = 0xff0a0000;
+uintptr_t __stack_chk_guard = 0xff0a0000;  // NOLINT(bugprone-reserved-identifier)
 
 // Called by a protected function whose frame's copy of the guard was overwritten.
-[[noreturn]] void __stack_chk_fail(void)
+[[noreturn]] void __stack_chk_fail(void)  // NOLINT(bugprone-reserved-identifier)
 {
     TerminateProcess(GetCurrentProcess(), STATUS_STACK_BUFFER_OVERRUN);
     __builtin_trap();
