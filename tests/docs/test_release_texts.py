@@ -70,6 +70,8 @@ class ReadmeTest(unittest.TestCase):
         # label, what the readme names, what it must name
         text = readme("README.txt")
         picks = dict(NAMED)
+        commands = set(picks["commands"](text))
+        try_commands = {"varnok-try --zones", "varnok-try test-listed.eml"}
         cases = [
             ("the files of the zip", picks["file names"](text) & RELEASE_FILES, RELEASE_FILES),
             ("varnok-try's options", picks["options"](text), OPTIONS),
@@ -77,12 +79,9 @@ class ReadmeTest(unittest.TestCase):
             ("every verdict", picks["verdicts in the table"](text), set(VERDICTS)),
             ("the starter zones", picks["zone names"](text) & set(STARTER_ZONES),
              set(STARTER_ZONES)),
-            ("the two commands to try it",
-             set(picks["commands"](text)) & {"varnok-try --zones", "varnok-try test-listed.eml"},
-             {"varnok-try --zones", "varnok-try test-listed.eml"}),
+            ("the two commands to try it", commands & try_commands, try_commands),
             ("the checksum command",
-             any(re.fullmatch(r"certutil -hashfile \S+ SHA256", c) for c in picks["commands"](text)),
-             True),
+             any(re.fullmatch(r"certutil -hashfile \S+ SHA256", c) for c in commands), True),
         ]
         for label, got, want in cases:
             with self.subTest(label):
