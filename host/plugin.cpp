@@ -43,7 +43,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
     DerivePath(instance, ZoneListPath, ".rbl");
     DerivePath(instance, LogPath, ".log");
     OpenActivityLog(LogPath);
-    LoadZoneList(ZoneListPath, ZoneList);   // after the log, so its entries reach the file
+    LoadZoneList(ZoneListPath, ZoneList, WriteActivityLog);   // after the open: entries go there
     return TRUE;
 }
 

@@ -13,6 +13,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 if [ "${VARNOK_SANDBOX:-}" != 1 ]; then
     exec "$top/scripts/run-in-wine-sandbox.sh" "$top/tests/soak.sh" "$@"
 fi
+. "$top/scripts/require-sandbox.sh" soak
 
 messages=100000
 big_mib=
