@@ -126,14 +126,16 @@ class ReleaseTextTest(unittest.TestCase):
                 self.assertRegex(rule, r"install\(FILES [^)]*/" + re.escape(name) + r"[\s)]")
 
     def test_packaged_files(self):
-        # Where the win32 tree's packaging step wrote them; `make test` configures it first.
-        folder = pathlib.Path(os.environ.get("VARNOK_RELEASE_TEXTS", "/nonexistent"))
+        # Where the win32 tree's packaging step wrote them; `make test` builds it first.
+        folder = pathlib.Path(os.environ.get("VARNOK_RELEASE_TEXTS",
+                                             TOP / "build" / "win32" / "release"))
         if not folder.is_dir():
             self.skipTest(f"no packaged texts in {folder}: configure the win32 preset first")
         for name in RELEASE_TEXTS:
             with self.subTest(name):
                 got = (folder / name).read_bytes()
-                self.assertEqual(got, as_released(name))
+                self.assertEqual(got, as_released(name), "got the packaged file, want the tree "
+                                 "file with CR LF (after a change, build the win32 tree again)")
                 self.assertNotRegex(got, rb"(?<!\r)\n", "a bare LF")
         self.assertTrue((folder / "README-ja.txt").read_bytes().startswith(BOM + b"Varnok"))
 
