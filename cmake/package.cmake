@@ -5,11 +5,12 @@
 # the commit's time and fixed modes (cpack's zip takes each file's times, owner and mode).
 #
 # The files are installed as the "release" component into a staging folder,
-# build/win32/release/varnok-<version>-win32/, which the zip is made from.
+# build/win32/release-stage/varnok-<version>-win32/, which the zip is made from; the texts
+# given CR LF wait in build/win32/release/.
 
 set(release_top varnok-${PROJECT_VERSION}-win32)
-set(release_stage ${CMAKE_CURRENT_BINARY_DIR}/release)
-set(release_texts ${CMAKE_CURRENT_BINARY_DIR}/release-texts)
+set(release_stage ${CMAKE_CURRENT_BINARY_DIR}/release-stage)
+set(release_texts ${CMAKE_CURRENT_BINARY_DIR}/release)
 set(release_targets)
 
 # varnok_release_program(TARGET): a program or DLL of the release, which must be built by
@@ -23,18 +24,22 @@ function(varnok_release_program target)
     set(release_targets ${release_targets} ${target} PARENT_SCOPE)
 endfunction()
 
-# varnok_release_text(SOURCE NAME): a text kept with LF in the tree, given CR LF for Notepad.
-function(varnok_release_text source name)
-    configure_file(${source} ${release_texts}/${name} @ONLY NEWLINE_STYLE CRLF)
-    install(FILES ${release_texts}/${name} DESTINATION . COMPONENT release)
-endfunction()
-
-# The release's files, one a line.
+# The release's programs, one a line.
 varnok_release_program(varnok)
 varnok_release_program(varnok-host)
-varnok_release_text(packaging/README.txt README.txt)
-varnok_release_text(packaging/varnok.rbl varnok.rbl)
-varnok_release_text(LICENSE LICENSE.txt)
+
+# The texts are kept with LF in the tree and given CR LF here (tests/docs reads these lines).
+configure_file(packaging/README.txt ${release_texts}/README.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(packaging/varnok.rbl ${release_texts}/varnok.rbl @ONLY NEWLINE_STYLE CRLF)
+# README-ja.txt begins with a UTF-8 BOM in the tree, which configure_file keeps: without it,
+# Notepad on older Windows reads the file in the ANSI code page.
+configure_file(packaging/README-ja.txt ${release_texts}/README-ja.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(packaging/test-listed.eml ${release_texts}/test-listed.eml @ONLY NEWLINE_STYLE CRLF)
+configure_file(LICENSE ${release_texts}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${release_texts}/README.txt ${release_texts}/varnok.rbl ${release_texts}/LICENSE.txt
+        DESTINATION . COMPONENT release)
+install(FILES ${release_texts}/README-ja.txt ${release_texts}/test-listed.eml
+        DESTINATION . COMPONENT release)
 
 # Last, so that it sums every file above.
 install(SCRIPT packaging/sha256sums.cmake COMPONENT release)

@@ -29,7 +29,7 @@ build "$second"
 
 # The zip and the staged files it was made from, by their names in the build folder.
 artefacts() {
-    (cd "$1/build/win32" && ls varnok-*-win32.zip && find release -type f | LC_ALL=C sort)
+    (cd "$1/build/win32" && ls varnok-*-win32.zip && find release-stage -type f | LC_ALL=C sort)
 }
 if [ "$(artefacts "$first")" != "$(artefacts "$second")" ]; then
     echo "FAIL: the two builds made different files:"
@@ -42,7 +42,7 @@ while read -r name; do
     a=$(sha256sum < "$first/build/win32/$name" | cut -d' ' -f1)
     b=$(sha256sum < "$second/build/win32/$name" | cut -d' ' -f1)
     if [ "$a" = "$b" ]; then verdict=same; else verdict=DIFFERENT; status=1; fi
-    printf '%s  %s\n' "$verdict" "${name#release/}"
+    printf '%s  %s\n' "$verdict" "${name#release-stage/}"
     printf '    %s  %s\n' "$a" "${first##*/}" "$b" "${second##*/}"
 done < <(artefacts "$first")
 
