@@ -32,13 +32,12 @@ using namespace varnok_tools;
 
 static const char kHelp[] =
     "varnok-try: try varnok.dll on saved messages before you install it, and check\n"
-    "your zone list and your resolver.\n"
+    "your zone list and the resolver the lists are asked through.\n"
     "\n"
-    "  varnok-try MESSAGE...      show what the plug-in adds to each message's header,\n"
-    "                             and why\n"
-    "  varnok-try --zones [FILE]  check each line of the zone list (default: varnok.rbl\n"
-    "                             beside varnok.dll), then ask each list whether it\n"
-    "                             answers honestly through your resolver\n"
+    "  varnok-try MESSAGE...      what the plug-in adds to each message, and why\n"
+    "  varnok-try --zones [FILE]  check each line of the zone list (default: the\n"
+    "                             varnok.rbl beside varnok.dll), then ask each list\n"
+    "                             whether it answers honestly through your resolver\n"
     "\n"
     "A MESSAGE is a message saved with its full header, a folder (each file in it)\n"
     "or a name with * or ?. The plug-in runs from a copy in a temporary folder, so\n"
@@ -340,8 +339,8 @@ static int RunZones(const Options& options, const std::string& dll)
         return 1;
     }
     const ZoneListReview review = ReviewZoneList(delivered, file);
-    Say("zone list: " + path + ": " + std::to_string(review.Zones.size()) + " zones used, " +
-        std::to_string(review.Notes.size()) + " notes");
+    Say("read as the plug-in reads it: " + path + ": " + std::to_string(review.Zones.size()) +
+        " zones used, " + std::to_string(review.Notes.size()) + " notes");
     for (const LineNote& note : review.Notes)
         Say("line " + std::to_string(note.Line) + ": " + note.Text);
     if (review.Zones.empty()) {
@@ -717,11 +716,11 @@ static int ParseOptions(int argc, char** argv, Options& options)
     for (; i < argc; ++i)
         options.Inputs.push_back(argv[i]);
     if (options.Zones && !options.Inputs.empty())
-        return UsageError("--zones takes one zone list file; messages are tried without it");
+        return UsageError("--zones takes one zone list; messages go without it");
     if (options.Offline && !options.Zones)
         return UsageError("--offline goes with --zones");
     if (!options.Zones && options.Inputs.empty())
-        return UsageError("name the messages to try, or --zones to check the zone list");
+        return UsageError("name the messages to try, or give --zones");
     return -1;
 }
 
