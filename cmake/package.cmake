@@ -1,11 +1,12 @@
 # The release zip, varnok-<version>-win32.zip: `cmake --build --preset win32 --target package`.
-# One top folder holding the DLL, a commented sample zone list, the stand-in host as a dry-run
-# tool, the user readme and the licence (CR LF, for Notepad), and the files' checksums.
+# One top folder holding the DLL, a commented sample zone list, varnok-try (the user's dry run
+# and zone list doctor), the user readme and the licence (CR LF, for Notepad), and the files'
+# checksums. The stand-in host is the tests' rig and stays out.
 
 # Only what is installed as the "release" component goes into the zip; a test that ever
 # gets an install rule of its own stays out.
 install(TARGETS varnok RUNTIME DESTINATION . COMPONENT release)
-install(TARGETS varnok-host RUNTIME DESTINATION . COMPONENT release)
+install(TARGETS varnok-try RUNTIME DESTINATION . COMPONENT release)
 
 # The texts are kept with LF in the tree and given CR LF here.
 set(release_texts ${CMAKE_CURRENT_BINARY_DIR}/release)
