@@ -17,8 +17,8 @@ winpath() {
 # The second stage, inside the sandbox: the benchmark's output goes through files, so that
 # nothing waits for the Wine processes that inherit it.
 if [ "${1:-}" = --inside ]; then
+    . "$top/scripts/require-sandbox.sh" wine-figures
     work=$2
-    [ "${VARNOK_SANDBOX:-}" = 1 ] || { echo "wine-figures: not in the DNS sandbox" >&2; exit 1; }
     bench=$top/build/win32/bench/win/varnok-wine-bench.exe
     run_bench() {
         local status=0

@@ -1,20 +1,20 @@
 # The mail client's functions, for the programs that play its part (the stand-in host, the
 # Wine benchmark): the list of names, and the .def file that exports them from an executable.
 
-# The host functions in slot order, as the plug-in's HostApi holds them.
-set(host_functions
-    BKA_GetVersion BKA_Command BKA_GetWindowHandles BKA_RegisterCommand
-    BKA_RegisterUICallback BKA_GetDataFolder BKA_GetTempFolder BKA_GetTempFileName
-    BKA_GetCurrentMailBox BKA_SetCurrentMailBox BKA_GetCurrentFolder BKA_SetCurrentFolder
-    BKA_GetFolderDisplayName BKA_SetMessageText BKA_GetCurrentMail BKA_SetCurrentMail
-    BKA_GetNextMail BKA_SetSel BKA_AppendMessage BKA_MoveSelectedMessages BKA_GetStatus
-    BKA_SetStatus BKA_ComposeMail BKA_GetCharSet BKA_GetSource BKA_SetSource BKA_GetHeader
-    BKA_GetText BKA_SetText BKA_GetSpecifiedHeader BKA_SetSpecifiedHeader BKA_CompGetCharSet
-    BKA_CompGetSource BKA_CompSetSource BKA_CompGetHeader BKA_CompGetSpecifiedHeader
-    BKA_CompSetSpecifiedHeader BKA_CompGetText BKA_CompSetText BKA_CompAttachFile BKA_Alloc
-    BKA_ReAlloc BKA_Free BKA_ISO_2022_JP BKA_ISO_2022_KR BKA_HZ_GB2312 BKA_ISO_8859_2
-    BKA_EUC_JP BKA_UTF_7 BKA_UTF_8 BKA_B64Convert BKA_QPConvert BKA_MIMEHeader
-    BKA_SerializeRcpts BKA_Connect BKA_NextUnread)
+# The host functions in slot order, as the plug-in's HostApi holds them: read from the list
+# the plug-in is compiled with, one quoted name and a comma a line. Any other line that is
+# neither blank nor a comment stops the build rather than drop a name unseen.
+set(host_functions_list ${PROJECT_SOURCE_DIR}/host/host_functions.inc)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${host_functions_list})
+file(STRINGS ${host_functions_list} host_function_lines)
+set(host_functions)
+foreach(line IN LISTS host_function_lines)
+    if(line MATCHES "^\"(BKA_[A-Za-z0-9_]+)\",$")
+        list(APPEND host_functions ${CMAKE_MATCH_1})
+    elseif(NOT line MATCHES "^(//.*)?$")
+        message(FATAL_ERROR "${host_functions_list}: not a host function name: ${line}")
+    endif()
+endforeach()
 
 list(LENGTH host_functions host_function_count)
 if(NOT host_function_count EQUAL 56)

@@ -10,22 +10,18 @@ add_library(varnok_win STATIC
     config/zone_list_file.cpp
     host/host_api.cpp)
 target_link_libraries(varnok_win PUBLIC varnok_core ws2_32)
-target_compile_options(varnok_win PRIVATE -Wall -Wextra)
 
 configure_file(host/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/version.rc @ONLY)
 enable_language(RC)
 
 add_library(varnok SHARED host/plugin.cpp host/varnok.def ${CMAKE_CURRENT_BINARY_DIR}/version.rc)
 target_link_libraries(varnok PRIVATE varnok_win)
-target_compile_options(varnok PRIVATE -Wall -Wextra)
 target_link_options(varnok PRIVATE ${VARNOK_STATIC_LINK} -Wl,--kill-at -s)
 set_target_properties(varnok PROPERTIES PREFIX "" OUTPUT_NAME varnok)
 
 foreach(dir tools tests/win tests/e2e bench/win)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-        add_subdirectory(${dir})
-    endif()
+    add_subdirectory(${dir})
 endforeach()
 
-# The release zip (cpack), when packaging is set up.
-include(cmake/package.cmake OPTIONAL)
+# The release zip (cpack).
+include(cmake/package.cmake)

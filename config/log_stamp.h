@@ -6,7 +6,7 @@
 namespace varnok {
 
 struct LocalTime {
-    int year, month, day, hour, minute, second;
+    int Year, Month, Day, Hour, Minute, Second;
 };
 
 constexpr int kStampArea = 128;     // the stamp itself is always 20 characters

@@ -6,14 +6,13 @@
 #include <io.h>
 #include <share.h>
 
-#include "config/activity_log.h"
 #include "config/zone_list_parse.h"
 
 namespace varnok {
 
 // Text mode delivers CR LF as LF and stops at a byte 0x1A. There is no second read: what the
 // first one does not deliver is not looked at.
-void LoadZoneList(const char* path, std::vector<std::string>& zones)
+void LoadZoneList(const char* path, std::vector<std::string>& zones, LogSink log)
 {
     const int fd = _sopen(path, _O_RDONLY | _O_TEXT, _SH_DENYNO);
     if (fd == -1) {
@@ -25,7 +24,7 @@ void LoadZoneList(const char* path, std::vector<std::string>& zones)
     if (delivered > 0) {
         for (const std::string& zone : ParseZoneList(data.data(), delivered)) {
             zones.push_back(zone);
-            WriteActivityLog(("RBL: " + zone + "\r\n").c_str());
+            log(("RBL: " + zone + "\r\n").c_str());
         }
     }
     _close(fd);

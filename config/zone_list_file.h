@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "check/check.h"    // LogSink, the seam the check logs through as well
+
 namespace varnok {
 
-// LoadZoneList: appends the zones of the file at path to zones, logging "RBL: <zone>" right
-// after each is appended. A file that cannot be opened is shown in a message box; the list
-// then stays as it was and the load goes on.
-void LoadZoneList(const char* path, std::vector<std::string>& zones);
+// LoadZoneList: appends the zones of the file at path to zones, handing "RBL: <zone>\r\n" to
+// log right after each is appended. A file that cannot be opened is shown in a message box;
+// the list then stays as it was and the load goes on.
+void LoadZoneList(const char* path, std::vector<std::string>& zones, LogSink log);
 
 }  // namespace varnok

@@ -4,24 +4,21 @@
 // Bind() looks the 54 required BKA_ functions up by name in the process's main executable,
 // then the two optional ones, and accepts the host when its version text is short and sorts
 // before "2.00.06", or when it exports BKA_SetStatus. The plug-in calls none of the host's
-// functions but BKA_GetVersion, and that one only in Bind().
+// functions but BKA_GetVersion, and that one only in Bind(). The names and their slots are in
+// host/host_interface.h.
 #pragma once
 
 #include <windows.h>
 
-namespace varnok {
+#include "host/host_interface.h"
 
-constexpr int kHostSlots = 56;
-constexpr int kSetStatusSlot = 21;      // between BKA_GetStatus and BKA_ComposeMail
-constexpr int kNextUnreadSlot = 55;     // the last slot
+namespace varnok {
 
 class HostApi {
 public:
     // Returns 1 when the host's functions are bound and the host is accepted, else 0,
     // leaving HostModule null. Once bound, returns 1 at once.
     int Bind();
-
-    static const char* const SlotNames[kHostSlots];
 
     FARPROC Slots[kHostSlots];      // host functions in slot order; null where not bound
     HMODULE HostModule;             // null while unbound

@@ -12,6 +12,7 @@
 #include "config/activity_log.h"
 #include "config/zone_list_file.h"
 #include "host/host_api.h"
+#include "host/host_interface.h"
 #include "host/module_path.h"
 
 using namespace varnok;
@@ -43,23 +44,30 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
     DerivePath(instance, ZoneListPath, ".rbl");
     DerivePath(instance, LogPath, ".log");
     OpenActivityLog(LogPath);
-    LoadZoneList(ZoneListPath, ZoneList);   // after the log, so its entries reach the file
+    LoadZoneList(ZoneListPath, ZoneList, WriteActivityLog);   // after the open: entries go there
     return TRUE;
 }
 
+// The texts of the plug-in info record.
+static const char kPlugInName[] = "Becky! Varnok plug-in";
+static const char kVendor[] = "Quillon";
+static const char kVersion[] = "0.1";
 // The description is Shift-JIS: "RBL wo sanshou shi, sono kekka wo header ni tsuika shimasu."
 static const char kDescription[] =
     "RBL\x82\xF0\x8E\x51\x8F\xC6\x82\xB5\x81\x43\x82\xBB\x82\xCC\x8C\x8B\x89\xCA\x82\xF0"
     "\x83\x77\x83\x62\x83\x5F\x81\x5B\x82\xC9\x92\xC7\x89\xC1\x82\xB5\x82\xDC\x82\xB7\x81\x44";
+static_assert(sizeof kPlugInName <= kInfoFieldSize && sizeof kVendor <= kInfoFieldSize &&
+                  sizeof kVersion <= kInfoFieldSize,
+              "each text and its NUL fit their field");
 
 // Each text goes to the start of its field with its NUL; the bytes behind it keep what the
 // host put there.
 extern "C" int WINAPI BKC_OnPlugInInfo(char* info)
 {
-    std::memcpy(info + 0, "Becky! Varnok plug-in", sizeof "Becky! Varnok plug-in");
-    std::memcpy(info + 80, "Quillon", sizeof "Quillon");
-    std::memcpy(info + 160, "0.1", sizeof "0.1");
-    std::memcpy(info + 240, kDescription, sizeof kDescription);
+    std::memcpy(info + kInfoNameOffset, kPlugInName, sizeof kPlugInName);
+    std::memcpy(info + kInfoVendorOffset, kVendor, sizeof kVendor);
+    std::memcpy(info + kInfoVersionOffset, kVersion, sizeof kVersion);
+    std::memcpy(info + kInfoDescriptionOffset, kDescription, sizeof kDescription);
     return 0;
 }
 
@@ -76,7 +84,9 @@ extern "C" int WINAPI BKC_OnBeforeFilter(const char* text, int* action, char** r
     } catch (...) {
         ResultHeaderBlock.clear();
     }
-    *action = 8;
+    *action = kActionAddToHeader;
+    // block points into ResultHeaderBlock only when no exception came, so never after clear().
+    // cppcheck-suppress invalidContainer
     *result = const_cast<char*>(block);
     return 1;
 }

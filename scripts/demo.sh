@@ -2,6 +2,7 @@
 # The demo behind `make demo`: builds varnok.dll and the stand-in host, then, in the DNS sandbox
 # with the two made-up blacklists of examples/zones, passes the sample messages to the plug-in
 # and shows the header lines the mail client would add and the log the plug-in wrote.
+# (--inside marks the second stage, the one the sandbox runs; anywhere else it refuses.)
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,6 +24,7 @@ if [ "${1:-}" != --inside ]; then
 fi
 
 # From here on we are in the sandbox: every lookup goes to the local rbldnsd.
+. "$top/scripts/require-sandbox.sh" demo
 host=$top/build/win32/tools/varnok-host.exe
 plugin=$(mktemp -d /tmp/varnok-demo.XXXXXX)
 trap 'rm -rf "$plugin"' EXIT

@@ -23,6 +23,7 @@ if [ "${VARNOK_SANDBOX_STAGE:-}" != inside ]; then
     [ "$(id -u)" -eq 0 ] || userns=(--map-root-user)
     exec unshare --net --mount "${userns[@]}" env VARNOK_SANDBOX_STAGE=inside bash "$0" "$@"
 fi
+. "$top/scripts/require-sandbox.sh" dns-sandbox VARNOK_SANDBOX_STAGE=inside
 unset VARNOK_SANDBOX_STAGE
 
 zones_dir=$top/tests/data
@@ -32,11 +33,6 @@ if [ "${1:-}" = --zones ]; then
 fi
 [ $# -gt 0 ] || { echo "usage: dns-sandbox.sh [--zones DIR] COMMAND [ARG...]" >&2; exit 2; }
 
-# Never go on in the machine's own namespaces: a fresh network namespace has lo alone.
-if [ "$(tail -n +3 /proc/net/dev | cut -d: -f1 | tr -d ' ')" != lo ]; then
-    echo "dns-sandbox: not in a private network namespace; refusing to go on" >&2
-    exit 2
-fi
 mount --make-rprivate /
 ip link set lo up
 

@@ -4,6 +4,7 @@
 # output waits for Wine's service processes. Stops the server afterwards.
 #
 # usage: run-in-wine-sandbox.sh [--zones DIR] COMMAND [ARG...]
+# (--inside marks the second stage, the one the sandbox runs; anywhere else it refuses.)
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,11 +17,9 @@ if [ "${1:-}" != --inside ]; then
     exec "$top/scripts/dns-sandbox.sh" "${zones[@]}" "$0" --inside "$@"
 fi
 shift
+. "$top/scripts/require-sandbox.sh" run-in-wine-sandbox
 
-export WINEPREFIX=${WINEPREFIX:-$top/build/wineprefix}
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="mscoree=;mshtml="
-unset DISPLAY
+. "$top/scripts/wine-env.sh"
 "$top/scripts/wine-prefix.sh"
 wineserver -p < /dev/null > /dev/null 2>&1
 # The first Wine program starts Wine's service processes, and they keep its standard output

@@ -2,7 +2,8 @@
 # The project's whole test run, as `make test` and CI call it: installs what is missing, builds
 # every configuration, runs all tests (native unit tests, the same under ASan and UBSan,
 # Windows tests and end-to-end tests under Wine) in one ctest run inside the DNS sandbox,
-# then gives each fuzzer a short run.
+# then runs the static analysis over the product and the tools and gives each fuzzer a short
+# run. Compiler warnings are errors here (VARNOK_WERROR, kept in each tree's cache).
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,10 +11,16 @@ cd "$top"
 "$top/scripts/install.sh"
 
 jobs=$(nproc)
+# Every tree is configured with warnings as errors; the fuzz tree, which fuzz/run.sh builds,
+# keeps the setting in its cache. A failed configure's log stays under build/.
+mkdir -p build
+for preset in native sanitize win32 fuzz; do
+    log=build/configure-$preset.log
+    cmake --preset "$preset" -DVARNOK_WERROR=ON > "$log" 2>&1 || { cat "$log"; exit 1; }
+    rm -f "$log"
+done
 for preset in native sanitize win32; do
     echo "== build: $preset"
-    cmake --preset "$preset" > "build-$preset.log" 2>&1 || { cat "build-$preset.log"; exit 1; }
-    rm -f "build-$preset.log"
     cmake --build --preset "$preset" -j "$jobs"
 done
 
@@ -24,7 +31,8 @@ echo "== tests"
 "$top/scripts/run-in-wine-sandbox.sh" \
     ctest --test-dir build -j "$jobs" --output-on-failure --timeout 600
 
-if [ -x "$top/fuzz/run.sh" ]; then
-    echo "== fuzzing, 30 s per target"
-    "$top/fuzz/run.sh" 30
-fi
+echo "== static analysis"
+"$top/scripts/analyse.sh" build/native build/win32
+
+echo "== fuzzing, 30 s per target"
+"$top/fuzz/run.sh" 30

@@ -5,11 +5,7 @@
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
-export WINEPREFIX=${WINEPREFIX:-$top/build/wineprefix}
-export WINEDEBUG=${WINEDEBUG:--all}
-# No Mono or Gecko: nothing here needs them, and Wine would offer to download them.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
-unset DISPLAY
+. "$top/scripts/wine-env.sh"
 
 [ -f "$WINEPREFIX/.varnok-ready" ] && exit 0
 mkdir -p "$WINEPREFIX"

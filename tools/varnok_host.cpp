@@ -131,7 +131,7 @@ static std::string DefaultVersionText()
     if (size == 0)
         return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? kHostVersionDefault : "";
     std::string text(size, '\0');
-    const DWORD length = GetEnvironmentVariableA("VARNOK_HOST_VERSION", &text[0], size);
+    const DWORD length = GetEnvironmentVariableA("VARNOK_HOST_VERSION", text.data(), size);
     text.resize(length < size ? length : 0);
     return text;
 }

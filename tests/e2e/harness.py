@@ -3,18 +3,29 @@
 Each test makes a plug-in folder of its own (the DLL copied in, a varnok.rbl written beside it),
 runs the stand-in host on it with message files, and reads back what a user would see: the
 host's output, the log file, and, through Wine's relay trace, the message boxes and the
-Windows Sockets calls. Wine programs' output is read through files, never pipes.
+Windows Sockets calls. Wine programs' output is read through files, never pipes. Tables of
+cases run through one of two runners: MessageTable (many messages through one load) and
+PluginTestCase.check_zone_lists (a zone list and a message, one load each).
+
+ctest gives it what it needs: VARNOK_DLL (the built varnok.dll), VARNOK_HOST_DIR (the folder of
+the stand-in host builds) and the DNS sandbox around the run. Run as a program, it says whether
+they are there: scripts/run-in-wine-sandbox.sh env VARNOK_DLL=... VARNOK_HOST_DIR=... python3
+tests/e2e/harness.py
 """
+import collections
 import contextlib
 import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
+import time
 import unittest
 
 HOST_DIR = os.environ.get("VARNOK_HOST_DIR", "")
 DLL = os.environ.get("VARNOK_DLL", "")
+HOW_TO_RUN = "scripts/run-in-wine-sandbox.sh ctest --test-dir build/win32 -R e2e"
 
 
 def require_sandbox():
@@ -29,6 +40,32 @@ def require_sandbox():
         servers = re.findall(r"^nameserver\s+(\S+)", f.read(), re.M)
     if any(not s.startswith("127.") for s in servers):
         raise RuntimeError("resolv.conf names a server off this machine: %s" % servers)
+
+
+def missing_environment():
+    """What a run of the real DLL lacks here, one line each: the two variables ctest sets and
+    the DNS sandbox. Empty when everything is in place."""
+    missing = []
+    for name, value, what in (("VARNOK_DLL", DLL, "the built varnok.dll"),
+                              ("VARNOK_HOST_DIR", HOST_DIR, "the folder of varnok-host.exe")):
+        if not value:
+            missing.append("%s is not set: it names %s" % (name, what))
+        elif not os.path.exists(value):
+            missing.append("%s=%s: no such file or folder (build the win32 preset)" % (name, value))
+    try:
+        require_sandbox()
+    except RuntimeError as e:
+        missing.append(str(e))
+    return missing
+
+
+def require_environment():
+    """Refuses to run the real DLL unless missing_environment() is empty, and says what is
+    missing and how these tests are meant to be run."""
+    missing = missing_environment()
+    if missing:
+        raise RuntimeError("the end-to-end tests cannot run here:\n  " + "\n  ".join(missing)
+                           + "\nrun them with: " + HOW_TO_RUN)
 
 
 def winpath(path):
@@ -107,16 +144,24 @@ def expected_round(names):
     return [("WSAStartup", 2)] + [("gethostbyname", n) for n in names] + [("WSACleanup",)]
 
 
+def cut_as_printed(got, want):
+    """The wanted round of Windows Sockets calls with each name cut as Wine printed it in got:
+    Wine prints only the start of a long name, ending it in "...". A name is taken as cut only
+    where got's is such a start of the wanted one; anything else is left to differ."""
+    cut = []
+    for index, call in enumerate(want):
+        printed = got[index] if index < len(got) else None
+        if (printed and printed != call and printed[0] == call[0] == "gethostbyname"
+                and printed[1].endswith("...") and len(printed[1]) > 100
+                and call[1].startswith(printed[1][:-3])):
+            call = printed
+        cut.append(call)
+    return cut
+
+
 def same_round(got, want):
-    """Whether a round from socket_rounds() is the wanted one. Wine prints only the start of
-    a long name, ending it in "...": that start must then be the wanted name's."""
-    if len(got) != len(want):
-        return False
-    for g, w in zip(got, want):
-        if g != w and not (g[0] == w[0] == "gethostbyname" and g[1].endswith("...")
-                           and len(g[1]) > 100 and w[1].startswith(g[1][:-3])):
-            return False
-    return True
+    """Whether a round from socket_rounds() is the wanted one, long names cut as Wine cut them."""
+    return len(got) == len(want) and got == cut_as_printed(got, want)
 
 
 def unescape(text):
@@ -156,6 +201,7 @@ class PluginFolder:
     """A folder holding a copy of varnok.dll (under any name) and, if given, its zone list."""
 
     def __init__(self, rbl=None, dll_name="varnok.dll", parent=None):
+        require_environment()
         self.dir = tempfile.mkdtemp(prefix="varnok-e2e-", dir=parent)
         self.dll = os.path.join(self.dir, dll_name)
         shutil.copyfile(DLL, self.dll)
@@ -184,17 +230,43 @@ class PluginFolder:
         """The log's entries with their 20-character stamps checked and taken off."""
         return split_log(self.log())
 
-    def run(self, messages=(), options=(), host="varnok-host", relay=False, env=None):
+    def run(self, messages=(), options=(), host="varnok-host", relay=False, env=None,
+            timeout=600):
+        """Runs the stand-in host on this folder's DLL, from this folder (see run_host)."""
         return run_host(self.dll, messages, options, host=host, relay=relay, env=env,
-                        cwd=self.dir)
+                        cwd=self.dir, timeout=timeout)
 
     def remove(self):
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
+# A zone list and one message: varnok.rbl's content (text or bytes), the message, the zones
+# taken in order, the names looked up in order, the found addresses as logged, the block.
+ZoneListCase = collections.namedtuple(
+    "ZoneListCase", "label rbl message zones names logged block")
+
+# One message of a table: the message file's bytes, the found addresses as logged, the names
+# looked up in order, the block.
+MessageCase = collections.namedtuple("MessageCase", "label text logged names block")
+
+
+def log_texts_of(zones, logged):
+    """The log a load with these zones and a check that finds these addresses writes: an
+    "RBL: " entry a zone, then a "check: " entry an address (texts or bytes)."""
+    as_bytes = [z if isinstance(z, bytes) else z.encode("latin-1") for z in zones]
+    return [b"RBL: " + z for z in as_bytes] + check_texts(logged)
+
+
+def check_texts(logged):
+    """The "check: " entries of these found addresses, in order."""
+    return [b"check: " + (a if isinstance(a, bytes) else a.encode("latin-1")) for a in logged]
+
+
 class PluginTestCase(unittest.TestCase):
-    """A test case that makes plug-in folders removed after the test and compares with a
-    message that names what differs."""
+    """A test case that makes plug-in folders removed after the test, and the checks that
+    several test files make alike."""
+
+    maxDiff = 10000     # enough for a query name of 2047 characters, not for a 60,000 one
 
     def folder(self, **kwargs):
         """A PluginFolder (same arguments) that is removed when the test ends."""
@@ -202,24 +274,108 @@ class PluginTestCase(unittest.TestCase):
         self.addCleanup(folder.remove)
         return folder
 
+    def dotless_folder(self, **kwargs):
+        """A folder() whose Windows path has no dot, for module names without one: a dot in
+        the folder would be the last one of the name, and move where it is cut."""
+        folder = self.folder(**kwargs)
+        self.assertNotIn(".", winpath(folder.dir), "a dot in the temporary folder")
+        return folder
+
     def same(self, what, got, want):
-        """Fails with "what: got X, want Y" unless got equals want."""
-        self.assertEqual(got, want, "%s: got %r, want %r" % (what, got, want))
+        """assertEqual with what as its label: unittest prints what differs."""
+        self.assertEqual(got, want, what)
+
+    def assert_rounds(self, got, want):
+        """Compares rounds from socket_rounds() with the wanted ones, each name that Wine
+        printed cut short taken as the start of the wanted name (see cut_as_printed)."""
+        self.assertEqual(len(got), len(want), "rounds of Windows Sockets calls")
+        self.assertEqual(got, [cut_as_printed(g, w) for g, w in zip(got, want)], "lookups")
+
+    def check_zone_lists(self, cases):
+        """Runs the stand-in host once for each ZoneListCase, with its zone list and its one
+        message, and checks all that a user sees: the load and unload, no message box, the
+        block, the lookups in order, and the log: the zones taken, then the found addresses."""
+        for case in cases:
+            with self.subTest(case.label):
+                folder = self.folder(rbl=case.rbl)
+                run = folder.run([folder.message("m.eml", case.message)], relay=True)
+                self.assertEqual(run.returncode, 0, "exit status")
+                self.assertEqual(run.lines("load: "), ["ok"], "load")
+                self.assertEqual(run.lines("unload: "), ["ok"], "unload")
+                self.assertEqual(run.message_boxes(), [], "message boxes")
+                self.assertEqual(run.blocks(), [case.block], "blocks")
+                self.assert_rounds(run.socket_rounds(), [expected_round(case.names)])
+                self.assertEqual(folder.log_texts(), log_texts_of(case.zones, case.logged), "log")
+
+
+class MessageTable(PluginTestCase):
+    """A table of messages through one load: ZONES is the zone list, CASES the MessageCase rows,
+    and the host runs the whole list REPEAT times (each block must replace the one before).
+    The tests then read that one run message by message, each under its case's label."""
+
+    ZONES = ()
+    CASES = ()
+    REPEAT = 1
+
+    @classmethod
+    def setUpClass(cls):
+        cls.plugin = PluginFolder("".join(z + "\n" for z in cls.ZONES))
+        cls.addClassCleanup(cls.plugin.remove)
+        files = [cls.plugin.message("m%02d.eml" % i, case.text) for i, case in enumerate(cls.CASES)]
+        options = ["--repeat", str(cls.REPEAT)] if cls.REPEAT != 1 else []
+        start = time.monotonic()
+        cls.run_ = cls.plugin.run(files, options=options, relay=True)
+        cls.seconds = time.monotonic() - start
+        cls.runs = list(cls.CASES) * cls.REPEAT
+
+    def per_message(self, got, what):
+        """Pairs each message's case with its item of got, which must hold one per message."""
+        self.assertEqual(len(got), len(self.runs), "%s, one per message; the host printed:\n%s"
+                         % (what, self.run_.output[-4000:]))
+        return zip(self.runs, got)
+
+    def test_host_survived(self):
+        run = self.run_
+        self.assertEqual(run.returncode, 0, "exit status")
+        for prefix, want in (("load: ", ["ok"]), ("messages: ", [str(len(self.runs))]),
+                             ("unload: ", ["ok"])):
+            self.assertEqual(run.lines(prefix), want, prefix)
+        for prefix, want in (("action: ", "8"), ("result: ", "1")):
+            for case, got in self.per_message(run.lines(prefix), prefix):
+                with self.subTest(case.label):
+                    self.assertEqual(got, want, prefix)
+
+    def test_blocks(self):
+        for case, got in self.per_message(self.run_.blocks(), "blocks"):
+            with self.subTest(case.label):
+                self.assertEqual(got, case.block)
+
+    def test_lookups(self):
+        # WSAStartup asking for 2.0, the lookups in query order, WSACleanup: once a message.
+        for case, got in self.per_message(self.run_.socket_rounds(), "socket rounds"):
+            with self.subTest(case.label):
+                self.assertEqual(got, expected_round(case.names))
+
+    def test_log(self):
+        # The zones at load, then one entry a found address, message after message. The
+        # entries do not say which message they come from, so once a case differs the rest
+        # are shifted by it: the first that differs is reported, and the ones after it not.
+        texts = self.plugin.log_texts()
+        zones = log_texts_of(self.ZONES, [])
+        self.assertEqual(texts[:len(zones)], zones, "the zones at load")
+        position = len(zones)
+        for case in self.runs:
+            want = check_texts(case.logged)
+            got = texts[position:position + len(want)]
+            with self.subTest(case.label):
+                self.assertEqual(got, want)
+            if got != want:
+                return
+            position += len(want)
+        self.assertEqual(texts[position:], [], "entries after the last message's")
 
 
 STAMP = re.compile(rb"\d{4}/(0[1-9]|1[0-2])/(0[1-9]|[12]\d|3[01]) ([01]\d|2[0-3]):[0-5]\d:[0-5]\d ")
-
-
-def split_log(data):
-    """The texts of a log's entries, each checked to begin with a stamp and end with CR LF."""
-    texts = []
-    for entry in data.split(b"\r\n")[:-1] if data else []:
-        if not STAMP.match(entry):
-            raise AssertionError("log entry without a stamp: %r" % entry)
-        texts.append(entry[20:])
-    if data and not data.endswith(b"\r\n"):
-        raise AssertionError("log does not end with CR LF: %r" % data[-40:])
-    return texts
 
 
 def log_entries(data):
@@ -239,11 +395,17 @@ def log_entries(data):
     return entries
 
 
+def split_log(data):
+    """The texts of a log's entries, read by log_entries(), without their CR LF."""
+    return [text[:-2] for _, text in log_entries(data)]
+
+
 @contextlib.contextmanager
 def read_only(path):
-    """Makes a file read-only for the plug-in while the block runs. Root (and root of the
-    sandbox's user namespace) opens a file for writing whatever its mode, and Wine's read-only
-    attribute is only the mode, so the file is also bind-mounted read-only over itself."""
+    """Makes a file or a folder read-only for the plug-in while the block runs. Root (and root
+    of the sandbox's user namespace) opens a file for writing whatever its mode, and Wine's
+    read-only attribute is only the mode, so the path is also bind-mounted read-only over
+    itself."""
     require_sandbox()               # the mount must stay in the sandbox's mount namespace
     mode = os.stat(path).st_mode
     os.chmod(path, mode & ~0o222)
@@ -262,6 +424,7 @@ def read_only(path):
 
 def host_program(host="varnok-host"):
     """The Linux path of a stand-in host build ("varnok-host-required", say)."""
+    require_environment()
     return os.path.join(HOST_DIR, host + ".exe")
 
 
@@ -285,7 +448,17 @@ def run_wine(command, relay=False, env=None, cwd=None, timeout=600):
     return HostRun(proc.returncode, output, trace if relay else "")
 
 
-def run_host(dll, messages=(), options=(), host="varnok-host", relay=False, env=None, cwd=None):
+def run_host(dll, messages=(), options=(), host="varnok-host", relay=False, env=None, cwd=None,
+             timeout=600):
     """Runs the stand-in host: options, then dll, then the message files (Windows paths)."""
     command = [host_program(host), *options, winpath(dll), *messages]
-    return run_wine(command, relay=relay, env=env, cwd=cwd)
+    return run_wine(command, relay=relay, env=env, cwd=cwd, timeout=timeout)
+
+
+if __name__ == "__main__":
+    missing = missing_environment()
+    for line in missing:
+        print("harness: " + line)
+    print("harness: " + ("ready to run the real DLL" if not missing
+                         else "not ready; run the tests with: " + HOW_TO_RUN))
+    sys.exit(1 if missing else 0)

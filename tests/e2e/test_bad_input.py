@@ -3,7 +3,6 @@ nothing, of NULs, of high bytes, a long header, megabytes of digits and dots; zo
 line of 60,000 name characters, names too long for a query name, mixed line ends. No crash, no
 hang, and the exact block, lookups and log every time.
 """
-import time
 import unittest
 
 import harness
@@ -41,62 +40,20 @@ def reversed_address(written):
     return ".".join(str(int(n)) for n in reversed(written.split(".")[:4]))
 
 
-def short(value, limit=300):
-    """A repr that keeps failure messages readable when a name runs to thousands of bytes."""
-    text = repr(value)
-    return text if len(text) <= limit else text[:limit] + "...(%d characters)" % len(text)
-
-
-class BadMessages(unittest.TestCase):
+class BadMessages(harness.MessageTable):
     """One host run over every message of the table."""
+
+    ZONES = ZONES
+    CASES = [harness.MessageCase(label, text, found,
+                                 [reversed_address(a) + "." + z for a in found for z in ZONES],
+                                 harness.expected_block(hits))
+             for label, text, found, hits in MESSAGE_CASES]
 
     @classmethod
     def setUpClass(cls):
-        cls.folder = harness.PluginFolder("".join(z + "\n" for z in ZONES))
-        files = [cls.folder.message("m%d.eml" % i, case[1]) for i, case in enumerate(MESSAGE_CASES)]
-        start = time.monotonic()
-        cls.run_ = cls.folder.run(files, relay=True)
+        super().setUpClass()
         print("\n%d messages, %d MiB in all, in %.1f s" % (
-            len(files), sum(len(c[1]) for c in MESSAGE_CASES) >> 20, time.monotonic() - start))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.folder.remove()
-
-    def per_message(self, got, what):
-        if len(got) != len(MESSAGE_CASES):
-            self.fail("got %d %s, want %d (one per message)\n%s"
-                      % (len(got), what, len(MESSAGE_CASES), self.run_.output[-2000:]))
-        return zip(MESSAGE_CASES, got)
-
-    def test_host_survived(self):
-        run = self.run_
-        self.assertEqual(run.returncode, 0, "exit status: got %d, want 0" % run.returncode)
-        for prefix, want in (("load: ", ["ok"]), ("action: ", ["8"] * len(MESSAGE_CASES)),
-                             ("result: ", ["1"] * len(MESSAGE_CASES)),
-                             ("messages: ", [str(len(MESSAGE_CASES))]), ("unload: ", ["ok"])):
-            self.assertEqual(run.lines(prefix), want, "%sgot %r, want %r"
-                             % (prefix, run.lines(prefix), want))
-
-    def test_blocks(self):
-        for (label, _, _, hits), got in self.per_message(self.run_.blocks(), "blocks"):
-            with self.subTest(label):
-                want = harness.expected_block(hits)
-                self.assertEqual(got, want, "got %r, want %r" % (got, want))
-
-    def test_lookups(self):
-        rounds = self.run_.socket_rounds()
-        for (label, _, found, _), got in self.per_message(rounds, "socket rounds"):
-            with self.subTest(label):
-                names = [reversed_address(a) + "." + z for a in found for z in ZONES]
-                want = harness.expected_round(names)
-                self.assertEqual(got, want, "got %s, want %s" % (short(got), short(want)))
-
-    def test_log(self):
-        want = [b"RBL: " + z.encode() for z in ZONES] + [
-            b"check: " + a.encode() for _, _, found, _ in MESSAGE_CASES for a in found]
-        got = self.folder.log_texts()
-        self.assertEqual(got, want, "got %s, want %s" % (short(got), short(want)))
+            len(cls.CASES), sum(len(c.text) for c in cls.CASES) >> 20, cls.seconds))
 
 
 # Zone names around the query name's limit of 2047 characters. The shortest query name an
@@ -107,46 +64,35 @@ FITS_SHORTEST = "a" * 2039
 FITS_NONE = "b" * 2040
 LINE_60000 = "c" * 60000
 
-# Zone lists, one host run each: (label, varnok.rbl, message, zones taken, names looked up,
-# found addresses as logged, block).
+# Zone lists, one host run each.
 ZONE_LIST_CASES = [
-    ("zones of 2039 and 2040 characters",
-     "%s\n%s\nbl.test\n" % (FITS_SHORTEST, FITS_NONE),
-     b"Received: 01.1.1.1 1.1.1.10 [127.0.0.2]\r\n\r\n",
-     [FITS_SHORTEST, FITS_NONE, "bl.test"],
-     ["1.1.1.1." + FITS_SHORTEST, "1.1.1.1.bl.test", "10.1.1.1.bl.test", "2.0.0.127.bl.test"],
-     ["01.1.1.1", "1.1.1.10", "127.0.0.2"], harness.expected_block(["2.0.0.127.bl.test"])),
+    harness.ZoneListCase(
+        "zones of 2039 and 2040 characters",
+        "%s\n%s\nbl.test\n" % (FITS_SHORTEST, FITS_NONE),
+        b"Received: 01.1.1.1 1.1.1.10 [127.0.0.2]\r\n\r\n",
+        zones=[FITS_SHORTEST, FITS_NONE, "bl.test"],
+        names=["1.1.1.1." + FITS_SHORTEST, "1.1.1.1.bl.test", "10.1.1.1.bl.test",
+               "2.0.0.127.bl.test"],
+        logged=["01.1.1.1", "1.1.1.10", "127.0.0.2"],
+        block=harness.expected_block(["2.0.0.127.bl.test"])),
     # A BOM, a line of 60,000 name characters (logged in full, too long for any query name),
     # a CR-only line end inside a CR LF file (no line end: its two names join), a 0x1A.
-    ("BOM, a 60,000-character line, a stray CR, 0x1A",
-     b"\xef\xbb\xbf" + LINE_60000.encode() + b"\r\nbl2.test\rbl.test\r\nbl.test\n"
-     b"\x1abl2.test\n",
-     b"Received: [127.0.0.2]\r\n\r\n",
-     [LINE_60000, "bl2.testbl.test", "bl.test"],
-     ["2.0.0.127.bl2.testbl.test", "2.0.0.127.bl.test"],
-     ["127.0.0.2"], harness.expected_block(["2.0.0.127.bl.test"])),
+    harness.ZoneListCase(
+        "BOM, a 60,000-character line, a stray CR, 0x1A",
+        b"\xef\xbb\xbf" + LINE_60000.encode() + b"\r\nbl2.test\rbl.test\r\nbl.test\n"
+        b"\x1abl2.test\n",
+        b"Received: [127.0.0.2]\r\n\r\n",
+        zones=[LINE_60000, "bl2.testbl.test", "bl.test"],
+        names=["2.0.0.127.bl2.testbl.test", "2.0.0.127.bl.test"],
+        logged=["127.0.0.2"],
+        block=harness.expected_block(["2.0.0.127.bl.test"])),
 ]
 
 
 class BadZoneLists(harness.PluginTestCase):
 
     def test_zone_lists(self):
-        for label, rbl, text, zones, names, logged, block in ZONE_LIST_CASES:
-            with self.subTest(label):
-                folder = self.folder(rbl=rbl)
-                run = folder.run([folder.message("m.eml", text)], relay=True)
-                self.assertEqual((run.returncode, run.lines("unload: ")), (0, ["ok"]),
-                                 "exit status and unload: got %d, %r" % (run.returncode,
-                                                                        run.lines("unload: ")))
-                self.assertEqual(run.message_boxes(), [], "boxes: got %r" % run.message_boxes())
-                self.assertEqual(run.blocks(), [block], "got %r, want %r" % (run.blocks(), [block]))
-                got, want = run.socket_rounds(), [harness.expected_round(names)]
-                self.assertTrue(len(got) == 1 and harness.same_round(got[0], want[0]),
-                                "lookups: got %s, want %s" % (short(got), short(want)))
-                got = folder.log_texts()
-                want = [b"RBL: " + z.encode() for z in zones] + [b"check: " + a.encode()
-                                                                  for a in logged]
-                self.assertEqual(got, want, "log: got %s, want %s" % (short(got), short(want)))
+        self.check_zone_lists(ZONE_LIST_CASES)
 
 
 if __name__ == "__main__":

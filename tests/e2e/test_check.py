@@ -76,122 +76,68 @@ BLOCK_CASES = [
      + b"X-Varnok-HitCount: 11\r\nX-Varnok-HitFlag: 1"),
 ]
 
-REPEAT = 2      # the message list runs twice: each block must replace the one before
-
 
 def query_names(found):
     return [reversed_address + "." + zone for _, reversed_address in found for zone in ZONES]
 
 
-def check_entries(found):
-    return [b"check: " + written.encode() for written, _ in found]
+def message_cases():
+    """The two tables as rows of the harness's message table."""
+    scans = [(label, text, found, harness.expected_block(hits))
+             for label, text, found, hits in SCAN_CASES]
+    return [harness.MessageCase(label, text, [written for written, _ in found],
+                                query_names(found), block)
+            for label, text, found, block in scans + BLOCK_CASES]
 
 
-class CheckMessages(unittest.TestCase):
-    """One host run over every message of the tables, twice."""
+class CheckMessages(harness.MessageTable):
+    """One host run over every message of the tables, twice: each block must replace the one
+    before."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.folder = harness.PluginFolder("".join(z + "\n" for z in ZONES))
-        cases = [(label, text, found, harness.expected_block(hits))
-                 for label, text, found, hits in SCAN_CASES] + BLOCK_CASES
-        files = [cls.folder.message("m%02d.eml" % i, case[1]) for i, case in enumerate(cases)]
-        cls.run_ = cls.folder.run(files, options=["--repeat", str(REPEAT)], relay=True)
-        cls.cases = cases * REPEAT
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.folder.remove()
-
-    def per_message(self, got, what):
-        """Pairs each case with its item of got, which must hold one item per message."""
-        if len(got) != len(self.cases):
-            self.fail("got %d %s, want %d (one per message)\n%s"
-                      % (len(got), what, len(self.cases), self.run_.output))
-        return zip(self.cases, got)
-
-    def test_action_and_result(self):
-        for prefix, want in (("action: ", "8"), ("result: ", "1")):
-            for (label, *_), got in self.per_message(self.run_.lines(prefix), prefix):
-                with self.subTest(label):
-                    self.assertEqual(got, want, "%sgot %s, want %s" % (prefix, got, want))
-
-    def test_blocks(self):
-        for (label, _, _, want), got in self.per_message(self.run_.blocks(), "blocks"):
-            with self.subTest(label):
-                self.assertEqual(got, want, "got %r, want %r" % (got, want))
-
-    def test_socket_calls(self):
-        # WSAStartup asking for 2.0, the lookups in query order, WSACleanup: once per message.
-        rounds = self.run_.socket_rounds()
-        for (label, _, found, _), got in self.per_message(rounds, "socket rounds"):
-            with self.subTest(label):
-                want = harness.expected_round(query_names(found))
-                self.assertEqual(got, want, "got %r, want %r" % (got, want))
-
-    def test_log(self):
-        # The zones at load, then one entry per found address, message after message. The
-        # entries cannot be told apart by message, so the first case that differs is reported
-        # and the rest, shifted by it, are not.
-        texts = self.folder.log_texts()
-        rbl = [b"RBL: " + z.encode() for z in ZONES]
-        self.assertEqual(texts[:len(rbl)], rbl, "got %r, want %r" % (texts[:len(rbl)], rbl))
-        checks = texts[len(rbl):]
-        position = 0
-        for label, _, found, _ in self.cases:
-            want = check_entries(found)
-            got = checks[position:position + len(want)]
-            if got != want:
-                self.fail("%s: got %r, want %r" % (label, got, want))
-            position += len(want)
-        self.assertEqual(checks[position:], [], "got %r after the last message's entries, want "
-                         "nothing" % checks[position:])
+    ZONES = ZONES
+    CASES = message_cases()
+    REPEAT = 2
 
 
-# Zone lists with something unusual, one host run each: (label, varnok.rbl, message, names
-# looked up, found addresses as logged, block). A zone of 2031 characters just fits behind the
-# longest address; one of 2032 does not, so that name is neither looked up nor cut, while it
-# still fits behind a shorter address.
+# Zone lists with something unusual, one host run each. A zone of 2031 characters just fits
+# behind the longest address; one of 2032 does not, so that name is neither looked up nor cut,
+# while it still fits behind a shorter address.
 LONG_FITS = "a" * 2031
 LONG_OVER = "b" * 2032
 ZONE_LIST_CASES = [
-    ("zone twice, zone in upper case", "bl.test\nbl.test\nBL2.TEST\n",
-     b"Received: [10.20.30.40]\r\n\r\n",
-     ["40.30.20.10.bl.test", "40.30.20.10.bl.test", "40.30.20.10.BL2.TEST"],
-     [b"10.20.30.40"],
-     b"X-Varnok-Hit: 40.30.20.10.bl.test\r\n"
-     b"X-Varnok-Hit: 40.30.20.10.bl.test\r\n"
-     b"X-Varnok-Hit: 40.30.20.10.BL2.TEST\r\n"
-     b"X-Varnok-HitCount: 3\r\nX-Varnok-HitFlag: 1"),
-    ("empty zone list", "", b"Received: [10.20.30.40] 192.0.2.1 \r\n\r\n",
-     [], [b"10.20.30.40", b"192.0.2.1"], b"X-Varnok-HitCount: 0\r\nX-Varnok-HitFlag: 0"),
-    ("zone names of 2031 and 2032 characters",
-     "bl.test\n%s\n%s\nbl2.test\n" % (LONG_FITS, LONG_OVER),
-     b"Received: 255.255.255.255 10.20.30.40 \r\n\r\n",
-     ["255.255.255.255.bl.test", "255.255.255.255." + LONG_FITS, "255.255.255.255.bl2.test",
-      "40.30.20.10.bl.test", "40.30.20.10." + LONG_FITS, "40.30.20.10." + LONG_OVER,
-      "40.30.20.10.bl2.test"],
-     [b"255.255.255.255", b"10.20.30.40"],
-     b"X-Varnok-Hit: 40.30.20.10.bl.test\r\n"
-     b"X-Varnok-Hit: 40.30.20.10.bl2.test\r\n"
-     b"X-Varnok-HitCount: 2\r\nX-Varnok-HitFlag: 1"),
+    harness.ZoneListCase(
+        "zone twice, zone in upper case", "bl.test\nbl.test\nBL2.TEST\n",
+        b"Received: [10.20.30.40]\r\n\r\n",
+        zones=["bl.test", "bl.test", "BL2.TEST"],
+        names=["40.30.20.10.bl.test", "40.30.20.10.bl.test", "40.30.20.10.BL2.TEST"],
+        logged=["10.20.30.40"],
+        block=b"X-Varnok-Hit: 40.30.20.10.bl.test\r\n"
+              b"X-Varnok-Hit: 40.30.20.10.bl.test\r\n"
+              b"X-Varnok-Hit: 40.30.20.10.BL2.TEST\r\n"
+              b"X-Varnok-HitCount: 3\r\nX-Varnok-HitFlag: 1"),
+    harness.ZoneListCase(
+        "empty zone list", "", b"Received: [10.20.30.40] 192.0.2.1 \r\n\r\n",
+        zones=[], names=[], logged=["10.20.30.40", "192.0.2.1"],
+        block=b"X-Varnok-HitCount: 0\r\nX-Varnok-HitFlag: 0"),
+    harness.ZoneListCase(
+        "zone names of 2031 and 2032 characters",
+        "bl.test\n%s\n%s\nbl2.test\n" % (LONG_FITS, LONG_OVER),
+        b"Received: 255.255.255.255 10.20.30.40 \r\n\r\n",
+        zones=["bl.test", LONG_FITS, LONG_OVER, "bl2.test"],
+        names=["255.255.255.255.bl.test", "255.255.255.255." + LONG_FITS,
+               "255.255.255.255.bl2.test", "40.30.20.10.bl.test", "40.30.20.10." + LONG_FITS,
+               "40.30.20.10." + LONG_OVER, "40.30.20.10.bl2.test"],
+        logged=["255.255.255.255", "10.20.30.40"],
+        block=b"X-Varnok-Hit: 40.30.20.10.bl.test\r\n"
+              b"X-Varnok-Hit: 40.30.20.10.bl2.test\r\n"
+              b"X-Varnok-HitCount: 2\r\nX-Varnok-HitFlag: 1"),
 ]
 
 
 class ZoneLists(harness.PluginTestCase):
 
     def test_zone_lists(self):
-        for label, rbl, text, names, logged, block in ZONE_LIST_CASES:
-            with self.subTest(label):
-                folder = self.folder(rbl=rbl)
-                run = folder.run([folder.message("m.eml", text)], relay=True)
-                self.assertEqual(run.blocks(), [block], "got %r, want %r" % (run.blocks(), [block]))
-                got, want = run.socket_rounds(), [harness.expected_round(names)]
-                same = len(got) == 1 and harness.same_round(got[0], want[0])
-                self.assertTrue(same, "got %r, want %r" % (got, want))
-                checks = [t for t in folder.log_texts() if t.startswith(b"check: ")]
-                want_checks = [b"check: " + a for a in logged]
-                self.assertEqual(checks, want_checks, "got %r, want %r" % (checks, want_checks))
+        self.check_zone_lists(ZONE_LIST_CASES)
 
 
 if __name__ == "__main__":

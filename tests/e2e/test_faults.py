@@ -4,7 +4,8 @@ opened (log, zone list, a module name cut short). The plug-in must load, say wha
 carry on: every failed lookup a miss, every block exact, the host never brought down.
 
 These tests rewrite resolv.conf and stop rbldnsd. The other end-to-end tests share one
-sandbox and run beside these, so this file runs its tests in a sandbox of its own.
+sandbox and run beside these, so ctest runs this file in a sandbox of its own
+(tests/e2e/CMakeLists.txt).
 """
 import contextlib
 import os
@@ -12,16 +13,11 @@ import re
 import shutil
 import socket
 import subprocess
-import sys
-import tempfile
 import threading
 import time
 import unittest
 
 import harness
-
-OWN_SANDBOX = "VARNOK_FAULTS_SANDBOX"
-TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 DEAD = "127.0.0.9"          # nothing listens here unless a test puts a silent server there
 RBLDNSD = "127.0.0.1"
@@ -36,27 +32,6 @@ LISTED_CHECKS = [b"check: 127.0.0.2", b"check: 10.20.30.40"]
 ZONES = "bl.test\nbl2.test\n"
 FOLDER = "varnok.log stays an empty folder"
 NO_HITS = harness.expected_block([])
-
-
-def load_tests(loader, tests, pattern):
-    """In the shared sandbox, one test that runs this file again in a sandbox of its own."""
-    if os.environ.get(OWN_SANDBOX) == "1":
-        return tests
-
-    class InOwnSandbox(unittest.TestCase):
-        def test_faults_in_own_sandbox(self):
-            env = dict(os.environ, **{OWN_SANDBOX: "1"})
-            command = [os.path.join(TOP, "scripts", "run-in-wine-sandbox.sh"),
-                       sys.executable, "-m", "unittest", "-v", "test_faults"]
-            with tempfile.TemporaryFile() as out:
-                proc = subprocess.run(command, stdout=out, stderr=subprocess.STDOUT, env=env,
-                                      cwd=os.path.dirname(os.path.abspath(__file__)), timeout=300)
-                out.seek(0)
-                sys.stderr.write(out.read().decode("latin-1"))
-            self.assertEqual(proc.returncode, 0, "the fault tests in their own sandbox: got exit "
-                             "status %d, want 0 (their output is above)" % proc.returncode)
-
-    return unittest.TestSuite([InOwnSandbox("test_faults_in_own_sandbox")])
 
 
 def resolver_wait():
@@ -133,11 +108,12 @@ class SilentServer:
 
 
 def process_gone(pid):
-    """Whether a process has ended (gone, or a zombie that no longer holds its socket)."""
+    """Whether a process has ended (gone, or a zombie that no longer holds its socket). It can
+    be reaped between the open and the read of its stat file: the read then fails."""
     try:
         with open("/proc/%d/stat" % pid) as f:
             return f.read().rsplit(")", 1)[1].split()[0] == "Z"
-    except FileNotFoundError:
+    except (FileNotFoundError, ProcessLookupError):
         return True
 
 
@@ -227,7 +203,7 @@ class LookupFaults(FaultTest):
             run, seconds = self.run_listed(folder)
         self.check_misses(folder, run)
         print("\nno server: %d lookups in %.2f s" % (len(LISTED_NAMES), seconds))
-        self.assertLess(seconds, 30, "got %.1f s for lookups that are refused" % seconds)
+        self.assertLess(seconds, 30, "seconds for lookups that are refused")
 
     def test_server_never_answers(self):
         # Each lookup waits the resolver's time-out and then counts as a miss; the lookups
@@ -244,7 +220,7 @@ class LookupFaults(FaultTest):
               "the resolver's bound is %d x %d s x %d attempts = %d s"
               % (len(LISTED_NAMES), seconds, len(server.queries), len(LISTED_NAMES), timeout,
                  attempts, bound))
-        self.assertLess(seconds, 3 * bound + 10, "got %.1f s, want about %d s" % (seconds, bound))
+        self.assertLess(seconds, 3 * bound + 10, "seconds, against about %d s" % bound)
 
     def test_rbldnsd_stopped_between_messages(self):
         # The resolver asks a silent server first and rbldnsd second, so every lookup waits
@@ -271,12 +247,11 @@ class LookupFaults(FaultTest):
         finally:
             if "command" in stopped:
                 Rbldnsd.start(stopped["command"])
-        self.assertIn("gone", stopped, "rbldnsd was never stopped: the server was asked %r"
-                      % server.names())
+        self.assertIn("gone", stopped, "rbldnsd stopped; the server was asked %r" % server.names())
         took = stopped["gone"] - stopped["asked"]
         print("\nrbldnsd stopped %.0f ms after the second message's first query" % (took * 1000))
-        self.assertLess(took, timeout, "rbldnsd took %.2f s to stop, longer than the resolver's "
-                        "%d s wait: the second message may have reached it" % (took, timeout))
+        self.assertLess(took, timeout, "seconds rbldnsd took to stop, against the resolver's "
+                        "wait: longer, and the second message may have reached it")
         self.survived(run, 2)
         self.same("blocks", run.blocks(),
                   [harness.expected_block(["2.0.0.127.bl.test"]), NO_HITS])
@@ -286,19 +261,6 @@ class LookupFaults(FaultTest):
         self.same("log", folder.log_texts(),
                   [b"RBL: bl.test", b"check: 127.0.0.2", b"check: 10.20.30.40",
                    b"check: 127.0.0.2"])
-
-
-@contextlib.contextmanager
-def read_only_folder(path):
-    """Makes a folder read-only for everyone, root included: a read-only bind mount of it over
-    itself (the mode alone does not stop root, nor Wine run as root)."""
-    harness.require_sandbox()       # the mount must stay in the sandbox's mount namespace
-    subprocess.run(["mount", "--bind", path, path], check=True)
-    try:
-        subprocess.run(["mount", "-o", "remount,bind,ro", path], check=True)
-        yield
-    finally:
-        subprocess.run(["umount", path], check=True)
 
 
 def run_found_on_path(folder, messages):
@@ -329,7 +291,7 @@ class LoadFaults(FaultTest):
 
         def read_only_with_log(folder):
             folder.write("varnok.log", earlier)
-            return read_only_folder(folder.dir)
+            return harness.read_only(folder.dir)
 
         # label, what is done to the folder (its zone list names bl.test and bl2.test) and the
         # context the run goes in, the boxes in order, varnok.log afterwards (FOLDER: still an
@@ -352,7 +314,7 @@ class LoadFaults(FaultTest):
                 self.same("message boxes", run.message_boxes(), boxes)
                 self.same("blocks", run.blocks(), [block] * 2)
                 if log is FOLDER:
-                    self.assertTrue(os.path.isdir(folder.log_path), "varnok.log: got no folder")
+                    self.assertTrue(os.path.isdir(folder.log_path), "varnok.log, a folder")
                     self.same("varnok.log's content", os.listdir(folder.log_path), [])
                 elif isinstance(log, bytes):
                     self.same("the earlier log", folder.log(), log)
@@ -364,9 +326,7 @@ class LoadFaults(FaultTest):
         # "...\varno", which has no dot: ".rbl" and ".log" are appended to it. That zone list
         # does not exist (the box says so) and the log goes to varno.log beside the module.
         # /tmp, since a dot in the sandbox's temporary folder would be the last one.
-        folder = self.folder(parent="/tmp")
-        if "." in harness.winpath(folder.dir):
-            self.fail("a dot in the temporary folder moves the cut: %s" % folder.dir)
+        folder = self.dotless_folder(parent="/tmp")
         where = harness.deep_folder(folder.dir, 264 - len("\\varnok.dll"))
         shutil.move(folder.dll, os.path.join(where, "varnok.dll"))
         with open(os.path.join(where, "varnok.rbl"), "w") as f:

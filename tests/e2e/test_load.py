@@ -33,16 +33,23 @@ def opened_files(run):
     return [n.replace("\\\\", "\\").lower() for n in names]
 
 
-def opened(run, path):
-    return harness.winpath(path).lower() in opened_files(run)
-
-
 def file_state(path):
     """The bytes and modification time of a file, or None when it is missing."""
     if not os.path.exists(path):
         return None
     with open(path, "rb") as f:
         return f.read(), os.stat(path).st_mtime_ns
+
+
+def zone_list_and_decoy(module, rbl):
+    """Writes the zone list the module must read, naming bl.test, at rbl, and a decoy
+    varnok.rbl naming bl2.test beside the module, unless that is the same file."""
+    decoy = os.path.join(os.path.dirname(module), "varnok.rbl")
+    if decoy != rbl:
+        with open(decoy, "w") as f:
+            f.write("bl2.test\n")
+    with open(rbl, "w") as f:
+        f.write("bl.test\n")
 
 
 def run_by_name(name, cwd, messages=(), host="varnok-host"):
@@ -63,6 +70,14 @@ class LoadTest(harness.PluginTestCase):
         with open(path, "rb") as f:
             self.same("log", harness.split_log(f.read()), want)
 
+    def check_listed(self, run, log_path):
+        """A load that read the zone list naming bl.test, not the decoy, and then checked
+        LISTED: no box, its block, and the log at log_path."""
+        self.check_load(run, True)
+        self.same("message boxes", run.message_boxes(), [])
+        self.same("blocks", run.blocks(), [LISTED_BLOCK])
+        self.check_log(log_path, [b"RBL: bl.test", b"check: 127.0.0.2"])
+
     def test_version_gate(self):
         # Text order, and only for texts of seven characters or fewer: 2.1 sorts after
         # 2.00.06; 2.00.05a and 1.0.0.00 would sort before it but are too long to compare.
@@ -82,7 +97,7 @@ class LoadTest(harness.PluginTestCase):
                         self.check_log(folder.log_path, [b"RBL: bl.test"])
                     else:
                         self.assertFalse(os.path.exists(folder.log_path),
-                                         "a refused load created the log")
+                                         "a log after a refused load")
 
     def test_refused_load_leaves_no_trace(self):
         # label, host, version text, BKA_GetVersion calls. BKA_Connect is the last required
@@ -102,14 +117,15 @@ class LoadTest(harness.PluginTestCase):
                 self.same("the old log", file_state(folder.log_path), before)
                 self.same("message boxes", run.message_boxes(), [])
                 for path in (folder.log_path, folder.rbl_path):
-                    self.assertFalse(opened(run, path), "a refused load opened %s" % path)
+                    self.assertNotIn(harness.winpath(path).lower(), opened_files(run),
+                                     "files a refused load opened")
 
         # The last folder again with a host that is accepted, to show that the checks above
         # can fail: this load opens both files, shows the box and empties the old log.
         run = folder.run([], [], host="varnok-host", relay=True, env=FILE_TRACE)
         self.check_load(run, True)
         for path in (folder.log_path, folder.rbl_path):
-            self.assertTrue(opened(run, path), "%s not in the opens %r" % (path, opened_files(run)))
+            self.assertIn(harness.winpath(path).lower(), opened_files(run), "files the load opened")
         self.same("message boxes", run.message_boxes(), [RBL_BOX])
         self.same("the old log", folder.log(), b"")
 
@@ -126,26 +142,17 @@ class LoadTest(harness.PluginTestCase):
         ]
         for label, module, rbl, log in cases:
             with self.subTest(label):
-                folder = self.folder()
-                if "." in harness.winpath(folder.dir):
-                    self.fail("a dot in the temporary folder moves the cut: %s" % folder.dir)
+                folder = self.dotless_folder()
                 os.remove(folder.dll)
                 module_path = os.path.join(folder.dir, module)
                 os.makedirs(os.path.dirname(module_path), exist_ok=True)
                 shutil.copyfile(harness.DLL, module_path)
-                decoy = os.path.join(os.path.dirname(module_path), "varnok.rbl")
-                if not decoy.endswith(rbl):
-                    folder.write(os.path.relpath(decoy, folder.dir), "bl2.test\n")
-                folder.write(rbl, "bl.test\n")
+                zone_list_and_decoy(module_path, os.path.join(folder.dir, rbl))
                 # LoadLibraryA adds ".dll" to a name without a dot; a final dot stops it.
                 name = module_path + ("" if "." in os.path.basename(module) else ".")
                 run = harness.run_host(name, [folder.message("m.eml", LISTED)],
                                        host="varnok-host", relay=True, cwd=folder.dir)
-                self.check_load(run, True)
-                self.same("message boxes", run.message_boxes(), [])
-                self.same("blocks", run.blocks(), [LISTED_BLOCK])
-                self.check_log(os.path.join(folder.dir, log),
-                               [b"RBL: bl.test", b"check: 127.0.0.2"])
+                self.check_listed(run, os.path.join(folder.dir, log))
                 logs = [os.path.relpath(os.path.join(d, n), folder.dir)
                         for d, _, names in os.walk(folder.dir)
                         for n in names if n.endswith(".log")]
@@ -175,14 +182,12 @@ class LoadTest(harness.PluginTestCase):
         self.check_load(run, True)
         records = [bytes.fromhex(line) for line in run.lines("info: ")]
         self.same("info records", len(records), 2)
-        self.assertEqual(records[1], records[0], "the second call wrote other bytes")
+        self.assertEqual(records[1].hex(" "), records[0].hex(" "), "the second call's record")
         for label, offset, size, text in fields:
             with self.subTest(label):
                 # the text, its NUL, and the host's 0xa5 left behind it
                 want = text + b"\0" + b"\xa5" * (size - len(text) - 1)
-                got = records[0][offset:offset + size]
-                self.assertEqual(got, want, "%s field: got %s, want %s"
-                                 % (label, got.hex(" "), want.hex(" ")))
+                self.assertEqual(records[0][offset:offset + size].hex(" "), want.hex(" "))
 
     def test_idle_callbacks(self):
         folder = self.folder(rbl="bl.test\n")
@@ -266,25 +271,15 @@ class LoadTest(harness.PluginTestCase):
         ]
         for label, cwd_length, sub, full_length, rbl, log in cases:
             with self.subTest(label):
-                folder = self.folder()
-                if "." in harness.winpath(folder.dir):
-                    self.fail("a dot in the temporary folder moves the cut: %s" % folder.dir)
+                folder = self.dotless_folder()
                 cwd = harness.deep_folder(folder.dir, cwd_length)
                 os.mkdir(os.path.join(cwd, sub))
                 module = os.path.join(cwd, sub, "varnok.dll")
                 shutil.copyfile(harness.DLL, module)
                 self.same("module name length", len(harness.winpath(module)), full_length)
-                decoy = os.path.join(cwd, sub, "varnok.rbl")
-                if not decoy.endswith(rbl):
-                    with open(decoy, "w") as f:
-                        f.write("bl2.test\n")
-                with open(os.path.join(cwd, rbl), "w") as f:
-                    f.write("bl.test\n")
+                zone_list_and_decoy(module, os.path.join(cwd, rbl))
                 run = run_by_name(sub + "\\varnok.dll", cwd, [folder.message("m.eml", LISTED)])
-                self.check_load(run, True)
-                self.same("message boxes", run.message_boxes(), [])
-                self.same("blocks", run.blocks(), [LISTED_BLOCK])
-                self.check_log(os.path.join(cwd, log), [b"RBL: bl.test", b"check: 127.0.0.2"])
+                self.check_listed(run, os.path.join(cwd, log))
 
 
 if __name__ == "__main__":

@@ -53,19 +53,15 @@ class LogOfOneRun(unittest.TestCase):
         shutil.rmtree(cls.elsewhere, ignore_errors=True)
 
     def test_file_beside_dll(self):
-        self.assertTrue(os.path.exists(self.folder.log_path),
-                        "got no %s, want the log beside the DLL" % self.folder.log_path)
-        mode = os.stat(self.folder.log_path).st_mode
-        self.assertTrue(mode & 0o200, "got mode %o, want a writable log" % mode)
-        stray = os.listdir(self.elsewhere)
-        self.assertEqual(stray, [], "got %r in the current folder, want nothing" % stray)
+        self.assertTrue(os.path.exists(self.folder.log_path), "the log beside the DLL")
+        self.assertTrue(os.stat(self.folder.log_path).st_mode & 0o200, "a writable log")
+        self.assertEqual(os.listdir(self.elsewhere), [], "files in the current folder")
 
     def test_entries(self):
         # Zones in list order at load, then each accepted address; every entry ends in one
         # CR LF and nothing stands between entries.
-        got = texts(harness.log_entries(self.folder.log()))
-        want = RBL_ENTRIES + CHECK_ENTRIES
-        self.assertEqual(got, want, "got %r, want %r" % (got, want))
+        self.assertEqual(texts(harness.log_entries(self.folder.log())),
+                         RBL_ENTRIES + CHECK_ENTRIES)
 
     def test_stamps(self):
         # Local time, to the second, within the run; a tick either side for rounding.
@@ -77,8 +73,9 @@ class LogOfOneRun(unittest.TestCase):
         for stamp, text in harness.log_entries(self.folder.log()):
             with self.subTest(text.decode().strip()):
                 when = datetime.datetime.strptime(stamp.decode(), "%Y/%m/%d %H:%M:%S ")
-                self.assertTrue(earliest <= when <= latest, "got stamp %r, want local time "
-                                "(UTC%+d) from %s to %s" % (stamp, self.offset, earliest, latest))
+                label = "the stamp in local time, UTC%+d, within the run" % self.offset
+                self.assertLessEqual(earliest, when, label)
+                self.assertLessEqual(when, latest, label)
 
 
 class EmptiedAtLoad(harness.PluginTestCase):
@@ -100,11 +97,9 @@ class EmptiedAtLoad(harness.PluginTestCase):
                 run = folder.run([folder.message("m.eml", MESSAGES[1])], options=options,
                                  relay=True)
                 # A reload writes what the load before wrote: only a refused open shows.
-                boxes = run.message_boxes()
-                self.assertEqual(boxes, [], "got %r, want no message box" % boxes)
-                got = texts(harness.log_entries(folder.log()))
-                want = RBL_ENTRIES + [b"check: 01.02.03.04\r\n"]
-                self.assertEqual(got, want, "got %r, want %r" % (got, want))
+                self.assertEqual(run.message_boxes(), [], "message boxes")
+                self.assertEqual(texts(harness.log_entries(folder.log())),
+                                 RBL_ENTRIES + [b"check: 01.02.03.04\r\n"], "log")
 
 
 class ReadOnlyLog(harness.PluginTestCase):
@@ -117,12 +112,11 @@ class ReadOnlyLog(harness.PluginTestCase):
         folder.write("varnok.log", old)
         with harness.read_only(folder.log_path):
             run = folder.run([folder.message("m.eml", MESSAGES[0])], relay=True)
-        boxes = run.message_boxes()
-        want = [(0, "Can't open logfile.", "Varnok Error", 0)]
-        self.assertEqual(boxes, want, "got %r, want %r" % (boxes, want))
-        self.assertEqual(run.lines("load: "), ["ok"], "got %r, want load ok" % run.output)
-        self.assertEqual(run.blocks(), [HIT_BLOCK], "got %r, want %r" % (run.blocks(), [HIT_BLOCK]))
-        self.assertEqual(folder.log(), old, "got %r, want the log untouched" % folder.log())
+        self.assertEqual(run.message_boxes(), [(0, "Can't open logfile.", "Varnok Error", 0)],
+                         "message boxes")
+        self.assertEqual(run.lines("load: "), ["ok"], "load")
+        self.assertEqual(run.blocks(), [HIT_BLOCK], "blocks")
+        self.assertEqual(folder.log(), old, "the log, untouched")
 
 
 if __name__ == "__main__":

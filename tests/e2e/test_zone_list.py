@@ -55,22 +55,13 @@ class ZoneListTest(harness.PluginTestCase):
             ("CR LF lines: the LF of a line is the first byte not read",
              padded(b"bl2.test\r\n", b"bl.test\r\n", LIMIT + 1, b"\r\n"), ["bl2.test"]),
         ]
-        for label, data, zones in cases:
-            with self.subTest(label):
-                folder = self.folder(rbl=data)
-                run = folder.run([folder.message("m.eml", LISTED)], [], relay=True)
-                self.assertEqual(run.lines("load: "), ["ok"], "load: got %r" % run.lines("load: "))
-                # A zone list that exists is never reported, whatever it holds.
-                self.assertEqual(run.message_boxes(), [], "boxes: got %r" % run.message_boxes())
-
-                want_log = [b"RBL: " + z.encode() for z in zones] + [b"check: 127.0.0.2"]
-                got_log = folder.log_texts()
-                self.assertEqual(got_log, want_log, "log: got %r, want %r" % (got_log, want_log))
-
-                hits = [b"X-Varnok-Hit: 2.0.0.127." + z.encode() for z in zones]
-                lines = run.blocks()[0].split(b"\r\n")
-                got_hits = [l for l in lines if l.startswith(b"X-Varnok-Hit: ")]
-                self.assertEqual(got_hits, hits, "hit lines: got %r, want %r" % (got_hits, hits))
+        # A zone list that exists is never reported, whatever it holds; the listed message is a
+        # hit in each zone taken, in their order.
+        self.check_zone_lists([
+            harness.ZoneListCase(label, data, LISTED, zones,
+                                 names=["2.0.0.127." + z for z in zones], logged=["127.0.0.2"],
+                                 block=harness.expected_block(["2.0.0.127." + z for z in zones]))
+            for label, data, zones in cases])
 
 
 if __name__ == "__main__":

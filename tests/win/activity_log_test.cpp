@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "temp_folder.h"
 #include "tests/unit/show.h"
 
 using varnok::OpenActivityLog;
 using varnok::WriteActivityLog;
-using varnok_test::CloseDescriptorHolding;
 using varnok_test::ReadFileBytes;
 using varnok_test::Show;
 using varnok_test::TempFolder;
@@ -45,10 +45,11 @@ std::string LocalStampNow()
 std::string StampFault(const std::string& stamp, const std::string& before,
                        const std::string& after)
 {
-    const std::string shape = "dddd/dd/dd dd:dd:dd ";
-    bool well_formed = stamp.size() == shape.size();
-    for (std::size_t i = 0; well_formed && i < shape.size(); ++i)
-        well_formed = shape[i] == 'd' ? stamp[i] >= '0' && stamp[i] <= '9' : stamp[i] == shape[i];
+    const std::string kShape = "dddd/dd/dd dd:dd:dd ";
+    bool well_formed = stamp.size() == kShape.size();
+    for (std::size_t i = 0; well_formed && i < kShape.size(); ++i)
+        well_formed =
+            kShape[i] == 'd' ? stamp[i] >= '0' && stamp[i] <= '9' : stamp[i] == kShape[i];
     if (!well_formed)
         return "stamp " + Show(stamp) + " is not of the form \"YYYY/MM/DD hh:mm:ss \"";
     if (stamp < before || stamp > after)
@@ -62,29 +63,60 @@ DWORD FileAttributes(const std::string& path)
     return GetFileAttributesA(path.c_str());
 }
 
+// The same file is recognised by its volume and file index, not by a name, so that no other
+// descriptor that merely looks alike is taken for it.
+bool SameFile(HANDLE a, HANDLE b)
+{
+    BY_HANDLE_FILE_INFORMATION x, y;
+    if (!GetFileInformationByHandle(a, &x) || !GetFileInformationByHandle(b, &y))
+        return false;
+    return x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+           x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
+}
+
+// ReleaseLog: closes the C-runtime descriptor of this process that has path open, if there is
+// one. The log keeps its file open until the process ends, by design, and a file held open
+// without delete sharing cannot be removed, so a test that opened the log releases it before
+// its folder is removed. A test process has only a handful of descriptors: its standard
+// three and the log.
+void ReleaseLog(const std::string& path)
+{
+    HANDLE probe = CreateFileA(path.c_str(), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return;
+    for (int fd = 0; fd < 64; ++fd) {
+        const intptr_t os = _get_osfhandle(fd);
+        if (os != -1 && SameFile(reinterpret_cast<HANDLE>(os), probe))
+            _close(fd);
+    }
+    CloseHandle(probe);
+}
+
 // Each test opens at most one log, in a folder of its own, and lets go of it before the
 // folder is removed.
 class ActivityLog : public ::testing::Test {
 protected:
-    void TearDown() override { CloseDescriptorHolding(log_path); }
+    void TearDown() override { ReleaseLog(LogPath); }
 
     std::string LogBytes()
     {
         bool ok = false;
-        std::string bytes = ReadFileBytes(log_path, ok);
+        std::string bytes = ReadFileBytes(LogPath, ok);
         if (!ok)
-            ADD_FAILURE() << "cannot read " << log_path << ": error " << GetLastError();
+            ADD_FAILURE() << "cannot read " << LogPath << ": error " << GetLastError();
         return bytes;
     }
 
-    TempFolder folder;
-    const std::string log_path = folder.File("varnok.log");
+    TempFolder Folder;
+    const std::string LogPath = Folder.File("varnok.log");
 };
 
 TEST_F(ActivityLog, OpenCreatesAMissingFileEmptyAndWritable)
 {
-    OpenActivityLog(log_path.c_str());
-    const DWORD attributes = FileAttributes(log_path);
+    OpenActivityLog(LogPath.c_str());
+    const DWORD attributes = FileAttributes(LogPath);
     ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << "open: got no file, want one created";
     if (attributes & FILE_ATTRIBUTE_READONLY)
         ADD_FAILURE() << "open: got a read-only file, want one with read and write permission";
@@ -100,9 +132,9 @@ TEST_F(ActivityLog, OpenEmptiesAnEarlierLog)
     std::string earlier;
     for (int i = 0; i < 100; ++i)
         earlier += "2001/02/03 04:05:06 RBL: earlier.example\r\n";
-    ASSERT_TRUE(WriteFileBytes(log_path, earlier));
+    ASSERT_TRUE(WriteFileBytes(LogPath, earlier));
 
-    OpenActivityLog(log_path.c_str());
+    OpenActivityLog(LogPath.c_str());
     const std::string opened = LogBytes();
     if (!opened.empty())
         ADD_FAILURE() << "after the open: got " << opened.size() << " bytes, want none";
@@ -129,8 +161,8 @@ TEST_F(ActivityLog, EachEntryIsAStampAndTheTextByteForByte)
     for (int c = 1; c <= 0xFF; ++c)
         every_byte += static_cast<char>(c);
     struct Case {
-        const char* label;
-        std::string text;
+        const char* Label;
+        std::string Text;
     };
     const Case cases[] = {
         {"a zone entry", "RBL: bl.example\r\n"},
@@ -143,10 +175,10 @@ TEST_F(ActivityLog, EachEntryIsAStampAndTheTextByteForByte)
         {"8-bit bytes", "\x82\xA0\xE9\xFF\r\n"},
     };
 
-    OpenActivityLog(log_path.c_str());
+    OpenActivityLog(LogPath.c_str());
     const std::string before = LocalStampNow();
     for (const Case& c : cases)
-        WriteActivityLog(c.text.c_str());
+        WriteActivityLog(c.Text.c_str());
     const std::string after = LocalStampNow();
     const std::string bytes = LogBytes();
 
@@ -155,16 +187,16 @@ TEST_F(ActivityLog, EachEntryIsAStampAndTheTextByteForByte)
         const std::string stamp = bytes.substr(at, kStampLength);
         const std::string fault = StampFault(stamp, before, after);
         if (!fault.empty()) {
-            ADD_FAILURE() << c.label << ": at byte " << at << ": " << fault;
+            ADD_FAILURE() << c.Label << ": at byte " << at << ": " << fault;
             return;
         }
-        const std::string text = bytes.substr(at + kStampLength, c.text.size());
-        if (text != c.text) {
-            ADD_FAILURE() << c.label << ": at byte " << at + kStampLength << ": got "
-                          << Show(text) << ", want " << Show(c.text);
+        const std::string text = bytes.substr(at + kStampLength, c.Text.size());
+        if (text != c.Text) {
+            ADD_FAILURE() << c.Label << ": at byte " << at + kStampLength << ": got "
+                          << Show(text) << ", want " << Show(c.Text);
             return;
         }
-        at += kStampLength + c.text.size();
+        at += kStampLength + c.Text.size();
     }
     if (at != bytes.size())
         ADD_FAILURE() << "after the last entry: got " << Show(bytes.substr(at))
@@ -183,7 +215,7 @@ TEST_F(ActivityLog, WriteBeforeAnyOpenWritesNothing)
     if (::testing::UnitTest::GetInstance()->test_to_run_count() != 1)
         GTEST_SKIP() << "needs a process of its own: run it with --gtest_filter";
 
-    const std::string trap_path = folder.File("descriptor-0");
+    const std::string trap_path = Folder.File("descriptor-0");
     ASSERT_TRUE(WriteFileBytes(trap_path, ""));
     const int trap = _open(trap_path.c_str(), _O_WRONLY | _O_BINARY);
     ASSERT_NE(trap, -1) << "cannot open " << trap_path;
@@ -203,7 +235,7 @@ TEST_F(ActivityLog, WriteBeforeAnyOpenWritesNothing)
     const std::string trapped = ReadFileBytes(trap_path, ok);
     if (!trapped.empty())
         ADD_FAILURE() << "descriptor 0: got " << Show(trapped) << ", want nothing";
-    if (FileAttributes(log_path) != INVALID_FILE_ATTRIBUTES)
+    if (FileAttributes(LogPath) != INVALID_FILE_ATTRIBUTES)
         ADD_FAILURE() << "log file: got one, want none before the open";
 }
 
@@ -211,15 +243,15 @@ TEST_F(ActivityLog, WriteBeforeAnyOpenWritesNothing)
 // log writes is in the file at once, not held in a buffer.
 TEST_F(ActivityLog, OtherReadersAndWritersMayOpenTheHeldLog)
 {
-    OpenActivityLog(log_path.c_str());
-    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-    HANDLE writer = CreateFileA(log_path.c_str(), GENERIC_WRITE, share, nullptr, OPEN_EXISTING,
+    OpenActivityLog(LogPath.c_str());
+    const DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    HANDLE writer = CreateFileA(LogPath.c_str(), GENERIC_WRITE, kShare, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (writer == INVALID_HANDLE_VALUE)
         ADD_FAILURE() << "another writer: got error " << GetLastError() << ", want the file";
     else
         CloseHandle(writer);
-    HANDLE reader = CreateFileA(log_path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+    HANDLE reader = CreateFileA(LogPath.c_str(), GENERIC_READ, kShare, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE)
         << "another reader: got error " << GetLastError() << ", want the file";
@@ -236,46 +268,21 @@ TEST_F(ActivityLog, OtherReadersAndWritersMayOpenTheHeldLog)
                       << ", want a stamp and \"RBL: shared.example\\r\\n\"";
 }
 
-// An open that fails leaves the file as it was, and the entries after it are dropped.
-// Without a display the message box returns at once, so the open comes back; what the box
-// shows is checked end to end.
-void WriteAfterAFailedOpen(const std::string& log_path)
-{
-    OpenActivityLog(log_path.c_str());
-    WriteActivityLog("RBL: lost.example\r\n");
-    WriteActivityLog("check: 192.0.2.1\r\n");
-}
-
-// Wine keeps the read-only attribute in the Unix permission bits, which a Wine run as root
-// does not obey; on such a system the test has nothing to show and says so.
-TEST_F(ActivityLog, ReadOnlyFileIsNotOpenedAndLaterWritesDoNothing)
-{
-    ASSERT_TRUE(WriteFileBytes(log_path, "kept\r\n"));
-    ASSERT_TRUE(SetFileAttributesA(log_path.c_str(), FILE_ATTRIBUTE_READONLY));
-    HANDLE probe = CreateFileA(log_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe != INVALID_HANDLE_VALUE) {
-        CloseHandle(probe);
-        GTEST_SKIP() << "this system lets any program write the read-only file (Wine run as "
-                        "root), so it cannot show that the log refuses it";
-    }
-
-    WriteAfterAFailedOpen(log_path);
-    const std::string bytes = LogBytes();
-    if (bytes != "kept\r\n")
-        ADD_FAILURE() << "read-only log: got " << Show(bytes) << ", want \"kept\\r\\n\"";
-}
-
-// The same failure for a cause that no user rights get round: another program holds the
-// file and lets others read it but not write it.
+// An open that fails leaves the file as it was, and the entries after it are dropped. Here
+// it fails for a cause that no user rights get round: another program holds the file and lets
+// others read it but not write it. Without a display the message box returns at once, so the
+// open comes back; what the box shows is checked end to end, and so is a read-only log, which
+// only a read-only mount keeps from a Wine run as root.
 TEST_F(ActivityLog, FileHeldAgainstWritersIsNotOpenedAndLaterWritesDoNothing)
 {
-    ASSERT_TRUE(WriteFileBytes(log_path, "kept\r\n"));
-    HANDLE holder = CreateFileA(log_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    ASSERT_TRUE(WriteFileBytes(LogPath, "kept\r\n"));
+    HANDLE holder = CreateFileA(LogPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE) << "holder: error " << GetLastError();
 
-    WriteAfterAFailedOpen(log_path);
+    OpenActivityLog(LogPath.c_str());
+    WriteActivityLog("RBL: lost.example\r\n");
+    WriteActivityLog("check: 192.0.2.1\r\n");
     CloseHandle(holder);
     const std::string bytes = LogBytes();
     if (bytes != "kept\r\n")
@@ -297,22 +304,22 @@ std::string ThreadText(int thread, int entry)
 }
 
 struct WriterJob {
-    int thread;
-    HANDLE gate;
+    int Thread;
+    HANDLE Gate;
 };
 
 DWORD WINAPI WriteThreadEntries(LPVOID argument)
 {
     const WriterJob* job = static_cast<const WriterJob*>(argument);
-    WaitForSingleObject(job->gate, INFINITE);
+    WaitForSingleObject(job->Gate, INFINITE);
     for (int entry = 0; entry < kEntriesPerThread; ++entry)
-        WriteActivityLog(ThreadText(job->thread, entry).c_str());
+        WriteActivityLog(ThreadText(job->Thread, entry).c_str());
     return 0;
 }
 
 TEST_F(ActivityLog, EntriesFromEightThreadsAtOnceAreEachWhole)
 {
-    OpenActivityLog(log_path.c_str());
+    OpenActivityLog(LogPath.c_str());
     HANDLE gate = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     ASSERT_NE(gate, nullptr);
     WriterJob jobs[kThreads];

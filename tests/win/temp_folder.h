@@ -1,6 +1,5 @@
-// What the Windows tests share: a fresh folder under the temp path for each test, removed
-// again at its end, whole files written and read back as bytes, and the release of the log's
-// descriptor, which the plug-in itself never closes.
+// A fresh folder under the temp path for each Windows test, removed again at its end with
+// everything in it.
 #pragma once
 
 #include <string>
@@ -16,23 +15,11 @@ public:
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "\\" + name; }
+    const std::string& Path() const { return FolderPath; }
+    std::string File(const std::string& name) const { return FolderPath + "\\" + name; }
 
 private:
-    std::string path_;
+    std::string FolderPath;
 };
-
-// WriteFileBytes: makes path hold exactly bytes; false if it cannot.
-bool WriteFileBytes(const std::string& path, const std::string& bytes);
-
-// ReadFileBytes: the whole content of path, read with every kind of sharing allowed, so that
-// it also reads a file the log holds open; sets ok to false when the file cannot be read.
-std::string ReadFileBytes(const std::string& path, bool& ok);
-
-// CloseDescriptorHolding: closes the C-runtime descriptor of this process that has path open,
-// if there is one. The log stays open until the process ends, and a file held open without
-// delete sharing cannot be removed, so a test that opened a log calls this before tidying.
-void CloseDescriptorHolding(const std::string& path);
 
 }  // namespace varnok_test

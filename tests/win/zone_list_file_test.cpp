@@ -1,6 +1,6 @@
 // Tests of reading the zone list file on Windows: text-mode delivery (CR LF as LF, 0x1A as
 // the end), the single read of at most 65,535 file bytes, a file that is missing or is a
-// folder, appending to the list, and the "RBL: " log entry written for each zone.
+// folder, appending to the list, and the "RBL: " entry handed to the log for each zone.
 #include "config/zone_list_file.h"
 
 #include <windows.h>
@@ -10,14 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "config/activity_log.h"
+#include "file_bytes.h"
 #include "temp_folder.h"
 #include "tests/unit/show.h"
 
 using varnok::LoadZoneList;
-using varnok::OpenActivityLog;
-using varnok_test::CloseDescriptorHolding;
-using varnok_test::ReadFileBytes;
 using varnok_test::Show;
 using varnok_test::TempFolder;
 using varnok_test::WriteFileBytes;
@@ -25,22 +22,54 @@ using Zones = std::vector<std::string>;
 
 namespace {
 
+// The texts handed to the log, in order, since the test began.
+std::vector<std::string> LoggedTexts;
+
+void RecordLogText(const char* text)
+{
+    LoggedTexts.push_back(text);
+}
+
+// Empty when the log was handed one "RBL: <zone>\r\n" per zone appended, in order, and
+// nothing else; otherwise the first text that differs.
+std::string LogFault(const Zones& appended)
+{
+    std::vector<std::string> want;
+    for (const std::string& zone : appended)
+        want.push_back("RBL: " + zone + "\r\n");
+    std::size_t i = 0;
+    while (i < LoggedTexts.size() && i < want.size() && LoggedTexts[i] == want[i])
+        ++i;
+    if (i == LoggedTexts.size() && i == want.size())
+        return "";
+    return "log text " + std::to_string(i) + ": got " +
+           (i < LoggedTexts.size() ? Show(LoggedTexts[i]) : "none") + ", want " +
+           (i < want.size() ? Show(want[i]) : "none");
+}
+
 class ZoneListFile : public ::testing::Test {
 protected:
-    // The zones that a file holding exactly bytes gives, appended to an empty list.
-    Zones LoadBytes(const std::string& bytes)
+    void SetUp() override { LoggedTexts.clear(); }
+
+    // The zones that a file holding exactly bytes gives, appended to an empty list; the load
+    // must also have logged each of them.
+    Zones LoadBytes(const std::string& bytes, const char* label)
     {
         Zones zones;
-        if (!WriteFileBytes(zone_path, bytes)) {
-            ADD_FAILURE() << "cannot write " << zone_path;
+        if (!WriteFileBytes(ZonePath, bytes)) {
+            ADD_FAILURE() << label << ": cannot write " << ZonePath;
             return zones;
         }
-        LoadZoneList(zone_path.c_str(), zones);
+        LoggedTexts.clear();
+        LoadZoneList(ZonePath.c_str(), zones, RecordLogText);
+        const std::string fault = LogFault(zones);
+        if (!fault.empty())
+            ADD_FAILURE() << label << ": " << fault;
         return zones;
     }
 
-    TempFolder folder;
-    const std::string zone_path = folder.File("varnok.rbl");
+    TempFolder Folder;
+    const std::string ZonePath = Folder.File("varnok.rbl");
 };
 
 // The syntax itself is tested natively on bytes; these cases are about what the text-mode
@@ -48,9 +77,9 @@ protected:
 TEST_F(ZoneListFile, TextModeDelivery)
 {
     struct Case {
-        const char* label;
-        std::string bytes;
-        Zones want;
+        const char* Label;
+        std::string Bytes;
+        Zones Want;
     };
     const Case cases[] = {
         {"LF line ends", "a.example\nb-c_d.example\n", {"a.example", "b-c_d.example"}},
@@ -70,9 +99,9 @@ TEST_F(ZoneListFile, TextModeDelivery)
         {"comments and blank lines only", "# zones\r\n\r\n  \t\r\n#a.example\n", {}},
     };
     for (const Case& c : cases) {
-        const Zones got = LoadBytes(c.bytes);
-        if (got != c.want)
-            ADD_FAILURE() << c.label << ": got " << Show(got) << ", want " << Show(c.want);
+        const Zones got = LoadBytes(c.Bytes, c.Label);
+        if (got != c.Want)
+            ADD_FAILURE() << c.Label << ": got " << Show(got) << ", want " << Show(c.Want);
     }
 }
 
@@ -91,10 +120,10 @@ TEST_F(ZoneListFile, TextModeDelivery)
 TEST_F(ZoneListFile, ReadsAtMost65535FileBytes)
 {
     struct Case {
-        const char* label;
-        std::string line_end;
-        std::size_t lf_position;    // 1-based byte of the file that holds the long line's LF
-        bool taken;
+        const char* Label;
+        std::string LineEnd;
+        std::size_t LfPosition;     // 1-based byte of the file that holds the long line's LF
+        bool Taken;
     };
     const Case cases[] = {
         {"LF is byte 65,534", "\n", 65534, true},
@@ -106,57 +135,64 @@ TEST_F(ZoneListFile, ReadsAtMost65535FileBytes)
         {"CR LF, LF within 65,535 delivered bytes but past 65,535 file bytes", "\r\n", 66000,
          false},
     };
-    const std::string short_line = "short.example";
-    const int short_lines = 1000;
+    const std::string kShortLine = "short.example";
+    const int kShortLines = 1000;
     for (const Case& c : cases) {
         std::string bytes;
-        for (int i = 0; i < short_lines; ++i)
-            bytes += short_line + c.line_end;
-        const std::size_t name_length = c.lf_position - bytes.size() - c.line_end.size();
+        for (int i = 0; i < kShortLines; ++i)
+            bytes += kShortLine + c.LineEnd;
+        const std::size_t name_length = c.LfPosition - bytes.size() - c.LineEnd.size();
         const std::string long_name(name_length, 'z');
-        bytes += long_name + c.line_end + "after.example" + c.line_end;
+        bytes += long_name + c.LineEnd + "after.example" + c.LineEnd;
 
-        Zones want(short_lines, short_line);
-        if (c.taken)
+        Zones want(kShortLines, kShortLine);
+        if (c.Taken)
             want.push_back(long_name);
-        const Zones got = LoadBytes(bytes);
+        const Zones got = LoadBytes(bytes, c.Label);
         if (got != want)
-            ADD_FAILURE() << c.label << ": got " << got.size() << " zones, the last "
+            ADD_FAILURE() << c.Label << ": got " << got.size() << " zones, the last "
                           << (got.empty() ? "none" : Show(got.back())) << "; want "
                           << want.size() << ", the last " << Show(want.back());
     }
 }
 
-// Nothing can be read: the list keeps what it held and the load goes on. Without a display
-// the message box returns at once; what it shows is checked end to end.
+// Nothing can be read: the list keeps what it held, nothing is logged and the load goes on.
+// Without a display the message box returns at once; what it shows is checked end to end.
 TEST_F(ZoneListFile, MissingFileOrFolderLeavesTheListAsItWas)
 {
-    const std::string folder_path = folder.File("folder.rbl");
+    const std::string folder_path = Folder.File("folder.rbl");
     ASSERT_TRUE(CreateDirectoryA(folder_path.c_str(), nullptr));
     struct Case {
-        const char* label;
-        std::string path;
+        const char* Label;
+        std::string Path;
     };
     const Case cases[] = {
-        {"a missing file", folder.File("missing.rbl")},
+        {"a missing file", Folder.File("missing.rbl")},
         {"a path that is a folder", folder_path},
     };
     for (const Case& c : cases) {
         Zones zones = {"kept.example"};
-        LoadZoneList(c.path.c_str(), zones);
+        LoggedTexts.clear();
+        LoadZoneList(c.Path.c_str(), zones, RecordLogText);
         if (zones != Zones{"kept.example"})
-            ADD_FAILURE() << c.label << ": got " << Show(zones) << ", want {\"kept.example\"}";
+            ADD_FAILURE() << c.Label << ": got " << Show(zones) << ", want {\"kept.example\"}";
+        const std::string fault = LogFault({});
+        if (!fault.empty())
+            ADD_FAILURE() << c.Label << ": " << fault;
     }
 }
 
 TEST_F(ZoneListFile, AppendsToTheListAndKeepsDuplicates)
 {
-    ASSERT_TRUE(WriteFileBytes(zone_path, "second.example\r\nfirst.example\r\nsecond.example\r\n"));
+    ASSERT_TRUE(WriteFileBytes(ZonePath, "second.example\r\nfirst.example\r\nsecond.example\r\n"));
     Zones zones = {"first.example"};
-    LoadZoneList(zone_path.c_str(), zones);
+    LoadZoneList(ZonePath.c_str(), zones, RecordLogText);
     const Zones want = {"first.example", "second.example", "first.example", "second.example"};
     if (zones != want)
         ADD_FAILURE() << "got " << Show(zones) << ", want " << Show(want);
+    const std::string fault = LogFault({"second.example", "first.example", "second.example"});
+    if (!fault.empty())
+        ADD_FAILURE() << "only what was appended is logged: " << fault;
 }
 
 // The zone list is opened with no sharing restriction, so a user's editor holding it open
@@ -164,17 +200,17 @@ TEST_F(ZoneListFile, AppendsToTheListAndKeepsDuplicates)
 // the file can be deleted then (an open descriptor would not let it go).
 TEST_F(ZoneListFile, ReadsAFileHeldByAWriterAndClosesIt)
 {
-    ASSERT_TRUE(WriteFileBytes(zone_path, "held.example\r\n"));
-    HANDLE editor = CreateFileA(zone_path.c_str(), GENERIC_WRITE,
+    ASSERT_TRUE(WriteFileBytes(ZonePath, "held.example\r\n"));
+    HANDLE editor = CreateFileA(ZonePath.c_str(), GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(editor, INVALID_HANDLE_VALUE) << "editor: error " << GetLastError();
     Zones zones;
-    LoadZoneList(zone_path.c_str(), zones);
+    LoadZoneList(ZonePath.c_str(), zones, RecordLogText);
     CloseHandle(editor);
     if (zones != Zones{"held.example"})
         ADD_FAILURE() << "held by a writer: got " << Show(zones) << ", want {\"held.example\"}";
-    if (!DeleteFileA(zone_path.c_str()))
+    if (!DeleteFileA(ZonePath.c_str()))
         ADD_FAILURE() << "after the load: cannot delete the zone list (error " << GetLastError()
                       << "), want it closed";
 }
@@ -183,30 +219,14 @@ TEST_F(ZoneListFile, ReadsAFileHeldByAWriterAndClosesIt)
 // lines log nothing.
 TEST_F(ZoneListFile, LogsOneEntryPerZoneInOrder)
 {
-    const std::string log_path = folder.File("varnok.log");
-    OpenActivityLog(log_path.c_str());
+    ASSERT_TRUE(WriteFileBytes(ZonePath, "# lists\r\nb.example\r\n\r\na.example\n"
+                                         "zen2.example # remark\r\nb.example\r\n"));
     Zones zones;
-    ASSERT_TRUE(WriteFileBytes(zone_path, "# lists\r\nb.example\r\n\r\na.example\n"
-                                          "zen2.example # remark\r\nb.example\r\n"));
-    LoadZoneList(zone_path.c_str(), zones);
-
-    bool ok = false;
-    const std::string bytes = ReadFileBytes(log_path, ok);
-    CloseDescriptorHolding(log_path);
-    ASSERT_TRUE(ok) << "cannot read " << log_path;
-    std::vector<std::string> texts;
-    for (std::size_t at = 0; at < bytes.size();) {
-        const std::size_t end = bytes.find("\r\n", at);
-        const std::size_t next = end == std::string::npos ? bytes.size() : end + 2;
-        const std::string entry = bytes.substr(at, next - at);
-        texts.push_back(entry.size() >= 20 ? entry.substr(20) : entry);     // after the stamp
-        at = next;
-    }
+    LoadZoneList(ZonePath.c_str(), zones, RecordLogText);
     const std::vector<std::string> want = {"RBL: b.example\r\n", "RBL: a.example\r\n",
                                            "RBL: b.example\r\n"};
-    if (texts != want)
-        ADD_FAILURE() << "log entries after the stamps: got " << Show(texts) << ", want "
-                      << Show(want);
+    if (LoggedTexts != want)
+        ADD_FAILURE() << "log texts: got " << Show(LoggedTexts) << ", want " << Show(want);
 }
 
 }  // namespace

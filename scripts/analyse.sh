@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Static analysis of the product and the tools: cppcheck, then clang-tidy with the checks of
+# .clang-tidy, over every file of check/, config/, host/ and tools/ that a build tree compiles.
+# The file list comes from the tree's compile_commands.json, so a new source is analysed as
+# soon as the build has it, with the tree's own include folders and definitions.
+# usage: scripts/analyse.sh [BUILD-DIR...]    (default: build/native build/win32)
+# Prints each finding and fails if there is any. A false positive is suppressed where it
+# stands, with its reason: "// cppcheck-suppress <id>" or "// NOLINT(<check>)".
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+[ $# -gt 0 ] || set -- build/native build/win32
+jobs=$(nproc)
+
+status=0
+for tree in "$@"; do
+    tree=${tree%/}
+    database=$tree/compile_commands.json
+    [ -f "$database" ] || { echo "analyse: no $database: configure and build $tree first" >&2; exit 2; }
+    echo "analyse: $tree"
+
+    # Our files only, each once: a source built into several targets (the stand-in host's
+    # variants) would otherwise be analysed once per target.
+    work=build/analysis/$(basename "$tree")
+    rm -rf "$work"
+    mkdir -p "$work/tidy"
+    python3 - "$database" "$top" "$work" <<'EOF'
+import json, os, re, sys
+database, top, work = sys.argv[1:]
+ours = re.compile(re.escape(top) + r'/(check|config|host|tools)/')
+seen, kept = set(), []
+for entry in json.load(open(database)):
+    path = os.path.join(entry['directory'], entry['file'])
+    if ours.match(path) and path not in seen:
+        seen.add(path)
+        kept.append(entry)
+if not kept:
+    sys.exit(f'analyse: {database} compiles none of our files')
+json.dump(kept, open(os.path.join(work, 'compile_commands.json'), 'w'), indent=1)
+open(os.path.join(work, 'files'), 'w').write(''.join(path + '\0' for path in sorted(seen)))
+EOF
+
+    # A cross compiler's own headers are not where clang looks for them: hand clang-tidy the
+    # compiler's target and its search list (the mingw sysroot and its C++ library).
+    compiler=$(python3 -c 'import json, shlex, sys
+entry = json.load(open(sys.argv[1]))[0]
+print(entry["arguments"][0] if "arguments" in entry else shlex.split(entry["command"])[0])' \
+        "$work/compile_commands.json")
+    target=$("$compiler" -dumpmachine)
+    platform=native
+    tidy_args=()
+    case $target in
+        *mingw32*)
+            platform=win32A
+            tidy_args+=("--extra-arg=--target=$target")
+            while read -r dir; do
+                tidy_args+=("--extra-arg=-isystem$dir")
+            done < <("$compiler" -E -x c++ -v - < /dev/null 2>&1 |
+                     sed -n '/^#include <...> search starts/,/^End of search/s/^ //p')
+            ;;
+    esac
+
+    cppcheck --project="$work/compile_commands.json" --platform="$platform" --std=c++17 \
+        --enable=warning,performance,portability --inline-suppr \
+        --suppress=missingIncludeSystem --error-exitcode=1 --quiet -j "$jobs" || status=1
+
+    # One clang-tidy a file, in parallel, each into a log of its own; the logs of the files
+    # with findings are shown.
+    xargs -0 -P "$jobs" -n 1 bash -c '
+        work=$0 file=${!#}
+        log=$work/tidy/$(printf "%s" "${file#"$PWD"/}" | tr / _).log
+        clang-tidy --quiet -p "$work" "$@" > "$log" 2>&1 || echo "$log" >> "$work/tidy/failed"
+    ' "$work" "${tidy_args[@]}" < "$work/files"
+    if [ -f "$work/tidy/failed" ]; then
+        while read -r log; do
+            grep -Ev "^[0-9]+ warnings( and [0-9]+ errors?)? generated\.$" "$log"
+        done < "$work/tidy/failed"
+        status=1
+    fi
+done
+
+[ "$status" -eq 0 ] && echo "analyse: clean"
+exit "$status"
