@@ -30,10 +30,10 @@ HeaderEnd FindHeaderEnd(const std::string& text)
     const std::size_t end = text.substr(0, read).find("\r\n\r\n");
     if (end != std::string::npos)
         return {HeaderEndKind::kEmptyLine,
-                1 + static_cast<int>(std::count(text.begin(), text.begin() + end, '\n'))};
+                1 + static_cast<int>(std::count(text.data(), text.data() + end, '\n'))};
     if (nul != std::string::npos)
         return {HeaderEndKind::kNul,
-                1 + static_cast<int>(std::count(text.begin(), text.begin() + nul, '\n'))};
+                1 + static_cast<int>(std::count(text.data(), text.data() + nul, '\n'))};
     return {HeaderEndKind::kNone, 0};
 }
 

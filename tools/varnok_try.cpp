@@ -202,7 +202,7 @@ static std::vector<std::string> Matches(const std::string& pattern)
     std::sort(names.begin(), names.end(), NameOrder);
     const std::string folder = FolderOf(pattern);
     for (std::string& name : names)
-        name = folder + name;
+        name.insert(0, folder);
     return names;
 }
 
@@ -238,7 +238,7 @@ static std::string MakeTemporaryFolder()
     char temp[MAX_PATH] = "";
     GetTempPathA(sizeof temp, temp);
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        const std::string folder = std::string(temp) + "varnok-try-" +
+        std::string folder = std::string(temp) + "varnok-try-" +
                                    std::to_string(GetCurrentProcessId()) + "-" +
                                    std::to_string(GetTickCount() + attempt);
         if (CreateDirectoryA(folder.c_str(), nullptr))
@@ -271,7 +271,8 @@ static LookupResult LookUp(const std::string& name)
     const hostent* host = gethostbyname(name.c_str());
     QueryPerformanceCounter(&end);
     LookupResult result;
-    result.Seconds = static_cast<double>(end.QuadPart - start.QuadPart) / frequency.QuadPart;
+    result.Seconds = static_cast<double>(end.QuadPart - start.QuadPart) /
+                     static_cast<double>(frequency.QuadPart);
     if (host && host->h_addrtype == AF_INET && host->h_length == 4) {
         for (char** entry = host->h_addr_list; *entry; ++entry) {
             const unsigned char* b = reinterpret_cast<const unsigned char*>(*entry);

@@ -28,7 +28,7 @@ static bool Contains(const char* text, std::size_t length, const char* what)
 
 static int CountLf(const std::string& bytes, std::size_t from, std::size_t to)
 {
-    return static_cast<int>(std::count(bytes.begin() + from, bytes.begin() + to, '\n'));
+    return static_cast<int>(std::count(bytes.data() + from, bytes.data() + to, '\n'));
 }
 
 std::string DnsNameFault(const std::string& zone)

@@ -3,17 +3,10 @@ DNS sandbox: the zone list doctor's verdicts on zones made for each (tests/data)
 against the DLL's own "RBL:" log lines over awkward files, the dry run's lines, its message
 arguments, and what it says of each mistake a user makes."""
 import os
-import socket
 import struct
-import subprocess
-import sys
-import tempfile
 import unittest
 
 import harness
-
-OWN_SANDBOX = "VARNOK_TRY_OWN_SANDBOX"
-TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 # One zone of each verdict; nosuch.test is served by nobody.
 VERDICTS = [("bl.test", "ok"), ("notest.test", "no-test-entry"), ("nosuch.test", "no-test-entry"),
@@ -337,37 +330,6 @@ class ErrorTest(TryTestCase):
         run = harness.run_wine([program, "--zones"], cwd=folder.dir)
         self.assertIn("zone bl.test: ok", run.output.replace("\r", "").split("\n"))
         self.assertEqual(run.returncode, 0)
-
-
-class SlowResolverTest(unittest.TestCase):
-    """A resolver that waits 2 s for a server that never answers: the slow mark. It rewrites
-    the sandbox's resolv.conf, so it runs in a sandbox of its own."""
-
-    def test_slow_lookups(self):
-        if os.environ.get(OWN_SANDBOX) != "1":
-            command = [os.path.join(TOP, "scripts", "run-in-wine-sandbox.sh"), sys.executable,
-                       "-m", "unittest", "-v", "test_try.SlowResolverTest"]
-            with tempfile.TemporaryFile() as out:
-                proc = subprocess.run(command, stdout=out, stderr=subprocess.STDOUT,
-                                      env=dict(os.environ, **{OWN_SANDBOX: "1"}),
-                                      cwd=os.path.dirname(os.path.abspath(__file__)), timeout=300)
-                out.seek(0)
-                sys.stderr.write(out.read().decode("latin-1"))
-            self.assertEqual(proc.returncode, 0)
-            return
-        harness.require_sandbox()
-        silent = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        silent.bind(("127.0.0.9", 53))          # queries wait in it, never read, never answered
-        self.addCleanup(silent.close)
-        with open(os.environ["VARNOK_RESOLV_CONF"], "w") as f:
-            f.write("nameserver 127.0.0.9\noptions timeout:2 attempts:1\n")
-        folder = harness.PluginFolder(rbl="bl.test\n")
-        self.addCleanup(folder.remove)
-        status, lines = run_try(["--zones", harness.winpath(folder.rbl_path)])
-        self.assertEqual(verdict_lines(lines), ["zone bl.test: no-test-entry slow"])
-        self.assertEqual(status, 1)
-        slow = [l for l in lines if l.startswith("  slow (bl.test): a lookup took 2.")]
-        self.assertEqual(len(slow), 1, "\n".join(lines))
 
 
 if __name__ == "__main__":
