@@ -568,7 +568,7 @@ static int RunCopy(const Options& options)
     const std::string log_path = BesideModule(options.RunCopy, ".log");
     int zones = 0;
     for (const std::string& line : LogLines(log_path))
-        zones += line.compare(20, 5, "RBL: ") == 0;
+        zones += line.size() > 25 && line.compare(20, 5, "RBL: ") == 0;
     if (zones == 0) {
         Say(kNothingChecked);
         trouble = true;
@@ -683,41 +683,43 @@ static int UsageError(const std::string& what)
     return 2;
 }
 
-// Returns -1 when the options are good, else the exit status to end with at once.
+// Returns -1 when the options are good, else the exit status to end with at once. Options
+// may stand anywhere before a "--"; with --zones, the one other argument is the zone list.
 static int ParseOptions(int argc, char** argv, Options& options)
 {
-    int i = 1;
-    for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
-        const std::string option = argv[i];
-        if (option == "--") {
-            ++i;
-            break;
-        }
-        if (option == "--help") {
+    bool options_end = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (options_end || argument.compare(0, 2, "--") != 0) {
+            options.Inputs.push_back(argument);
+        } else if (argument == "--") {
+            options_end = true;
+        } else if (argument == "--help") {
             std::fputs(kHelp, stdout);
             return 0;
-        } else if (option == "--zones") {
+        } else if (argument == "--zones") {
             options.Zones = true;
-            if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
-                options.ZoneFile = argv[++i];
-        } else if (option == "--raw") {
+        } else if (argument == "--raw") {
             options.Raw = true;
-        } else if (option == "--log") {
+        } else if (argument == "--log") {
             options.Log = true;
-        } else if (option == "--offline") {
+        } else if (argument == "--offline") {
             options.Offline = true;
-        } else if (option == "--dll" || option == kRunCopyOption) {
+        } else if (argument == "--dll" || argument == kRunCopyOption) {
             if (i + 1 == argc)
-                return UsageError(option + " wants a path after it");
-            (option == "--dll" ? options.Dll : options.RunCopy) = argv[++i];
+                return UsageError(argument + " wants a path after it");
+            (argument == "--dll" ? options.Dll : options.RunCopy) = argv[++i];
         } else {
-            return UsageError("unknown option " + option);
+            return UsageError("unknown option " + argument);
         }
     }
-    for (; i < argc; ++i)
-        options.Inputs.push_back(argv[i]);
-    if (options.Zones && !options.Inputs.empty())
-        return UsageError("--zones takes one zone list; messages go without it");
+    if (options.Zones) {
+        if (options.Inputs.size() > 1)
+            return UsageError("--zones takes one zone list; messages go without it");
+        if (!options.Inputs.empty())
+            options.ZoneFile = options.Inputs[0];
+        options.Inputs.clear();
+    }
     if (options.Offline && !options.Zones)
         return UsageError("--offline goes with --zones");
     if (!options.Zones && options.Inputs.empty())
