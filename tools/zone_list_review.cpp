@@ -53,10 +53,29 @@ std::string DnsNameFault(const std::string& zone)
     }
 }
 
+// Whether the bytes are UTF-8 whose characters outside ASCII are all of two to four bytes.
+static bool IsUtf8(const char* text, std::size_t length)
+{
+    for (std::size_t i = 0; i < length;) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const std::size_t size = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3
+                                 : (c >> 3) == 30 ? 4 : 0;
+        if (size == 0 || i + size > length)
+            return false;
+        for (std::size_t k = 1; k < size; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2)
+                return false;
+        }
+        i += size;
+    }
+    return true;
+}
+
 // What was dropped from the part of a line between its first and last byte that is neither a
 // blank nor a tab: blanks and tabs at the ends show nothing, so they are not worth a note.
-// A name character right after a byte from 0x80 is a piece of a non-ASCII character (the
-// second byte of a Shift-JIS character may be a letter) and is said apart.
+// Unless the line is UTF-8, the byte after a byte from 0x80 is taken as the second byte of a
+// double-byte character (Shift-JIS has them from 0x40 on): a name character there is a piece
+// of a non-ASCII character read as a letter, said apart, and any other is no symbol of its own.
 static std::string DroppedNote(const char* line, std::size_t length, bool skip_cr)
 {
     std::size_t first = 0;
@@ -66,26 +85,35 @@ static std::string DroppedNote(const char* line, std::size_t length, bool skip_c
     while (last > first && (line[last - 1] == ' ' || line[last - 1] == '\t'))
         --last;
     bool blanks = false, tabs = false, high = false, control = false, pieces = false;
+    const bool utf8 = IsUtf8(line, length);
+    bool second_byte = false;
     std::string symbols;
     for (std::size_t i = first; i < last; ++i) {
         const unsigned char c = static_cast<unsigned char>(line[i]);
-        if (IsZoneNameChar(c)) {
-            if (i > 0 && static_cast<unsigned char>(line[i - 1]) >= 0x80)
+        if (second_byte) {
+            second_byte = false;
+            if (IsZoneNameChar(c))
                 pieces = true;
+            else
+                high = true;
             continue;
         }
-        if (c == ' ')
-            blanks = true;
-        else if (c == '\t')
-            tabs = true;
-        else if (c >= 0x80)
-            high = true;
-        else if (c == '\r' && skip_cr)
+        if (IsZoneNameChar(c))
             continue;
-        else if (c < 0x20 || c == 0x7F)
+        if (c >= 0x80) {
+            high = true;
+            second_byte = !utf8;
+        } else if (c == ' ') {
+            blanks = true;
+        } else if (c == '\t') {
+            tabs = true;
+        } else if (c == '\r' && skip_cr) {
+            continue;
+        } else if (c < 0x20 || c == 0x7F) {
             control = true;
-        else if (symbols.find(static_cast<char>(c)) == std::string::npos)
+        } else if (symbols.find(static_cast<char>(c)) == std::string::npos) {
             symbols += static_cast<char>(c);
+        }
     }
     std::vector<std::string> what;
     if (blanks)

@@ -56,6 +56,8 @@ TEST(ReviewZoneList, Lines)
         {"a Shift-JIS remark without '#'", "zen.test \x83X\x83p\x83\x80\n", {"zen.testXp"},
          {{1, "dropped: blanks, bytes outside ASCII (bytes of non-ASCII characters were read as"
               " letters); the zone read is zen.testXp"}}},
+        {"a Shift-JIS full-width blank: its second byte is '@'", "a.test\x81\x40\n", {"a.test"},
+         {{1, "dropped: bytes outside ASCII; the zone read is a.test"}}},
         {"a full-width number sign, Shift-JIS", "a.test \x81\x94 x\n", {"a.testx"},
          {{1, "a full-width number sign is no comment"}, {1, "the zone read is a.testx"}}},
         {"a full-width number sign, UTF-8", "\xEF\xBC\x83 a.test\n", {"a.test"},
