@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "config/zone_list_parse.h"
+#include "host/module_path.h"
 #include "tools/message_text.h"
 #include "tools/module_file.h"
 #include "tools/plugin_calls.h"
@@ -60,6 +61,7 @@ static const char kRunCopyOption[] = "--run-copy";
 constexpr double kSlowLookup = 1.0;         // seconds; the mail client waits for each lookup
 constexpr DWORD kModuleHead = 4096;         // bytes enough for the PE header
 constexpr int kTypicalAddresses = 5;        // addresses in a message header, for the cost
+constexpr WORD kWinsockVersion = 0x0002;    // 2.0, as the plug-in asks for
 
 struct Options {
     bool Zones = false;
@@ -113,12 +115,21 @@ static std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The plug-in's rule for its zone list and log: the last '.' of its path, folder names
-// included, and all after it replaced; the extension appended when there is no '.'.
+// The plug-in's own derivation of its zone list and log (host/module_path.h): its full module
+// name, cut where GetModuleFileNameA cuts it, the extension written over its last '.'.
 static std::string BesideModule(const std::string& dll, const char* extension)
 {
-    const std::size_t dot = dll.rfind('.');
-    return (dot == std::string::npos ? dll : dll.substr(0, dot)) + extension;
+    char path[varnok::kPathArea] = {};
+    dll.copy(path, varnok::kModuleNameMax - 1);
+    varnok::ReplaceExtension(path, extension);
+    return path;
+}
+
+static std::string FullPath(const std::string& path)
+{
+    char full[MAX_PATH] = "";
+    const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return length > 0 && length < sizeof full ? std::string(full) : path;
 }
 
 static bool IsFolder(const std::string& path)
@@ -147,7 +158,8 @@ static DWORD ReadFileBytes(const std::string& path, std::string& bytes, DWORD li
     char chunk[65536];
     while (bytes.size() < limit) {
         DWORD got = 0;
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(sizeof chunk, limit - bytes.size()));
+        const DWORD want =
+            static_cast<DWORD>(std::min<std::size_t>(sizeof chunk, limit - bytes.size()));
         if (!ReadFile(file, chunk, want, &got, nullptr)) {
             error = GetLastError();
             break;
@@ -239,8 +251,8 @@ static std::string MakeTemporaryFolder()
     GetTempPathA(sizeof temp, temp);
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         std::string folder = std::string(temp) + "varnok-try-" +
-                                   std::to_string(GetCurrentProcessId()) + "-" +
-                                   std::to_string(GetTickCount() + attempt);
+                             std::to_string(GetCurrentProcessId()) + "-" +
+                             std::to_string(GetTickCount() + attempt);
         if (CreateDirectoryA(folder.c_str(), nullptr))
             return folder;
     }
@@ -288,7 +300,7 @@ public:
     Winsock()
     {
         WSADATA data;
-        WSAStartup(0x0002, &data);
+        WSAStartup(kWinsockVersion, &data);
     }
     ~Winsock() { WSACleanup(); }
 };
@@ -358,14 +370,16 @@ static int RunZones(const Options& options, const std::string& dll)
             if (checks.count(used.Zone))
                 continue;
             ZoneCheck& check = checks[used.Zone];
-            const LookupResult listed = LookUp("2.0.0.127." + used.Zone);
-            const LookupResult not_listed = LookUp("1.0.0.127." + used.Zone);
-            for (const auto* lookup : {&listed, &not_listed}) {
-                Say(std::string("  ") + (lookup == &listed ? "2" : "1") + ".0.0.127." + used.Zone +
-                    ": " + (lookup->Addresses.empty() ? "no answer" : FormatAddresses(lookup->Addresses)) +
-                    " (" + FormatSeconds(lookup->Seconds) + ")");
-                check.Slowest = std::max(check.Slowest, lookup->Seconds);
-            }
+            auto ask = [&](const std::string& name) {
+                const LookupResult result = LookUp(name);
+                Say("  " + name + ": " +
+                    (result.Addresses.empty() ? "no answer" : FormatAddresses(result.Addresses)) +
+                    " (" + FormatSeconds(result.Seconds) + ")");
+                check.Slowest = std::max(check.Slowest, result.Seconds);
+                return result;
+            };
+            const LookupResult listed = ask("2.0.0.127." + used.Zone);
+            const LookupResult not_listed = ask("1.0.0.127." + used.Zone);
             check.Result = ZoneVerdict(listed.Addresses, not_listed.Addresses);
             check.Slow = check.Slowest > kSlowLookup;
         }
@@ -413,7 +427,8 @@ static int RunZones(const Options& options, const std::string& dll)
         for (const std::string& zone : slow) {
             const double seconds = checks[zone].Slowest;
             char cost[64];
-            std::snprintf(cost, sizeof cost, "%.1f s", kTypicalAddresses * review.Zones.size() * seconds);
+            std::snprintf(cost, sizeof cost, "%.1f s",
+                          kTypicalAddresses * static_cast<double>(review.Zones.size()) * seconds);
             Say("  slow (" + zone + "): a lookup took " + FormatSeconds(seconds) +
                 ", and the mail client waits for every lookup, addresses x zones x that time:"
                 " a message with " + std::to_string(kTypicalAddresses) + " addresses and your " +
@@ -670,7 +685,8 @@ static int RunDry(const Options& options, const std::string& dll)
             Say("  " + line);
     }
     if (!RemoveFolder(folder))
-        Say("cannot remove the temporary folder " + folder + " (" + ErrorText(GetLastError()) + ")");
+        Say("cannot remove the temporary folder " + folder + " (" + ErrorText(GetLastError()) +
+            ")");
     return status;
 }
 
@@ -735,7 +751,7 @@ int main(int argc, char** argv)
         return status;
     if (!options.RunCopy.empty())
         return RunCopy(options);
-    const std::string dll = !options.Dll.empty() ? options.Dll
-                                                 : FolderOf(ThisProgram()) + "varnok.dll";
+    const std::string dll = FullPath(!options.Dll.empty() ? options.Dll
+                                                          : FolderOf(ThisProgram()) + "varnok.dll");
     return options.Zones ? RunZones(options, dll) : RunDry(options, dll);
 }

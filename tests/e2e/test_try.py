@@ -69,14 +69,16 @@ class DoctorTest(TryTestCase):
         self.assertEqual(status, 0)
 
         status, lines = run_try(["--zones", harness.winpath(folder.rbl_path), "--offline"])
-        self.assertEqual(verdict_lines(lines), ["zone bl.test: unchecked", "zone bl2.test: unchecked",
+        self.assertEqual(verdict_lines(lines), ["zone bl.test: unchecked",
+                                                "zone bl2.test: unchecked",
                                                 "zone bl.test: unchecked"])
         self.assertFalse([l for l in lines if "127." in l])
         self.assertEqual(status, 0)
 
     def test_zones_are_the_dll_zones(self):
         # label, the file's bytes, the lines with notes
-        sjis = "# ブラックリスト\r\nzen.test  # スパム対策\r\nbl.test　リスト\r\nbl2.test\r\n"
+        sjis = ("# ブラックリスト\r\nzen.test  # スパム対策\r\nbl.test　リスト\r\n"
+                "bl2.test\r\n")
         cases = [
             ("a remark after a name", b"bl.test # the first\nbl2.test\n", [1]),
             ("an unterminated last line", b"bl.test\nbl2.test", [2]),
@@ -105,7 +107,8 @@ class DoctorTest(TryTestCase):
                     logged = [t[len(b"RBL: "):].decode("latin-1")
                               for t in harness.split_log(f.read())]
                 self.assertEqual(doctor, logged)
-                noted = [int(l.split(":")[0][len("line "):]) for l in lines if l.startswith("line ")]
+                noted = [int(l.split(":")[0][len("line "):]) for l in lines
+                         if l.startswith("line ")]
                 self.assertEqual(noted, note_lines, "\n".join(lines))
 
 
@@ -193,8 +196,8 @@ class DryRunTest(TryTestCase):
             with self.subTest(label):
                 status, lines = self.dry_run(folder, args)
                 self.assertEqual(status, 0)
-                self.assertEqual([l.rsplit("\\", 1)[-1] for l in lines if l.startswith("message: ")],
-                                 names)
+                tried = [l.rsplit("\\", 1)[-1] for l in lines if l.startswith("message: ")]
+                self.assertEqual(tried, names)
 
         status, lines = self.dry_run(folder, ["mail\\*.msg", "mail\\a.eml"])
         self.assertEqual(status, 1)
@@ -297,7 +300,8 @@ class ErrorTest(TryTestCase):
                 self.assertEqual(status, 1)
         os.remove(folder.rbl_path)
         status, lines = run_try(["--dll", harness.winpath(folder.dll), "--zones"])
-        self.assertEqual(lines[0], "no zone list: %s does not exist." % harness.winpath(folder.rbl_path))
+        self.assertEqual(lines[0],
+                         "no zone list: %s does not exist." % harness.winpath(folder.rbl_path))
         self.assertIn("\"Can't open RBL List File.\" (which may not show when run from a console).",
                       lines)
         self.assertEqual(status, 1)

@@ -108,7 +108,8 @@ TEST(ReviewZoneList, Lines)
 TEST(DnsNameFault, Limits)
 {
     const std::string label63(63, 'a');
-    const std::string name253 = label63 + "." + label63 + "." + label63 + "." + std::string(61, 'a');
+    const std::string name253 =
+        label63 + "." + label63 + "." + label63 + "." + std::string(61, 'a');
     EXPECT_EQ(DnsNameFault(label63 + ".test"), "");
     EXPECT_EQ(DnsNameFault(name253), "");
     EXPECT_EQ(DnsNameFault(name253 + "a"), "a name of over 253 characters");
