@@ -371,7 +371,7 @@ static int RunZones(const Options& options, const std::string& dll)
                 continue;
             ZoneCheck& check = checks[used.Zone];
             auto ask = [&](const std::string& name) {
-                const LookupResult result = LookUp(name);
+                LookupResult result = LookUp(name);
                 Say("  " + name + ": " +
                     (result.Addresses.empty() ? "no answer" : FormatAddresses(result.Addresses)) +
                     " (" + FormatSeconds(result.Seconds) + ")");
