@@ -12,8 +12,14 @@ install(TARGETS varnok-try RUNTIME DESTINATION . COMPONENT release)
 set(release_texts ${CMAKE_CURRENT_BINARY_DIR}/release)
 configure_file(packaging/README.txt ${release_texts}/README.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(packaging/varnok.rbl ${release_texts}/varnok.rbl @ONLY NEWLINE_STYLE CRLF)
+# README-ja.txt begins with a UTF-8 BOM in the tree, which configure_file keeps: without it,
+# Notepad on older Windows reads the file in the ANSI code page.
+configure_file(packaging/README-ja.txt ${release_texts}/README-ja.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(packaging/test-listed.eml ${release_texts}/test-listed.eml @ONLY NEWLINE_STYLE CRLF)
 configure_file(LICENSE ${release_texts}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${release_texts}/README.txt ${release_texts}/varnok.rbl ${release_texts}/LICENSE.txt
+        DESTINATION . COMPONENT release)
+install(FILES ${release_texts}/README-ja.txt ${release_texts}/test-listed.eml
         DESTINATION . COMPONENT release)
 
 # Last, so that it sums every file above.
