@@ -210,6 +210,7 @@ class DryRunTest(TryTestCase):
         message = folder.message("m.eml", LISTED)
         before = sorted(os.listdir(folder.dir))
         temp = os.path.join(os.environ.get("WINEPREFIX", ""), "drive_c", "users")
+        self.assertTrue(os.path.isdir(temp), temp)
         temps_before = self.varnok_temps(temp)
         status, lines = self.dry_run(folder, [message], ["--log"])
         self.assertEqual(status, 0)
