@@ -1,0 +1,59 @@
+// Loading a plug-in DLL and calling its callbacks, as the mail client does.
+//
+// LoadPlugIn() loads a DLL with LoadLibraryA and looks its 16 callbacks up by name; a
+// missing one is left null for the caller to report. CallCallback() calls one with 32-bit
+// arguments as stdcall and says how many argument bytes the callee took off the stack, so a
+// callback built with the wrong argument count is found instead of corrupting the caller.
+#pragma once
+
+#include <windows.h>
+
+namespace varnok_tools {
+
+// The callbacks in ordinal order: an index is the ordinal less one.
+enum CallbackIndex {
+    kOnStart, kOnExit, kOnMenuInit, kOnOpenFolder, kOnOpenMail, kOnEveryMinute,
+    kOnOpenCompose, kOnOutgoing, kOnKeyDispatch, kOnRetrieve, kOnSend, kOnFinishRetrieve,
+    kOnPlugInSetup, kOnPlugInInfo, kOnDragDrop, kOnBeforeFilter,
+    kCallbackCount
+};
+
+struct Callback {
+    const char* Name;
+    int Arguments;              // 32-bit arguments, removed by the callee
+};
+
+extern const Callback Callbacks[kCallbackCount];
+
+// The plug-in info record: three 80-byte fields, then the description, whose size is the
+// host's choice.
+constexpr int kInfoNameField = 80;
+constexpr int kInfoVendorField = 80;
+constexpr int kInfoVersionField = 80;
+constexpr int kInfoDescriptionField = 256;
+constexpr int kInfoRecordSize =
+    kInfoNameField + kInfoVendorField + kInfoVersionField + kInfoDescriptionField;
+
+// The action code by which the plug-in asks the host to add the returned lines.
+constexpr int kAddHeaderLines = 8;
+
+struct PlugIn {
+    HMODULE Module = nullptr;
+    FARPROC Functions[kCallbackCount] = {};     // null where the DLL does not export one
+};
+
+// LoadPlugIn: loads the DLL at path. Returns 0 with plugin filled, or GetLastError() of the
+// refused load.
+DWORD LoadPlugIn(const char* path, PlugIn& plugin);
+
+// CallCallback: calls the callback with Callbacks[index].Arguments arguments and returns its
+// result; removed gets the argument bytes the callee took (4 a 32-bit argument, as wanted).
+int CallCallback(const PlugIn& plugin, int index, const DWORD* arguments, int& removed);
+
+// A pointer as the 32-bit argument the host passes.
+inline DWORD Argument(const void* pointer)
+{
+    return static_cast<DWORD>(reinterpret_cast<UINT_PTR>(pointer));
+}
+
+}  // namespace varnok_tools
