@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include "host/host_interface.h"
+
 namespace varnok_tools {
 
 // The callbacks in ordinal order: an index is the ordinal less one.
@@ -25,17 +27,10 @@ struct Callback {
 
 extern const Callback Callbacks[kCallbackCount];
 
-// The plug-in info record: three 80-byte fields, then the description, whose size is the
-// host's choice.
-constexpr int kInfoNameField = 80;
-constexpr int kInfoVendorField = 80;
-constexpr int kInfoVersionField = 80;
+// The plug-in info record as this host hands it over: the three 80-byte fields of
+// host/host_interface.h, then a description field of the host's choosing.
 constexpr int kInfoDescriptionField = 256;
-constexpr int kInfoRecordSize =
-    kInfoNameField + kInfoVendorField + kInfoVersionField + kInfoDescriptionField;
-
-// The action code by which the plug-in asks the host to add the returned lines.
-constexpr int kAddHeaderLines = 8;
+constexpr int kInfoRecordSize = varnok::kInfoDescriptionOffset + kInfoDescriptionField;
 
 struct PlugIn {
     HMODULE Module = nullptr;

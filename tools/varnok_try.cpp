@@ -541,7 +541,7 @@ static bool TryMessage(const PlugIn& plugin, const Options& options, const std::
     const DWORD arguments[3] = {Argument(text.c_str()), Argument(&action), Argument(&block)};
     int removed = 0;
     const int result = CallCallback(plugin, kOnBeforeFilter, arguments, removed);
-    if (!block || action != kAddHeaderLines || result != 1 ||
+    if (!block || action != varnok::kActionAddToHeader || result != 1 ||
         removed != 4 * Callbacks[kOnBeforeFilter].Arguments) {
         Say("  the plug-in broke its contract with the mail client: action code " +
             std::to_string(action) + ", result " + std::to_string(result) +
