@@ -1,6 +1,8 @@
 // Parsing of the zone list file's bytes.
 #include "config/zone_list_parse.h"
 
+#include <utility>
+
 namespace varnok {
 
 // Digits are kept: many real zones have them in their names, and dropping them would send
@@ -11,28 +13,30 @@ bool IsZoneNameChar(unsigned char c)
            c == '.' || c == '-' || c == '_';
 }
 
+std::string ZoneOfLine(const char* line, std::size_t length)
+{
+    if (length == 0 || std::memchr(line, '#', length))
+        return "";                  // the whole line is a comment, a name before it too
+    std::string zone;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (IsZoneNameChar(static_cast<unsigned char>(line[i])))
+            zone += line[i];
+    }
+    return zone;
+}
+
+// A line still open at the end of the data has no LF: it yields nothing.
 std::vector<std::string> ParseZoneList(const char* data, std::size_t size)
 {
     std::vector<std::string> zones;
-    std::string entry;
-    bool comment = false;
-    for (std::size_t i = 0; i < size; ++i) {
-        const unsigned char c = static_cast<unsigned char>(data[i]);
-        if (c == 0x1A)
-            break;                  // end of the data, as text-mode reading has it
-        if (c == '#') {
-            entry.clear();
-            comment = true;
-        } else if (c == '\n') {
-            if (!comment && !entry.empty())
-                zones.push_back(entry);
-            entry.clear();
-            comment = false;
-        } else if (!comment && IsZoneNameChar(c)) {
-            entry += static_cast<char>(c);
-        }
-    }
-    return zones;                   // an entry still being collected has no LF: dropped
+    ForEachZoneListLine(data, size, [&](const char* line, std::size_t length, bool has_line_end) {
+        if (!has_line_end)
+            return;
+        std::string zone = ZoneOfLine(line, length);
+        if (!zone.empty())
+            zones.push_back(std::move(zone));
+    });
+    return zones;
 }
 
 }  // namespace varnok

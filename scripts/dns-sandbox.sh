@@ -11,7 +11,8 @@
 #                       the resolver elsewhere (a dead address, say)
 #   VARNOK_RBLDNSD_PID  rbldnsd's process, for tests that stop it
 #   TMPDIR              a private folder, gone when the sandbox ends
-# Every zone must list 127.0.0.2, the usual test entry: the readiness wait asks for it.
+# The readiness wait asks for 127.0.0.2, the usual test entry, of the first zone that lists
+# it; a zone without it (made to show a list that lacks it) is not asked.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -45,9 +46,10 @@ for file in "$zones_dir"/*.ip4set; do
     zone=$(basename "$file" .ip4set)
     install -m 644 "$file" "$work/$zone.ip4set"
     zonespecs+=("$zone:ip4set:$zone.ip4set")
-    [ -n "$probe" ] || probe=2.0.0.127.$zone
+    [ -n "$probe" ] || ! grep -qx '127\.0\.0\.2' "$file" || probe=2.0.0.127.$zone
 done
 [ ${#zonespecs[@]} -gt 0 ] || { echo "dns-sandbox: no *.ip4set zone files in $zones_dir" >&2; exit 2; }
+[ -n "$probe" ] || { echo "dns-sandbox: no zone in $zones_dir lists 127.0.0.2" >&2; exit 2; }
 
 printf 'nameserver 127.0.0.1\noptions timeout:1 attempts:1\n' > "$work/resolv.conf"
 chmod 644 "$work/resolv.conf"

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(make cmake g++ python3 g++-mingw-w64-i686 wine wine32:i386 rbldnsd iproute2 googletest
-          libbenchmark-dev clang libclang-rt-14-dev valgrind zip cppcheck clang-tidy)
+          libbenchmark-dev clang libclang-rt-14-dev valgrind zip cppcheck clang-tidy git)
 
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)

@@ -31,6 +31,9 @@ echo "== tests"
 "$top/scripts/run-in-wine-sandbox.sh" \
     ctest --test-dir build -j "$jobs" --output-on-failure --timeout 600
 
+echo "== reproducible release: two clean builds of HEAD"
+"$top/scripts/reproduce.sh"
+
 echo "== static analysis"
 "$top/scripts/analyse.sh" build/native build/win32
 

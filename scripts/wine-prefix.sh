@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # Creates the project's Wine prefix ($WINEPREFIX, default build/wineprefix) once, so that no
 # two test programs race to create it. Also turns on the relay trace's filter: with
-# WINEDEBUG=+relay, only MessageBoxA and the Windows Sockets calls of a check are traced.
+# WINEDEBUG=+relay, only MessageBoxA, the Windows Sockets calls of a check and the calls that
+# add a vectored exception handler are traced.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/scripts/wine-env.sh"
 
-[ -f "$WINEPREFIX/.varnok-ready" ] && exit 0
+# The marker names the prefix's version: raise it when what is set up here changes, and an
+# existing prefix is set up again.
+ready="$WINEPREFIX/.varnok-ready-2"
+[ -f "$ready" ] && exit 0
 mkdir -p "$WINEPREFIX"
 wineboot -i > "$WINEPREFIX/wineboot.log" 2>&1
 wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ \
-    /d 'user32.MessageBoxA;ws2_32.WSAStartup;ws2_32.gethostbyname;ws2_32.WSACleanup' /f \
+    /d 'user32.MessageBoxA;ws2_32.WSAStartup;ws2_32.gethostbyname;ws2_32.WSACleanup;'\
+'ntdll.RtlAddVectoredExceptionHandler;kernel32.AddVectoredExceptionHandler' /f \
     >> "$WINEPREFIX/wineboot.log" 2>&1
 wineserver -w
-touch "$WINEPREFIX/.varnok-ready"
+touch "$ready"

@@ -1,6 +1,6 @@
 // The stand-in host: a console program that plays the mail client's part for varnok.dll, the
-// rig of the end-to-end tests and a user's dry run of a zone list on saved messages. What it
-// prints is read by tests, line by line: the usage text below is its manual and its contract.
+// rig of the end-to-end tests (the user's tool is varnok-try). What it prints is read by
+// tests, line by line: the usage text below is its manual and its contract.
 #include <windows.h>
 #include <winternl.h>
 
@@ -14,7 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/host_functions.h"
+#include "tools/plugin_calls.h"
 #include "tools/process_stats.h"
+
+using namespace varnok_tools;
 
 static const char kUsage[] =
     "usage: varnok-host [options] DLL [MESSAGE-FILE ...]\n"
@@ -75,99 +79,26 @@ static const char kUsage[] =
     "interface: a callback missing from its exports, or one that did not remove its arguments\n"
     "from the stack as stdcall wants (said on standard error; the run goes on).\n";
 
-// The version text is fixed before the first load; the plug-in reads it during the load.
-static std::string HostVersion;
-static unsigned long VersionCalls;
-
-// The host functions the plug-in looks up by name: the .def file of each variant exports
-// BKA_GetVersion under its own name and the others as aliases of the stub.
-extern "C" LPCSTR WINAPI BKA_GetVersion()
-{
-    ++VersionCalls;
-    return HostVersion.c_str();
-}
-
-extern "C" int WINAPI HostFunctionStub()
-{
-    return 0;
-}
-
-// CallStdcall: calls function with count 32-bit arguments and returns its result; removed
-// gets the number of argument bytes the callee took off the stack. A callee built with the
-// wrong argument count leaves the caller's stack pointer off by the difference, which a call
-// made by the compiler would not notice before it corrupted something; here the stack pointer
-// is put back from the frame, so the run goes on and the fault can be reported.
-extern "C" int CallStdcall(FARPROC function, const DWORD* arguments, int count, int* removed);
-asm(R"(
-    .text
-    .globl _CallStdcall
-_CallStdcall:
-    pushl %ebp
-    movl %esp, %ebp
-    pushl %esi
-    pushl %edi
-    movl 12(%ebp), %esi         # arguments
-    movl 16(%ebp), %ecx         # count
-1:  testl %ecx, %ecx            # the last argument goes first, so the first ends on top
-    jz 2f
-    pushl -4(%esi,%ecx,4)
-    decl %ecx
-    jmp 1b
-2:  movl %esp, %edi             # edi survives the call: stdcall callees keep it
-    call *8(%ebp)
-    movl %esp, %edx
-    subl %edi, %edx
-    movl 20(%ebp), %ecx
-    movl %edx, (%ecx)           # *removed
-    leal -8(%ebp), %esp         # whatever the callee took, back to the saved registers
-    popl %edi
-    popl %esi
-    popl %ebp
-    ret
-)");
-
-// The plug-in's callbacks in ordinal order, with the number of 32-bit arguments of each.
-struct Callback {
-    const char* name;
-    int arguments;
-};
-
-constexpr int kCallbacks = 16;
-constexpr int kPlugInInfo = 13;
-constexpr int kBeforeFilter = 15;
-
-static const Callback Callbacks[kCallbacks] = {
-    {"BKC_OnStart", 0},         {"BKC_OnExit", 0},          {"BKC_OnMenuInit", 3},
-    {"BKC_OnOpenFolder", 1},    {"BKC_OnOpenMail", 1},      {"BKC_OnEveryMinute", 0},
-    {"BKC_OnOpenCompose", 2},   {"BKC_OnOutgoing", 2},      {"BKC_OnKeyDispatch", 3},
-    {"BKC_OnRetrieve", 2},      {"BKC_OnSend", 1},          {"BKC_OnFinishRetrieve", 1},
-    {"BKC_OnPlugInSetup", 1},   {"BKC_OnPlugInInfo", 1},    {"BKC_OnDragDrop", 4},
-    {"BKC_OnBeforeFilter", 3},
-};
-
-// Info record: name, vendor and version fields of 80 bytes, then the description field.
-constexpr int kInfoRecord = 80 + 80 + 80 + 256;
+// The rig's own choices: the byte the info record is filled with before each call, and the
+// argument every idle callback gets.
+constexpr unsigned char kInfoFill = 0xa5;
+constexpr DWORD kJunkArgument = 0xdeadbeef;
 
 struct Options {
-    bool info = false;
-    bool callbacks = false;
-    bool headers = false;
-    bool quiet = false;
-    unsigned long repeat = 1;
-    unsigned long reload = 0;
-    unsigned long stats = 0;        // 0: no stats lines
-    const char* dll = nullptr;
-    std::vector<const char*> messages;
+    bool Info = false;
+    bool Callbacks = false;
+    bool Headers = false;
+    bool Quiet = false;
+    unsigned long Repeat = 1;
+    unsigned long Reload = 0;
+    unsigned long Stats = 0;        // 0: no stats lines
+    const char* Dll = nullptr;
+    std::vector<const char*> Messages;
 };
 
 struct Message {
-    const char* name;
-    std::vector<char> text;         // the file's bytes and a NUL
-};
-
-struct Plugin {
-    HMODULE module = nullptr;
-    FARPROC callbacks[kCallbacks] = {};
+    const char* Name;
+    std::vector<char> Text;         // the file's bytes and a NUL
 };
 
 static unsigned long FilterCalls;   // BKC_OnBeforeFilter calls of the process
@@ -198,7 +129,7 @@ static std::string DefaultVersionText()
     SetLastError(0);
     const DWORD size = GetEnvironmentVariableA("VARNOK_HOST_VERSION", nullptr, 0);
     if (size == 0)
-        return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? "2.00.06" : "";
+        return GetLastError() == ERROR_ENVVAR_NOT_FOUND ? kHostVersionDefault : "";
     std::string text(size, '\0');
     const DWORD length = GetEnvironmentVariableA("VARNOK_HOST_VERSION", text.data(), size);
     text.resize(length < size ? length : 0);
@@ -215,7 +146,7 @@ static int UsageError(const char* what, const char* argument)
 // Returns -1 when the options are good, else the exit status to end with at once.
 static int ParseOptions(int argc, char** argv, Options& options)
 {
-    bool versionGiven = false;
+    bool version_given = false;
     int i = 1;
     for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
         const std::string option = argv[i];
@@ -229,13 +160,13 @@ static int ParseOptions(int argc, char** argv, Options& options)
             return 0;
         }
         if (option == "--info") {
-            options.info = true;
+            options.Info = true;
         } else if (option == "--callbacks") {
-            options.callbacks = true;
+            options.Callbacks = true;
         } else if (option == "--headers") {
-            options.headers = true;
+            options.Headers = true;
         } else if (option == "--quiet") {
-            options.quiet = true;
+            options.Quiet = true;
         } else if (option == "--version-text" || option == "--repeat" || option == "--reload"
                    || option == "--stats") {
             if (i + 1 == argc)
@@ -244,13 +175,13 @@ static int ParseOptions(int argc, char** argv, Options& options)
             bool good = true;
             if (option == "--version-text") {
                 HostVersion = value;
-                versionGiven = true;
+                version_given = true;
             } else if (option == "--repeat") {
-                good = ParseCount(value, 0, options.repeat);
+                good = ParseCount(value, 0, options.Repeat);
             } else if (option == "--reload") {
-                good = ParseCount(value, 0, options.reload);
+                good = ParseCount(value, 0, options.Reload);
             } else {
-                good = ParseCount(value, 1, options.stats);
+                good = ParseCount(value, 1, options.Stats);
             }
             if (!good)
                 return UsageError("bad count: ", (option + " " + value).c_str());
@@ -260,10 +191,10 @@ static int ParseOptions(int argc, char** argv, Options& options)
     }
     if (i == argc)
         return UsageError("no DLL given", nullptr);
-    options.dll = argv[i++];
+    options.Dll = argv[i++];
     for (; i < argc; ++i)
-        options.messages.push_back(argv[i]);
-    if (!versionGiven)
+        options.Messages.push_back(argv[i]);
+    if (!version_given)
         HostVersion = DefaultVersionText();
     return -1;
 }
@@ -272,7 +203,7 @@ static int ParseOptions(int argc, char** argv, Options& options)
 // the plug-in has done anything.
 static bool ReadMessage(const char* name, Message& message)
 {
-    message.name = name;
+    message.Name = name;
     FILE* file = std::fopen(name, "rb");
     if (!file) {
         std::fprintf(stderr, "varnok-host: cannot open %s: %s\n", name, std::strerror(errno));
@@ -281,33 +212,29 @@ static bool ReadMessage(const char* name, Message& message)
     char chunk[65536];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        message.text.insert(message.text.end(), chunk, chunk + got);
+        message.Text.insert(message.Text.end(), chunk, chunk + got);
     const bool failed = std::ferror(file);
     std::fclose(file);
     if (failed) {
         std::fprintf(stderr, "varnok-host: cannot read %s\n", name);
         return false;
     }
-    message.text.push_back('\0');
+    message.Text.push_back('\0');
     return true;
 }
 
-static int Call(const Plugin& plugin, int index, const DWORD* arguments)
+// A callback that did not remove its arguments as stdcall wants is said and the run goes on.
+static int Call(const PlugIn& plugin, int index, const DWORD* arguments)
 {
     const Callback& callback = Callbacks[index];
     int removed = 0;
-    const int result = CallStdcall(plugin.callbacks[index], arguments, callback.arguments, &removed);
-    if (removed != 4 * callback.arguments) {
+    const int result = CallCallback(plugin, index, arguments, removed);
+    if (removed != 4 * callback.Arguments) {
         std::fprintf(stderr, "varnok-host: %s removed %d bytes of arguments, want %d\n",
-                     callback.name, removed, 4 * callback.arguments);
+                     callback.Name, removed, 4 * callback.Arguments);
         InterfaceBroken = true;
     }
     return result;
-}
-
-static DWORD Argument(const void* pointer)
-{
-    return static_cast<DWORD>(reinterpret_cast<UINT_PTR>(pointer));
 }
 
 static std::string Escaped(const char* text)
@@ -345,13 +272,13 @@ static void PrintHeaders(const char* block)
     }
 }
 
-static void PrintInfo(const Plugin& plugin)
+static void PrintInfo(const PlugIn& plugin)
 {
-    unsigned char record[kInfoRecord];
-    std::memset(record, 0xa5, sizeof record);
+    unsigned char record[kInfoRecordSize];
+    std::memset(record, kInfoFill, sizeof record);
     for (int pass = 0; pass < 2; ++pass) {
         const DWORD argument = Argument(record);
-        Call(plugin, kPlugInInfo, &argument);
+        Call(plugin, kOnPlugInInfo, &argument);
         std::string line = "info:";
         for (unsigned char byte : record) {
             char hex[4];
@@ -362,31 +289,31 @@ static void PrintInfo(const Plugin& plugin)
     }
 }
 
-static void PrintCallbacks(const Plugin& plugin)
+static void PrintCallbacks(const PlugIn& plugin)
 {
-    const DWORD junk[4] = {0xdeadbeef, 0xdeadbeef, 0xdeadbeef, 0xdeadbeef};
-    for (int index = 0; index < kCallbacks; ++index) {
-        if (index == kPlugInInfo || index == kBeforeFilter || !plugin.callbacks[index])
+    const DWORD junk[4] = {kJunkArgument, kJunkArgument, kJunkArgument, kJunkArgument};
+    for (int index = 0; index < kCallbackCount; ++index) {
+        if (index == kOnPlugInInfo || index == kOnBeforeFilter || !plugin.Functions[index])
             continue;
         const int result = Call(plugin, index, junk);
-        PrintLine(std::string("callback ") + Callbacks[index].name + ": " + std::to_string(result));
+        PrintLine(std::string("callback ") + Callbacks[index].Name + ": " + std::to_string(result));
     }
 }
 
 // Wine answers GetProcessHandleCount with 0 handles, which would hide a leak; its system
 // handle table is complete, so the process's entries there are counted instead.
 struct SystemHandle {
-    ULONG process;
-    UCHAR objectType;
-    UCHAR flags;
-    USHORT handle;
-    PVOID object;
-    ACCESS_MASK access;
+    ULONG Process;
+    UCHAR ObjectType;
+    UCHAR Flags;
+    USHORT Handle;
+    PVOID Object;
+    ACCESS_MASK Access;
 };
 
 struct SystemHandleTable {
-    ULONG count;
-    SystemHandle handles[1];
+    ULONG Count;
+    SystemHandle Handles[1];
 };
 
 constexpr ULONG kSystemHandleInformation = 16;
@@ -407,8 +334,8 @@ static unsigned long HandleCount()
         return 0;
     const auto* table = reinterpret_cast<const SystemHandleTable*>(area.data());
     unsigned long count = 0;
-    for (ULONG i = 0; i < table->count; ++i) {
-        if (table->handles[i].process == GetCurrentProcessId())
+    for (ULONG i = 0; i < table->Count; ++i) {
+        if (table->Handles[i].Process == GetCurrentProcessId())
             ++count;
     }
     return count;
@@ -416,86 +343,84 @@ static unsigned long HandleCount()
 
 static void PrintStats()
 {
-    const varnok_tools::ProcessMemory memory = varnok_tools::ProcessMemoryNow();
+    const ProcessMemory memory = ProcessMemoryNow();
     PrintLine("stats: calls=" + std::to_string(FilterCalls)
               + " working-set-kib=" + std::to_string(memory.WorkingSet / 1024)
               + " private-kib=" + std::to_string(memory.PrivateBytes / 1024)
               + " handles=" + std::to_string(HandleCount()));
 }
 
-static void FilterMessage(const Plugin& plugin, const Options& options, const Message& message)
+static void FilterMessage(const PlugIn& plugin, const Options& options, const Message& message)
 {
     int action = -1;
     const char* block = nullptr;
-    const DWORD arguments[3] = {Argument(message.text.data()), Argument(&action), Argument(&block)};
-    const int result = Call(plugin, kBeforeFilter, arguments);
+    const DWORD arguments[3] = {Argument(message.Text.data()), Argument(&action), Argument(&block)};
+    const int result = Call(plugin, kOnBeforeFilter, arguments);
     ++FilterCalls;
-    if (!options.quiet) {
-        PrintLine(std::string("message: ") + message.name);
+    if (!options.Quiet) {
+        PrintLine(std::string("message: ") + message.Name);
         PrintLine("action: " + std::to_string(action));
         PrintLine("result: " + std::to_string(result));
         if (!block)
-            PrintLine(options.headers ? "headers: (null)" : "block: (null)");
-        else if (options.headers)
+            PrintLine(options.Headers ? "headers: (null)" : "block: (null)");
+        else if (options.Headers)
             PrintHeaders(block);
         else
             PrintLine("block: " + Escaped(block));
     }
-    if (options.stats && FilterCalls % options.stats == 0)
+    if (options.Stats && FilterCalls % options.Stats == 0)
         PrintStats();
 }
 
 // A missing callback is the plug-in's fault, not a refused load: it is said and skipped.
-static bool LoadPlugin(const char* path, Plugin& plugin)
+static bool LoadAndSay(const char* path, PlugIn& plugin)
 {
-    plugin.module = LoadLibraryA(path);
-    const DWORD error = GetLastError();
-    if (plugin.module)
+    const DWORD error = LoadPlugIn(path, plugin);
+    if (!error)
         PrintLine("load: ok");
     else
         PrintLine("load: refused, error " + std::to_string(error));
     PrintLine("version-calls: " + std::to_string(VersionCalls));
-    if (!plugin.module)
+    if (error)
         return false;
-    for (int index = 0; index < kCallbacks; ++index) {
-        plugin.callbacks[index] = GetProcAddress(plugin.module, Callbacks[index].name);
-        if (!plugin.callbacks[index]) {
+    for (int index = 0; index < kCallbackCount; ++index) {
+        if (!plugin.Functions[index]) {
             std::fprintf(stderr, "varnok-host: %s does not export %s\n", path,
-                         Callbacks[index].name);
+                         Callbacks[index].Name);
             InterfaceBroken = true;
         }
     }
     return true;
 }
 
-static void UnloadPlugin(Plugin& plugin)
+static void UnloadPlugIn(PlugIn& plugin)
 {
-    if (FreeLibrary(plugin.module))
+    if (FreeLibrary(plugin.Module))
         PrintLine("unload: ok");
     else
         PrintLine("unload: failed, error " + std::to_string(GetLastError()));
-    plugin = Plugin();
+    plugin = PlugIn();
 }
 
 // One load of the plug-in and everything done with it. Returns false when it was refused.
 static bool RunLoad(const Options& options, const std::vector<Message>& messages)
 {
-    Plugin plugin;
-    if (!LoadPlugin(options.dll, plugin))
+    PlugIn plugin;
+    if (!LoadAndSay(options.Dll, plugin))
         return false;
-    if (options.info && plugin.callbacks[kPlugInInfo])
+    if (options.Info && plugin.Functions[kOnPlugInInfo])
         PrintInfo(plugin);
-    if (options.callbacks)
+    if (options.Callbacks)
         PrintCallbacks(plugin);
-    const unsigned long callsBefore = FilterCalls;
-    if (plugin.callbacks[kBeforeFilter]) {
-        for (unsigned long run = 0; run < options.repeat; ++run) {
+    const unsigned long calls_before = FilterCalls;
+    if (plugin.Functions[kOnBeforeFilter]) {
+        for (unsigned long run = 0; run < options.Repeat; ++run) {
             for (const Message& message : messages)
                 FilterMessage(plugin, options, message);
         }
     }
-    PrintLine("messages: " + std::to_string(FilterCalls - callsBefore));
-    UnloadPlugin(plugin);
+    PrintLine("messages: " + std::to_string(FilterCalls - calls_before));
+    UnloadPlugIn(plugin);
     return true;
 }
 
@@ -507,14 +432,14 @@ int main(int argc, char** argv)
     if (status >= 0)
         return status;
 
-    std::vector<Message> messages(options.messages.size());
+    std::vector<Message> messages(options.Messages.size());
     for (size_t i = 0; i < messages.size(); ++i) {
-        if (!ReadMessage(options.messages[i], messages[i]))
+        if (!ReadMessage(options.Messages[i], messages[i]))
             return 2;
     }
 
     bool refused = false;
-    for (unsigned long load = 0; load <= options.reload; ++load) {
+    for (unsigned long load = 0; load <= options.Reload; ++load) {
         if (!RunLoad(options, messages))
             refused = true;
     }

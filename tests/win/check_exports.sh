@@ -1,6 +1,8 @@
 #!/bin/sh
 # Checks the built varnok.dll the way the mail client and a user's machine see it: exactly the
-# 16 callbacks, undecorated, at ordinals 1 to 16, and imports from Windows system DLLs only.
+# 16 callbacks, undecorated, at ordinals 1 to 16; imports from Windows system DLLs only; a
+# module that Windows may load anywhere (ASLR) and whose data it never runs (DEP); and no
+# terminate handler of libstdc++'s own, which would bring its demangler along.
 # usage: check_exports.sh varnok.dll        (prints what differs and fails on any difference)
 set -eu
 
@@ -78,7 +80,28 @@ while read -r import; do
     esac
 done < "$work/imports"
 
+# IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE and _NX_COMPAT.
+characteristics=$(sed -n 's/^DllCharacteristics[[:space:]]*\([0-9a-fA-F]*\).*/\1/p' "$work/dump")
+if [ -z "$characteristics" ]; then
+    echo "FAIL: no DllCharacteristics in the header of $dll"
+    status=1
+else
+    for flag in 0x40:DYNAMIC_BASE 0x100:NX_COMPAT; do
+        if [ $((0x$characteristics & ${flag%%:*})) -eq 0 ]; then
+            echo "FAIL: DllCharacteristics $characteristics lacks ${flag#*:}"
+            status=1
+        fi
+    done
+fi
+
+# The text the verbose handler prints, which only it holds.
+if grep -q "terminate called after throwing" "$dll"; then
+    echo "FAIL: $dll holds libstdc++'s verbose terminate handler (and so its demangler)"
+    status=1
+fi
+
 if [ "$status" -eq 0 ]; then
-    echo "ok: 16 exports at ordinals 1-16; imports: $(tr '\n' ' ' < "$work/imports")"
+    echo "ok: 16 exports at ordinals 1-16; imports: $(paste -sd ' ' "$work/imports");" \
+         "DllCharacteristics $characteristics; no verbose terminate handler"
 fi
 exit "$status"

@@ -1,0 +1,341 @@
+"""End-to-end tests of varnok-try, the user's tool, with the real varnok.dll under Wine in the
+DNS sandbox: the zone list doctor's verdicts on zones made for each (tests/data), its zones
+against the DLL's own "RBL:" log lines over awkward files, the dry run's lines, its message
+arguments, and what it says of each mistake a user makes."""
+import os
+import struct
+import unittest
+
+import harness
+
+# One zone of each verdict; nosuch.test is served by nobody.
+VERDICTS = [("bl.test", "ok"), ("notest.test", "no-test-entry"), ("nosuch.test", "no-test-entry"),
+            ("refuses.test", "refuses-resolver"), ("rewrites.test", "resolver-rewrites"),
+            ("every.test", "lists-everything")]
+
+LISTED = b"Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody 10.20.30.40\r\n"
+
+
+def run_try(args, cwd=None, program="varnok-try"):
+    """varnok-try with args: (exit status, its output's lines)."""
+    run = harness.run_wine([harness.host_program(program), *args], cwd=cwd)
+    return run.returncode, run.output.replace("\r\n", "\n").rstrip("\n").split("\n")
+
+
+def verdict_lines(lines):
+    return [l for l in lines if l.startswith("zone ")]
+
+
+def zone_list(zones):
+    return "".join(z + "\r\n" for z in zones)
+
+
+class TryTestCase(unittest.TestCase):
+
+    def setUp(self):
+        harness.require_sandbox()
+
+    def folder(self, rbl=None):
+        folder = harness.PluginFolder(rbl=rbl)
+        self.addCleanup(folder.remove)
+        return folder
+
+    def dry_run(self, folder, messages, options=(), program="varnok-try"):
+        return run_try(["--dll", harness.winpath(folder.dll), *options, *messages],
+                       cwd=folder.dir, program=program)
+
+
+class DoctorTest(TryTestCase):
+
+    def test_each_verdict(self):
+        folder = self.folder(rbl=zone_list([z for z, _ in VERDICTS]))
+        status, lines = run_try(["--zones"] + ["--dll", harness.winpath(folder.dll)])
+        self.assertEqual(verdict_lines(lines), ["zone %s: %s" % v for v in VERDICTS])
+        self.assertEqual(status, 1)
+        self.assertIn("  2.0.0.127.refuses.test: 127.255.255.254", "\n".join(lines))
+        self.assertIn("summary: 6 zones used: 1 ok, 2 no-test-entry, 1 refuses-resolver, "
+                      "1 resolver-rewrites, 1 lists-everything", lines)
+        advice = [l.split(":")[0] for l in lines[lines.index("what to do:") + 1:]]
+        self.assertEqual(advice, ["  no-test-entry (notest.test, nosuch.test)",
+                                  "  refuses-resolver (refuses.test)",
+                                  "  resolver-rewrites (rewrites.test)",
+                                  "  lists-everything (every.test)"])
+
+        # A zone listed twice has two lines, the plug-in asks it twice; all ok is status 0.
+        folder = self.folder(rbl="bl.test\nbl2.test\nbl.test\n")
+        status, lines = run_try(["--zones", harness.winpath(folder.rbl_path)])
+        self.assertEqual(verdict_lines(lines), ["zone bl.test: ok", "zone bl2.test: ok",
+                                                "zone bl.test: ok"])
+        self.assertEqual(status, 0)
+
+        status, lines = run_try(["--zones", harness.winpath(folder.rbl_path), "--offline"])
+        self.assertEqual(verdict_lines(lines), ["zone bl.test: unchecked",
+                                                "zone bl2.test: unchecked",
+                                                "zone bl.test: unchecked"])
+        self.assertFalse([l for l in lines if "127." in l])
+        self.assertEqual(status, 0)
+
+    def test_zones_are_the_dll_zones(self):
+        # label, the file's bytes, the lines with notes
+        sjis = ("# ブラックリスト\r\nzen.test  # スパム対策\r\nbl.test　リスト\r\n"
+                "bl2.test\r\n")
+        cases = [
+            ("a remark after a name", b"bl.test # the first\nbl2.test\n", [1]),
+            ("an unterminated last line", b"bl.test\nbl2.test", [2]),
+            ("Shift-JIS with Japanese remarks", sjis.encode("cp932"), [2, 3]),
+            ("UTF-8 with a BOM", b"\xef\xbb\xbfbl.test\r\nbl2.test\r\n", [1]),
+            ("CR-only line ends", b"bl.test\rbl2.test\r", [1, 1]),
+            ("a full-width number sign, Shift-JIS", "bl.test ＃ x\r\n".encode("cp932"), [1, 1]),
+            ("a full-width number sign, UTF-8", "＃bl.test\r\nbl2.test\r\n".encode("utf-8"),
+             [1, 1]),
+            ("a duplicate", b"bl.test\nbl2.test\nbl.test\n", [3]),
+            ("no DNS name", b"bl..test\n.bl.test\n", [1, 2]),
+            ("0x1A ends the list", b"bl.test\r\nbl2.test\x1a\r\nbl.test\r\n", [2]),
+            ("bytes past 65,535", b"bl.test\r\n" + b"#" * 65520 + b"\r\nbl2.test\r\nbl.test\r\n",
+             [3]),
+        ]
+        for label, data, note_lines in cases:
+            with self.subTest(label):
+                folder = self.folder(rbl=data)
+                status, lines = run_try(["--zones", "--offline", "--dll",
+                                         harness.winpath(folder.dll)])
+                doctor = [l[len("zone "):-len(": unchecked")] for l in verdict_lines(lines)]
+                load = harness.run_wine([harness.host_program(), harness.winpath(folder.dll)],
+                                        cwd=folder.dir)
+                self.assertEqual(load.returncode, 0)
+                with open(folder.log_path, "rb") as f:
+                    logged = [t[len(b"RBL: "):].decode("latin-1")
+                              for t in harness.split_log(f.read())]
+                self.assertEqual(doctor, logged)
+                noted = [int(l.split(":")[0][len("line "):]) for l in lines
+                         if l.startswith("line ")]
+                self.assertEqual(noted, note_lines, "\n".join(lines))
+
+
+class DryRunTest(TryTestCase):
+
+    def test_answers(self):
+        folder = self.folder(rbl=zone_list(["bl.test", "notest.test", "refuses.test",
+                                            "rewrites.test", "every.test"]))
+        message = folder.message("listed.eml", LISTED)
+        status, lines = self.dry_run(folder, [message])
+        self.assertEqual(status, 1)
+        start = lines.index("X-Varnok-Hit: 2.0.0.127.bl.test")
+        self.assertEqual(lines[start:], [
+            "X-Varnok-Hit: 2.0.0.127.bl.test",
+            "  answer 127.0.0.2: listed",
+            "X-Varnok-Hit: 2.0.0.127.refuses.test",
+            "  answer 127.255.255.254: the list refuses your resolver; not a listing",
+            "X-Varnok-Hit: 2.0.0.127.rewrites.test",
+            "  answer 198.51.100.99: no list's answer: your resolver or a DNS filter answers "
+            "for names that do not exist; not a listing",
+            "X-Varnok-Hit: 2.0.0.127.every.test",
+            "  answer 127.0.0.2: the list answers every query, as lists that have shut down do; "
+            "not a listing",
+            "X-Varnok-HitCount: 4",
+            "X-Varnok-HitFlag: 1",
+        ])
+        self.assertEqual(lines[:start], [
+            "plug-in: %s, zone list %s (run from a copy)"
+            % (harness.winpath(folder.dll), harness.winpath(folder.rbl_path)),
+            "zones read: 5 (varnok-try --zones says which, and whether each answers honestly)",
+            "message: " + message,
+            "  addresses checked: 127.0.0.2",
+            "  header: 2 lines, ended by the empty line after them; the body is not read",
+        ])
+
+        # Only real listings, and a message without hits: status 0.
+        folder = self.folder(rbl="bl.test\n")
+        clean = folder.message("clean.eml", b"Received: from b [192.0.2.9]\r\n\r\n")
+        status, lines = self.dry_run(folder, [folder.message("listed.eml", LISTED), clean])
+        self.assertEqual(status, 0)
+        self.assertEqual(lines[lines.index("message: " + clean) + 1:],
+                         ["  addresses checked: 192.0.2.9",
+                          "  header: 1 lines, ended by the empty line after them; the body is "
+                          "not read",
+                          "X-Varnok-HitCount: 0", "X-Varnok-HitFlag: 0"])
+
+    def test_lf_message_as_its_crlf_copy(self):
+        folder = self.folder(rbl="bl.test\nbl2.test\n")
+        text = (b"Received: from a [10.20.30.40]\r\nReceived: from b [10.20.30.40] 203.0.113.7\r\n"
+                b"Subject: twice\r\n\r\nbody 192.0.2.1\r\n")
+        crlf = folder.message("crlf.eml", text)
+        lf = folder.message("lf.eml", text.replace(b"\r\n", b"\n"))
+        status, lines = self.dry_run(folder, [crlf, lf])
+        self.assertEqual(status, 0)
+        second = lines.index("message: " + lf)
+        self.assertEqual(lines[second + 1], "  passed with CR LF: 5 of its lines end in LF "
+                         "alone, as a saved file may have them; the mail client hands the "
+                         "plug-in CR LF (--raw passes the file as it is)")
+        first = lines[lines.index("message: " + crlf) + 1:second]
+        self.assertEqual(lines[second + 2:], first)
+        self.assertEqual(first[0], "  addresses checked: 10.20.30.40 (2 times), 203.0.113.7")
+
+        # As it is, the LF file has no header end: its body is scanned, and the body's
+        # address is checked too.
+        status, lines = self.dry_run(folder, [lf], ["--raw", "--log"])
+        self.assertIn("  header: no empty line found: the whole file was read as header", lines)
+        self.assertIn("  addresses checked: 10.20.30.40 (2 times), 203.0.113.7, 192.0.2.1", lines)
+        self.assertEqual([l[22:] for l in lines if l.startswith("  20")],
+                         ["RBL: bl.test", "RBL: bl2.test", "check: 10.20.30.40",
+                          "check: 10.20.30.40", "check: 203.0.113.7", "check: 192.0.2.1"])
+
+    def test_wildcards_and_folders(self):
+        folder = self.folder(rbl="bl.test\n")
+        mail = os.path.join(folder.dir, "mail")
+        os.makedirs(os.path.join(mail, "sub.eml"))      # a folder is no message
+        for name in ["b.eml", "C.eml", "a.eml", "notes.txt"]:
+            with open(os.path.join(mail, name), "wb") as f:
+                f.write(LISTED)
+        cases = [
+            ("a wildcard", [harness.winpath(mail) + "\\*.eml"], ["a.eml", "b.eml", "C.eml"]),
+            ("a folder", [harness.winpath(mail)], ["a.eml", "b.eml", "C.eml", "notes.txt"]),
+            ("relative, with ?", ["mail\\?.eml"], ["a.eml", "b.eml", "C.eml"]),
+        ]
+        for label, args, names in cases:
+            with self.subTest(label):
+                status, lines = self.dry_run(folder, args)
+                self.assertEqual(status, 0)
+                tried = [l.rsplit("\\", 1)[-1] for l in lines if l.startswith("message: ")]
+                self.assertEqual(tried, names)
+
+        status, lines = self.dry_run(folder, ["mail\\*.msg", "mail\\a.eml"])
+        self.assertEqual(status, 1)
+        self.assertIn("no file matches mail\\*.msg", lines)
+        self.assertIn("message: mail\\a.eml", lines)
+
+    def test_plugin_folder_left_alone(self):
+        folder = self.folder(rbl="bl.test\n")
+        folder.write("varnok.log", b"2026/12/22 09:14:05 RBL: the client's own\r\n")
+        message = folder.message("m.eml", LISTED)
+        before = sorted(os.listdir(folder.dir))
+        temp = os.path.join(os.environ.get("WINEPREFIX", ""), "drive_c", "users")
+        self.assertTrue(os.path.isdir(temp), temp)
+        temps_before = self.varnok_temps(temp)
+        status, lines = self.dry_run(folder, [message], ["--log"])
+        self.assertEqual(status, 0)
+        self.assertIn("log: what the plug-in wrote to varnok.log:", lines)
+        self.assertEqual(folder.log(), b"2026/12/22 09:14:05 RBL: the client's own\r\n")
+        self.assertEqual(sorted(os.listdir(folder.dir)), before)
+        self.assertEqual(self.varnok_temps(temp), temps_before)
+
+    def varnok_temps(self, users):
+        """The folders named varnok-try-* in the Wine users' temporary folders."""
+        found = []
+        for top, dirs, _ in os.walk(users):
+            found += [os.path.join(top, d) for d in dirs if d.startswith("varnok-try-")]
+        return found
+
+
+def patched_dll(folder, old, new, offset=None):
+    """Rewrites the folder's DLL: old bytes made new (once), or new written at offset."""
+    with open(folder.dll, "rb") as f:
+        data = bytearray(f.read())
+    if offset is None:
+        assert data.count(old) == 1
+        data = data.replace(old, new)
+    else:
+        data[offset:offset + len(new)] = new
+    with open(folder.dll, "wb") as f:
+        f.write(data)
+    return data
+
+
+class ErrorTest(TryTestCase):
+
+    def test_mistakes(self):
+        def missing_dll(folder):
+            os.remove(folder.dll)
+
+        def win64(folder):
+            with open(folder.dll, "rb") as f:
+                pe = struct.unpack_from("<I", f.read(64), 0x3C)[0]
+            patched_dll(folder, None, struct.pack("<H", 0x8664), pe + 4)
+
+        def message_as_dll(folder):
+            os.remove(folder.dll)
+            folder.write("varnok.dll", LISTED)
+
+        def no_filter(folder):
+            patched_dll(folder, b"BKC_OnBeforeFilter\0", b"BKC_OnBeforeFiltex\0")
+
+        def no_rbl(folder):
+            os.remove(folder.rbl_path)
+
+        # label, what is done to the folder, program, what is said
+        cases = [
+            ("no DLL", missing_dll, "varnok-try",
+             "cannot find the plug-in: %(dll)s does not exist."),
+            ("a 64-bit DLL", win64, "varnok-try",
+             "%(dll)s is a 64-bit file: the mail client is a 32-bit program and loads only "
+             "32-bit plug-ins; use the varnok.dll of the release, which is 32-bit"),
+            ("a message given as the DLL", message_as_dll, "varnok-try",
+             "%(dll)s is a text file, not a DLL: was a message or a zone list given as the DLL?"),
+            ("a missing export", no_filter, "varnok-try",
+             "varnok.dll does not export BKC_OnBeforeFilter: it is no varnok plug-in, or a "
+             "damaged one"),
+            ("refused by its host check", None, "varnok-try-required",
+             "varnok.dll refused to load (error 1114"),
+            ("no zone list", no_rbl, "varnok-try", "no zone list: %(rbl)s does not exist."),
+        ]
+        for label, spoil, program, said in cases:
+            with self.subTest(label):
+                folder = self.folder(rbl="bl.test\n")
+                if spoil:
+                    spoil(folder)
+                status, lines = self.dry_run(folder, [folder.message("m.eml", LISTED)],
+                                             program=program)
+                said = said % {"dll": harness.winpath(folder.dll),
+                               "rbl": harness.winpath(folder.rbl_path)}
+                self.assertEqual(len([l for l in lines if l.startswith(said)]), 1,
+                                 "\n".join(lines))
+                self.assertEqual(status, 1)
+                self.assertFalse([l for l in lines if l.startswith("X-Varnok-")])
+
+        # The zone list's own errors, in the dry run and the doctor.
+        folder = self.folder(rbl="# nothing yet\n\n")
+        for args in (["--zones"], [folder.message("m.eml", LISTED)]):
+            with self.subTest(args=args):
+                status, lines = run_try(["--dll", harness.winpath(folder.dll), *args])
+                self.assertIn("0 zones read: the plug-in would check nothing", lines)
+                self.assertEqual(status, 1)
+        os.remove(folder.rbl_path)
+        status, lines = run_try(["--dll", harness.winpath(folder.dll), "--zones"])
+        self.assertEqual(lines[0],
+                         "no zone list: %s does not exist." % harness.winpath(folder.rbl_path))
+        self.assertIn("\"Can't open RBL List File.\" (which may not show when run from a console).",
+                      lines)
+        self.assertEqual(status, 1)
+
+        # A message that cannot be read: said, and the others still tried.
+        folder = self.folder(rbl="bl.test\n")
+        folder.write("m.eml", LISTED)
+        status, lines = self.dry_run(folder, ["gone.eml", "m.eml"])
+        self.assertTrue(lines[1].startswith("cannot read gone.eml: error 2"), lines[1])
+        self.assertIn("message: m.eml", lines)
+        self.assertEqual(status, 1)
+
+    def test_command_line(self):
+        status, lines = run_try(["--help"])
+        self.assertEqual(status, 0)
+        self.assertLessEqual(len(lines), 24, "the help fits on one screen")
+        self.assertLessEqual(max(map(len, lines)), 79)
+        for args in ([], ["--frobnicate", "m.eml"], ["--offline", "m.eml"],
+                     ["--zones", "a.rbl", "m.eml"], ["--dll"]):
+            with self.subTest(args=args):
+                status, lines = run_try(args)
+                self.assertEqual(status, 2)
+                self.assertEqual(lines[-1], "run varnok-try --help to see how it is used")
+
+    def test_dll_beside_the_program(self):
+        folder = self.folder(rbl="bl.test\n")
+        program = os.path.join(folder.dir, "varnok-try.exe")
+        with open(harness.host_program("varnok-try"), "rb") as src, open(program, "wb") as dst:
+            dst.write(src.read())
+        run = harness.run_wine([program, "--zones"], cwd=folder.dir)
+        self.assertIn("zone bl.test: ok", run.output.replace("\r", "").split("\n"))
+        self.assertEqual(run.returncode, 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

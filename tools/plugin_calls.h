@@ -1,0 +1,54 @@
+// Loading a plug-in DLL and calling its callbacks, as the mail client does.
+//
+// LoadPlugIn() loads a DLL with LoadLibraryA and looks its 16 callbacks up by name; a
+// missing one is left null for the caller to report. CallCallback() calls one with 32-bit
+// arguments as stdcall and says how many argument bytes the callee took off the stack, so a
+// callback built with the wrong argument count is found instead of corrupting the caller.
+#pragma once
+
+#include <windows.h>
+
+#include "host/host_interface.h"
+
+namespace varnok_tools {
+
+// The callbacks in ordinal order: an index is the ordinal less one.
+enum CallbackIndex {
+    kOnStart, kOnExit, kOnMenuInit, kOnOpenFolder, kOnOpenMail, kOnEveryMinute,
+    kOnOpenCompose, kOnOutgoing, kOnKeyDispatch, kOnRetrieve, kOnSend, kOnFinishRetrieve,
+    kOnPlugInSetup, kOnPlugInInfo, kOnDragDrop, kOnBeforeFilter,
+    kCallbackCount
+};
+
+struct Callback {
+    const char* Name;
+    int Arguments;              // 32-bit arguments, removed by the callee
+};
+
+extern const Callback Callbacks[kCallbackCount];
+
+// The plug-in info record as this host hands it over: the three 80-byte fields of
+// host/host_interface.h, then a description field of the host's choosing.
+constexpr int kInfoDescriptionField = 256;
+constexpr int kInfoRecordSize = varnok::kInfoDescriptionOffset + kInfoDescriptionField;
+
+struct PlugIn {
+    HMODULE Module = nullptr;
+    FARPROC Functions[kCallbackCount] = {};     // null where the DLL does not export one
+};
+
+// LoadPlugIn: loads the DLL at path. Returns 0 with plugin filled, or GetLastError() of the
+// refused load.
+DWORD LoadPlugIn(const char* path, PlugIn& plugin);
+
+// CallCallback: calls the callback with Callbacks[index].Arguments arguments and returns its
+// result; removed gets the argument bytes the callee took (4 a 32-bit argument, as wanted).
+int CallCallback(const PlugIn& plugin, int index, const DWORD* arguments, int& removed);
+
+// A pointer as the 32-bit argument the host passes.
+inline DWORD Argument(const void* pointer)
+{
+    return static_cast<DWORD>(reinterpret_cast<UINT_PTR>(pointer));
+}
+
+}  // namespace varnok_tools
