@@ -7,8 +7,9 @@
 // Most bytes are neither, and most runs of digits and dots (dates, times, ids) are shorter than
 // the 8 characters a token needs to be examined, so only three kinds of byte are events:
 //   a NUL     ends the scan;
-//   a CR      the run of CRs and LFs it starts goes through the header-end detector, byte by
-//             byte, and the scan ends if the detector reaches CR LF CR LF;
+//   a CR      one that merely ends a line (CR LF, then a byte that is neither) is passed
+//             over; otherwise the run of CRs and LFs it starts goes through the header-end
+//             detector, byte by byte, and the scan ends if the detector reaches CR LF CR LF;
 //   the 8th character of a run of digits and dots: the run is followed to its end, and its last
 //             (length % 16) characters are the token (each 16th character drops the 15 before
 //             it and itself); one of 8 to 15 characters is parsed where it stands in the text
