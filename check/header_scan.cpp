@@ -12,8 +12,9 @@
 //             detector, byte by byte, and the scan ends if the detector reaches CR LF CR LF;
 //   the 8th character of a run of digits and dots: the run is followed to its end, and its last
 //             (length % 16) characters are the token (each 16th character drops the 15 before
-//             it and itself); one of 8 to 15 characters is parsed where it stands in the text
-//             and copied out only once it is accepted.
+//             it and itself); one of 8 to 15 characters is loaded into a vector from inside
+//             the text, parsed there with no branch on where its dots are, and copied out only
+//             once it is accepted.
 // The 8th characters come from the token bytes of the window and the one before it, by shifts
 // and ands (EighthOfRun). Events are taken in order; after one, the scan goes on right behind
 // what it handled, dropping the events before that point. The byte there ends a run or a line,
@@ -28,7 +29,6 @@
 #include <emmintrin.h>
 
 #include <cstdint>
-#include <cstring>
 
 namespace varnok {
 
@@ -166,7 +166,7 @@ const unsigned char* PassLineEnds(const unsigned char* cr)
 // ReadNumber: the run of digits at p as a number of at most 255 in value; returns the byte
 // after the run, or nullptr when p holds no digit or the number passes 255 (rejected at once,
 // whatever digits follow, so a 15-digit run cannot overflow).
-inline __attribute__((always_inline)) const char* ReadNumber(const char* p, int& value)
+const char* ReadNumber(const char* p, int& value)
 {
     unsigned number = static_cast<unsigned char>(*p) - unsigned{'0'};
     if (number > 9)
@@ -180,16 +180,66 @@ inline __attribute__((always_inline)) const char* ReadNumber(const char* p, int&
     return p;
 }
 
-// ParseAddressInline: ParseAddress, inlined into the scan.
-inline __attribute__((always_inline)) bool ParseAddressInline(const char* token, int numbers[4])
+// LoadToken: the token of length characters (8 to 15) at token, character k in byte k and
+// zeros after it, from two 8-byte loads inside the token: its first 8 characters, and its
+// last 8 shifted down over those that the first already holds.
+__m128i LoadToken(const unsigned char* token, unsigned length)
 {
-    const char* p = ReadNumber(token, numbers[0]);
-    for (int i = 1; i < 4; ++i) {
-        if (!p || *p != '.')
-            return false;
-        p = ReadNumber(p + 1, numbers[i]);
+    const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(token));
+    const __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(token + length - 8));
+    // A shift by 64 bits leaves 0: a token of 8 characters has nothing after its first 8.
+    const __m128i rest = _mm_srl_epi64(last, _mm_cvtsi32_si128(static_cast<int>(128 - 8 * length)));
+    return _mm_unpacklo_epi64(first, rest);
+}
+
+// ParseToken: ParseAddress for a token of digits and dots from LoadToken, with no branch on
+// where its dots are. A parse that follows each number to its last digit branches on how many
+// digits it has, which no predictor knows in advance: on text whose addresses vary, it misses
+// about once a number, and the misses cost more than this whole parse. Here byte k of two
+// vectors gets what the digits up to k make within their number, three at most: the last two
+// (0 to 99) and the hundreds; each number is read there at its last digit, and leading digits
+// are checked with masks.
+bool ParseToken(__m128i token, unsigned length, int numbers[4])
+{
+    const __m128i dot_bytes = _mm_cmpeq_epi8(token, _mm_set1_epi8('.'));
+    const unsigned dots = static_cast<unsigned>(_mm_movemask_epi8(dot_bytes));
+    unsigned from_third = dots & (dots - 1);
+    from_third &= from_third - 1;
+    if (!from_third || (dots & 1))
+        return false;               // fewer than three dots, or one first
+
+    const __m128i digits = _mm_and_si128(_mm_sub_epi8(token, _mm_set1_epi8('0')),
+                                         _mm_cmpgt_epi8(token, _mm_set1_epi8('/')));
+    // Byte k: the digit before it, 0 right after a dot (whose digit is 0); times 10 as 8 x + 2 x
+    // in 16-bit lanes, where a digit shifted left by 3 still stays in its byte.
+    const __m128i tens = _mm_slli_si128(digits, 1);
+    const __m128i ones_and_tens =
+        _mm_add_epi8(digits, _mm_add_epi8(_mm_slli_epi16(tens, 3), _mm_slli_epi16(tens, 1)));
+    // Byte k: the digit two before it, 0 when a dot stands between.
+    const __m128i hundreds =
+        _mm_andnot_si128(_mm_slli_si128(dot_bytes, 1), _mm_slli_si128(digits, 2));
+    alignas(16) unsigned char low[16];
+    alignas(16) unsigned char high[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(low), ones_and_tens);
+    _mm_store_si128(reinterpret_cast<__m128i*>(high), hundreds);
+
+    const unsigned ends = dots | 1u << length;      // bit k: a number ends before byte k
+    unsigned rest = ends;
+    unsigned values = 0;            // the four ORed: above 255 when one is
+    unsigned end = 0;
+    for (int i = 0; i < 4; ++i) {
+        end = static_cast<unsigned>(__builtin_ctz(rest));
+        rest &= rest - 1;
+        const unsigned value = low[end - 1] + 100u * high[end - 1];
+        values |= value;
+        numbers[i] = static_cast<int>(value);
     }
-    return p != nullptr;
+    // Up to the fourth number's end: no number ends right after another (it would be empty),
+    // and no digit but 0 has three more of its number after it (it would pass 999).
+    const unsigned nonzero =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(token, _mm_set1_epi8('0'))));
+    const unsigned wrong = (ends & ends << 1) | (nonzero & ~(ends >> 1 | ends >> 2 | ends >> 3));
+    return values <= 255 && (wrong & ((2u << end) - 1)) == 0;
 }
 
 }  // namespace
@@ -219,20 +269,29 @@ bool NextAddress(HeaderScan& scan)
         if (*end == '\0')
             break;                  // a token still open at the end of the text is not examined
         Enter(scan, end);
-        const int length = static_cast<int>((end - run) % (kTokenMax + 1));
-        if (length < kTokenMin ||
-            !ParseAddressInline(reinterpret_cast<const char*>(end - length), scan.Numbers))
+        const unsigned length = static_cast<unsigned>(end - run) % (kTokenMax + 1);
+        if (length < kTokenMin)
             continue;
-        // 8 to 15 characters: two copies of 8 that overlap, both inside the token.
-        std::memcpy(scan.Token, end - length, kTokenMin);
-        std::memcpy(scan.Token + length - kTokenMin, end - kTokenMin, kTokenMin);
-        scan.Token[length] = '\0';
+        const __m128i token = LoadToken(end - length, length);
+        if (!ParseToken(token, length, scan.Numbers))
+            continue;
+        // The bytes after the token are zeros: its NUL among them.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(scan.Token), token);
         return true;
     }
     scan.Window = nullptr;
     return false;
 }
 
-bool ParseAddress(const char* token, int numbers[4]) { return ParseAddressInline(token, numbers); }
+bool ParseAddress(const char* token, int numbers[4])
+{
+    const char* p = ReadNumber(token, numbers[0]);
+    for (int i = 1; i < 4; ++i) {
+        if (!p || *p != '.')
+            return false;
+        p = ReadNumber(p + 1, numbers[i]);
+    }
+    return p != nullptr;
+}
 
 }  // namespace varnok
