@@ -192,13 +192,35 @@ __m128i LoadToken(const unsigned char* token, unsigned length)
     return _mm_unpacklo_epi64(first, rest);
 }
 
+// ValuesAt: value_at[k], for byte k of a token from LoadToken, is what the digits up to k
+// make within their number, counting its last three only (0 to 999): the digit at k, 10 x the
+// one before it and 100 x the one before that, none reaching back past a dot.
+void ValuesAt(__m128i token, __m128i dot_bytes, unsigned short value_at[16])
+{
+    // A dot's digit is 0, and so are those of the zeros after the token.
+    const __m128i digits = _mm_and_si128(_mm_sub_epi8(token, _mm_set1_epi8('0')),
+                                         _mm_cmpgt_epi8(token, _mm_set1_epi8('/')));
+    const __m128i tens = _mm_slli_si128(digits, 1);
+    const __m128i hundreds =
+        _mm_andnot_si128(_mm_slli_si128(dot_bytes, 1), _mm_slli_si128(digits, 2));
+    // A digit shifted left by 3 stays in its byte, so 16-bit shifts make 10 x as 8 x + 2 x.
+    const __m128i ones_and_tens =
+        _mm_add_epi8(digits, _mm_add_epi8(_mm_slli_epi16(tens, 3), _mm_slli_epi16(tens, 1)));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i hundred = _mm_set1_epi16(100);
+    _mm_store_si128(reinterpret_cast<__m128i*>(value_at),
+                    _mm_add_epi16(_mm_unpacklo_epi8(ones_and_tens, zero),
+                                  _mm_mullo_epi16(_mm_unpacklo_epi8(hundreds, zero), hundred)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(value_at + 8),
+                    _mm_add_epi16(_mm_unpackhi_epi8(ones_and_tens, zero),
+                                  _mm_mullo_epi16(_mm_unpackhi_epi8(hundreds, zero), hundred)));
+}
+
 // ParseToken: ParseAddress for a token of digits and dots from LoadToken, with no branch on
 // where its dots are. A parse that follows each number to its last digit branches on how many
 // digits it has, which no predictor knows in advance: on text whose addresses vary, it misses
-// about once a number, and the misses cost more than this whole parse. Here byte k of two
-// vectors gets what the digits up to k make within their number, three at most: the last two
-// (0 to 99) and the hundreds; each number is read there at its last digit, and leading digits
-// are checked with masks.
+// about once a number, and the misses cost more than this whole parse. Here each number is
+// read from ValuesAt at its last digit, and leading digits are checked with masks.
 bool ParseToken(__m128i token, unsigned length, int numbers[4])
 {
     const __m128i dot_bytes = _mm_cmpeq_epi8(token, _mm_set1_epi8('.'));
@@ -207,21 +229,8 @@ bool ParseToken(__m128i token, unsigned length, int numbers[4])
     from_third &= from_third - 1;
     if (!from_third || (dots & 1))
         return false;               // fewer than three dots, or one first
-
-    const __m128i digits = _mm_and_si128(_mm_sub_epi8(token, _mm_set1_epi8('0')),
-                                         _mm_cmpgt_epi8(token, _mm_set1_epi8('/')));
-    // Byte k: the digit before it, 0 right after a dot (whose digit is 0); times 10 as 8 x + 2 x
-    // in 16-bit lanes, where a digit shifted left by 3 still stays in its byte.
-    const __m128i tens = _mm_slli_si128(digits, 1);
-    const __m128i ones_and_tens =
-        _mm_add_epi8(digits, _mm_add_epi8(_mm_slli_epi16(tens, 3), _mm_slli_epi16(tens, 1)));
-    // Byte k: the digit two before it, 0 when a dot stands between.
-    const __m128i hundreds =
-        _mm_andnot_si128(_mm_slli_si128(dot_bytes, 1), _mm_slli_si128(digits, 2));
-    alignas(16) unsigned char low[16];
-    alignas(16) unsigned char high[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(low), ones_and_tens);
-    _mm_store_si128(reinterpret_cast<__m128i*>(high), hundreds);
+    alignas(16) unsigned short value_at[16];
+    ValuesAt(token, dot_bytes, value_at);
 
     const unsigned ends = dots | 1u << length;      // bit k: a number ends before byte k
     unsigned rest = ends;
@@ -230,9 +239,8 @@ bool ParseToken(__m128i token, unsigned length, int numbers[4])
     for (int i = 0; i < 4; ++i) {
         end = static_cast<unsigned>(__builtin_ctz(rest));
         rest &= rest - 1;
-        const unsigned value = low[end - 1] + 100u * high[end - 1];
-        values |= value;
-        numbers[i] = static_cast<int>(value);
+        values |= value_at[end - 1];
+        numbers[i] = value_at[end - 1];
     }
     // Up to the fourth number's end: no number ends right after another (it would be empty),
     // and no digit but 0 has three more of its number after it (it would pass 999).
