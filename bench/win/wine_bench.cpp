@@ -18,6 +18,7 @@
 #include "check/check.h"
 #include "check/winsock_lookup.h"
 #include "config/zone_list_parse.h"
+#include "config/zone_list_read.h"
 #include "tools/plugin_calls.h"
 #include "tools/process_stats.h"
 
@@ -107,21 +108,18 @@ static int BareLookups(const std::vector<std::string>& names)
     return hits;
 }
 
-// The zone list beside a DLL, parsed as the plug-in parses it. The lists written for these
-// figures have LF line ends only, so a binary read delivers what text mode would.
+// The zone list beside a DLL, read and parsed as the plug-in reads and parses it.
 static ZoneNames ZonesOf(const std::string& dll, long* file_size = nullptr)
 {
     const std::string path = dll.substr(0, dll.rfind('.')) + ".rbl";
-    std::vector<char> data(kZoneListReadMax);
-    size_t got = 0;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        got = std::fread(data.data(), 1, data.size(), file);
-        std::fseek(file, 0, SEEK_END);
-        if (file_size)
-            *file_size = std::ftell(file);
-        std::fclose(file);
-    }
-    return ParseZoneList(data.data(), got);
+    ZoneNames zones;
+    ReadZoneListFile(path.c_str(), [&](const char* data, std::size_t size) {
+        zones = ParseZoneList(data, size);
+    });
+    struct _stat file;
+    if (file_size && _stat(path.c_str(), &file) == 0)
+        *file_size = file.st_size;
+    return zones;
 }
 
 // The query names of a message: those the check itself asks for, in its order, recorded by
