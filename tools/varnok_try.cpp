@@ -10,10 +10,6 @@
 #include <winsock2.h>        // before windows.h, which would bring the old winsock.h
 #include <windows.h>
 
-#include <fcntl.h>
-#include <io.h>
-#include <share.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -21,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "config/zone_list_parse.h"
+#include "config/zone_list_read.h"
 #include "host/module_path.h"
 #include "tools/message_text.h"
 #include "tools/module_file.h"
@@ -172,18 +168,14 @@ static DWORD ReadFileBytes(const std::string& path, std::string& bytes, DWORD li
     return error;
 }
 
-// The zone list as the plug-in reads it: one text-mode read of at most 65,535 bytes through a
-// C-runtime descriptor, CR LF delivered as LF, a 0x1A ending the data.
+// The zone list as the plug-in reads it (config/zone_list_read.h): CR LF delivered as LF,
+// a 0x1A ending the data, nothing past the first 65,535 bytes.
 static bool ReadAsPlugInDoes(const std::string& path, std::string& delivered)
 {
-    const int fd = _sopen(path.c_str(), _O_RDONLY | _O_TEXT, _SH_DENYNO);
-    if (fd == -1)
-        return false;
-    std::vector<char> data(varnok::kZoneListReadMax);
-    const int got = _read(fd, data.data(), varnok::kZoneListReadMax);
-    _close(fd);
-    delivered.assign(data.data(), got > 0 ? static_cast<std::size_t>(got) : 0);
-    return true;
+    delivered.clear();
+    return varnok::ReadZoneListFile(path.c_str(), [&](const char* data, std::size_t size) {
+        delivered.assign(data, size);
+    });
 }
 
 static bool HasWildcard(const std::string& name)

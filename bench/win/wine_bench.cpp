@@ -18,9 +18,14 @@
 #include "check/check.h"
 #include "check/winsock_lookup.h"
 #include "config/zone_list_parse.h"
+#include "config/zone_list_read.h"
+#include "tools/plugin_calls.h"
 #include "tools/process_stats.h"
 
 using namespace varnok;
+using varnok_tools::Argument;
+using varnok_tools::kOnBeforeFilter;
+using varnok_tools::PlugIn;
 
 static const char kUsage[] =
     "usage: varnok-wine-bench overhead FOLDER AxZ...\n"
@@ -40,20 +45,6 @@ static const char kUsage[] =
     "The messages' addresses are 10.1.0.1 upward. A lookup leaves the machine unless the DNS\n"
     "sandbox serves the zones, so this program runs only where VARNOK_SANDBOX=1.\n";
 
-// The host functions the plug-in binds by name: the .def file exports BKA_GetVersion under its
-// own name and the 55 others, BKA_SetStatus among them, as aliases of the stub; so the version
-// gate lets the plug-in in.
-extern "C" LPCSTR WINAPI BKA_GetVersion() { return "2.00.06"; }
-
-extern "C" int WINAPI HostFunctionStub() { return 0; }
-
-using BeforeFilter = int(WINAPI*)(const char* text, int* action, char** result);
-
-struct Plugin {
-    HMODULE module = nullptr;
-    BeforeFilter filter = nullptr;
-};
-
 static double Now()
 {
     static LARGE_INTEGER frequency;
@@ -71,30 +62,33 @@ static double Median(std::vector<double> values)
     return values[middle];
 }
 
-static bool LoadPlugin(const std::string& path, Plugin& plugin)
+// The plug-in loaded as the mail client loads it (tools/plugin_calls.h), its BKA_ functions
+// those of the stand-in host (tools/host_functions.h): what keeps it out is said here.
+static bool LoadPlugin(const std::string& path, PlugIn& plugin)
 {
-    plugin.module = LoadLibraryA(path.c_str());
-    if (!plugin.module) {
+    const DWORD error = varnok_tools::LoadPlugIn(path.c_str(), plugin);
+    if (error) {
         std::fprintf(stderr, "varnok-wine-bench: cannot load %s: error %lu\n", path.c_str(),
-                     GetLastError());
+                     error);
         return false;
     }
-    plugin.filter = reinterpret_cast<BeforeFilter>(
-        reinterpret_cast<void*>(GetProcAddress(plugin.module, "BKC_OnBeforeFilter")));
-    if (!plugin.filter) {
+    if (!plugin.Functions[kOnBeforeFilter]) {
         std::fprintf(stderr, "varnok-wine-bench: %s has no BKC_OnBeforeFilter\n", path.c_str());
-        FreeLibrary(plugin.module);
+        FreeLibrary(plugin.Module);
         return false;
     }
     return true;
 }
 
-// One check; returns the hit count of the block's count line, -1 if there is none.
-static int Check(const Plugin& plugin, const char* text)
+// One check, called as the mail client calls it; returns the hit count of the block's count
+// line, -1 if there is none.
+static int Check(const PlugIn& plugin, const char* text)
 {
     int action = -1;
     char* block = nullptr;
-    plugin.filter(text, &action, &block);
+    const DWORD arguments[3] = {Argument(text), Argument(&action), Argument(&block)};
+    int removed = 0;
+    varnok_tools::CallCallback(plugin, kOnBeforeFilter, arguments, removed);
     static const char kCountLine[] = "X-Varnok-HitCount: ";
     const char* count = block ? std::strstr(block, kCountLine) : nullptr;
     return count ? std::atoi(count + sizeof kCountLine - 1) : -1;
@@ -114,21 +108,18 @@ static int BareLookups(const std::vector<std::string>& names)
     return hits;
 }
 
-// The zone list beside a DLL, parsed as the plug-in parses it. The lists written for these
-// figures have LF line ends only, so a binary read delivers what text mode would.
+// The zone list beside a DLL, read and parsed as the plug-in reads and parses it.
 static ZoneNames ZonesOf(const std::string& dll, long* file_size = nullptr)
 {
     const std::string path = dll.substr(0, dll.rfind('.')) + ".rbl";
-    std::vector<char> data(kZoneListReadMax);
-    size_t got = 0;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        got = std::fread(data.data(), 1, data.size(), file);
-        std::fseek(file, 0, SEEK_END);
-        if (file_size)
-            *file_size = std::ftell(file);
-        std::fclose(file);
-    }
-    return ParseZoneList(data.data(), got);
+    ZoneNames zones;
+    ReadZoneListFile(path.c_str(), [&](const char* data, std::size_t size) {
+        zones = ParseZoneList(data, size);
+    });
+    struct _stat file;
+    if (file_size && _stat(path.c_str(), &file) == 0)
+        *file_size = file.st_size;
+    return zones;
 }
 
 // The query names of a message: those the check itself asks for, in its order, recorded by
@@ -215,11 +206,11 @@ static double MedianDifference(const std::vector<double>& a, const std::vector<d
 static bool MeasureSize(const std::string& folder, int addresses, int zones, SizeFigures& out)
 {
     const std::string dir = folder + "\\z" + std::to_string(zones) + "\\";
-    Plugin plugin, nolog;
+    PlugIn plugin, nolog;
     if (!LoadPlugin(dir + "varnok.dll", plugin))
         return false;
     if (!LoadPlugin(dir + "varnok-nolog.dll", nolog)) {
-        FreeLibrary(plugin.module);
+        FreeLibrary(plugin.Module);
         return false;
     }
     const std::string message = MessageWithAddresses(addresses);
@@ -248,8 +239,8 @@ static bool MeasureSize(const std::string& folder, int addresses, int zones, Siz
             }
         }
     }
-    FreeLibrary(nolog.module);
-    FreeLibrary(plugin.module);
+    FreeLibrary(nolog.Module);
+    FreeLibrary(plugin.Module);
     out = {addresses, zones, names.size(), Median(check), Median(without_log), Median(bare),
            MedianDifference(check, bare), MedianDifference(check, without_log),
            MedianDifference(without_log, bare)};
@@ -385,7 +376,7 @@ static int Load(const std::string& dll, const char* nolog_dll)
     // start-up out of the plug-in's figures.
     LoadLibraryA("user32.dll");
     const Memory before = MemoryNow();
-    Plugin plugin;
+    PlugIn plugin;
     const double start = Now();
     if (!LoadPlugin(dll, plugin))
         return 1;
@@ -410,16 +401,16 @@ static int Load(const std::string& dll, const char* nolog_dll)
     std::printf("second check: %.1f ms, %.1f us/query; bare lookups: %d hits, %.1f ms, "
                 "%.1f us/query\n", second * 1e3, second * 1e6 / queries, bare_hits, bare * 1e3,
                 bare * 1e6 / queries);
-    FreeLibrary(plugin.module);
+    FreeLibrary(plugin.Module);
 
     if (nolog_dll) {
-        Plugin nolog;
+        PlugIn nolog;
         const double nolog_start = Now();
         if (!LoadPlugin(nolog_dll, nolog))
             return 1;
         std::printf("load with the log's open failing: %.1f ms (its message box included, which "
                     "returns at once without a display)\n", (Now() - nolog_start) * 1e3);
-        FreeLibrary(nolog.module);
+        FreeLibrary(nolog.Module);
     }
     return 0;
 }
@@ -458,7 +449,7 @@ static void ProbePeakPrivate()
 
 static int MemoryOfCheck(const std::string& dll, unsigned long mib)
 {
-    Plugin plugin;
+    PlugIn plugin;
     if (!LoadPlugin(dll, plugin))
         return 1;
     // A small check first, so that the resolver's first-use cost is not counted against the scan.
@@ -475,7 +466,7 @@ static int MemoryOfCheck(const std::string& dll, unsigned long mib)
                 time * 1e3, mib / time, hits, before.peak_working_set, after.peak_working_set,
                 after.peak_working_set - before.peak_working_set, before.peak_private,
                 after.peak_private, after.peak_private - before.peak_private, after.working_set);
-    FreeLibrary(plugin.module);
+    FreeLibrary(plugin.Module);
     ProbePeakPrivate();
     return 0;
 }

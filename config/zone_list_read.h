@@ -1,0 +1,36 @@
+// The zone list file read as the plug-in reads it: one text-mode read through a C-runtime
+// descriptor, of at most kZoneListReadMax bytes. Text mode delivers CR LF as LF and stops at
+// a byte 0x1A; what the one read does not deliver is not looked at. The plug-in's load and
+// varnok-try's zone list doctor both read through it, so the doctor sees the bytes the
+// plug-in parses. Windows only; it shows nothing, so a reader needs no window DLL.
+#pragma once
+
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "config/zone_list_parse.h"
+
+namespace varnok {
+
+// ReadZoneListFile: opens the file at path, reads it once, calls on_read(data, size) with
+// what the read delivered when it delivered anything, and closes the file. Returns false,
+// having called nothing, when the file cannot be opened.
+template <class OnRead>
+bool ReadZoneListFile(const char* path, OnRead&& on_read)
+{
+    const int fd = _sopen(path, _O_RDONLY | _O_TEXT, _SH_DENYNO);
+    if (fd == -1)
+        return false;
+    std::vector<char> data(kZoneListReadMax);
+    const int delivered = _read(fd, data.data(), kZoneListReadMax);
+    if (delivered > 0)
+        on_read(static_cast<const char*>(data.data()), static_cast<std::size_t>(delivered));
+    _close(fd);
+    return true;
+}
+
+}  // namespace varnok
