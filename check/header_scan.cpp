@@ -20,9 +20,10 @@
 // what it handled, dropping the events before that point. The byte there ends a run or a line,
 // so the events after it stand as they were found.
 //
-// Loads are aligned, so a window never crosses a page boundary: the scan reads nothing from a
-// page that holds no byte of the text. The bytes it reads before the text's start and after
-// its NUL, inside the first and last window, are masked off or never reached. This translation
+// Window loads are aligned, so a window never crosses a page boundary: the scan reads nothing
+// from a page that holds no byte of the text. The bytes it reads before the text's start and
+// after its NUL, inside the first and last window, are masked off or never reached. A token's
+// two 8-byte loads lie inside the token. This translation
 // unit alone is built with -msse2 for the 32-bit DLL; the rest of the module does without.
 #include "check/header_scan.h"
 

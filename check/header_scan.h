@@ -9,7 +9,8 @@
 //
 // The scan reads the text in aligned blocks of 16 bytes (header_scan.cpp says how), so it may
 // read up to 31 bytes before the text and after its NUL, never past the aligned 32 bytes that
-// hold the NUL: they never cross into another page.
+// hold the NUL: they never cross into another page. A token it examines is read once more,
+// with two loads that lie inside the token.
 // PlainScanHeader() (plain_header_scan.h) is the same scan one byte at a time, the reference
 // the fast one is tested against.
 #pragma once
