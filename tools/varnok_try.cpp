@@ -90,6 +90,12 @@ static std::string ErrorText(DWORD error)
     return "error " + std::to_string(error) + (line.empty() ? "" : ": " + line);
 }
 
+// Counted: "1 zone", "2 zones": a count and its noun, as a person writes them.
+static std::string Counted(std::size_t count, const char* one, const char* more)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : more);
+}
+
 // ---- files ----
 
 static std::string ThisProgram()
@@ -344,8 +350,9 @@ static int RunZones(const Options& options, const std::string& dll)
         return 1;
     }
     const ZoneListReview review = ReviewZoneList(delivered, file);
-    Say("read as the plug-in reads it: " + path + ": " + std::to_string(review.Zones.size()) +
-        " zones used, " + std::to_string(review.Notes.size()) + " notes");
+    Say("read as the plug-in reads it: " + path + ": " +
+        Counted(review.Zones.size(), "zone", "zones") + " used, " +
+        Counted(review.Notes.size(), "note", "notes"));
     for (const LineNote& note : review.Notes)
         Say("line " + std::to_string(note.Line) + ": " + note.Text);
     if (review.Zones.empty()) {
@@ -392,7 +399,7 @@ static int RunZones(const Options& options, const std::string& dll)
             all_well = false;
     }
 
-    std::string summary = "summary: " + std::to_string(review.Zones.size()) + " zones used:";
+    std::string summary = "summary: " + Counted(review.Zones.size(), "zone", "zones") + " used:";
     bool first = true;
     for (const auto& entry : by_verdict) {
         std::size_t count = 0;
@@ -506,11 +513,11 @@ static bool TryMessage(const PlugIn& plugin, const Options& options, const std::
     if (options.Raw) {
         text = bytes;
         if (bare_lf)
-            Say("  passed as it is (--raw): " + std::to_string(bare_lf) +
-                " of its lines end in LF alone, which the mail client never hands over");
+            Say("  passed as it is (--raw): " + Counted(bare_lf, "line ends", "lines end") +
+                " in LF alone, which the mail client never hands over");
     } else if (bare_lf) {
-        Say("  passed with CR LF: " + std::to_string(bare_lf) +
-            " of its lines end in LF alone, as a saved file may have them; the mail client"
+        Say("  passed with CR LF: " + Counted(bare_lf, "line ends", "lines end") +
+            " in LF alone, as a saved file may have them; the mail client"
             " hands the plug-in CR LF (--raw passes the file as it is)");
     }
 
@@ -520,8 +527,8 @@ static bool TryMessage(const PlugIn& plugin, const Options& options, const std::
     Say("  addresses checked: " + (checked.empty() ? std::string("none") : checked));
     const HeaderEnd end = FindHeaderEnd(text);
     if (end.Kind == HeaderEndKind::kEmptyLine)
-        Say("  header: " + std::to_string(end.Line) +
-            " lines, ended by the empty line after them; the body is not read");
+        Say("  header: " + Counted(end.Line, "line", "lines") +
+            ", ended by the empty line after it; the body is not read");
     else if (end.Kind == HeaderEndKind::kNul)
         Say("  header: a NUL byte on line " + std::to_string(end.Line) +
             " ends the text the plug-in reads; no empty line came before it");

@@ -141,7 +141,7 @@ class DryRunTest(TryTestCase):
             "zones read: 5 (varnok-try --zones says which, and whether each answers honestly)",
             "message: " + message,
             "  addresses checked: 127.0.0.2",
-            "  header: 2 lines, ended by the empty line after them; the body is not read",
+            "  header: 2 lines, ended by the empty line after it; the body is not read",
         ])
 
         # Only real listings, and a message without hits: status 0.
@@ -151,7 +151,7 @@ class DryRunTest(TryTestCase):
         self.assertEqual(status, 0)
         self.assertEqual(lines[lines.index("message: " + clean) + 1:],
                          ["  addresses checked: 192.0.2.9",
-                          "  header: 1 lines, ended by the empty line after them; the body is "
+                          "  header: 1 line, ended by the empty line after it; the body is "
                           "not read",
                           "X-Varnok-HitCount: 0", "X-Varnok-HitFlag: 0"])
 
@@ -164,7 +164,7 @@ class DryRunTest(TryTestCase):
         status, lines = self.dry_run(folder, [crlf, lf])
         self.assertEqual(status, 0)
         second = lines.index("message: " + lf)
-        self.assertEqual(lines[second + 1], "  passed with CR LF: 5 of its lines end in LF "
+        self.assertEqual(lines[second + 1], "  passed with CR LF: 5 lines end in LF "
                          "alone, as a saved file may have them; the mail client hands the "
                          "plug-in CR LF (--raw passes the file as it is)")
         first = lines[lines.index("message: " + crlf) + 1:second]
