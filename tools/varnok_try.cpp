@@ -337,10 +337,15 @@ static int RunZones(const Options& options, const std::string& dll)
     const std::string path = !options.ZoneFile.empty() ? options.ZoneFile
                                                        : BesideModule(dll, ".rbl");
     if (!Exists(path) || IsFolder(path)) {
-        if (IsFolder(path))
+        if (IsFolder(path)) {
             Say("the zone list " + path + " is a folder, not a file");
-        else
+        } else if (!options.ZoneFile.empty()) {
+            // A name the user typed: the plug-in's own rules are beside the point.
+            Say("no zone list: " + path + " does not exist.");
+            Say("Check the name, or give --zones alone for the varnok.rbl beside varnok.dll.");
+        } else {
             SayNoZoneList(path);
+        }
         return 1;
     }
     std::string delivered, file;

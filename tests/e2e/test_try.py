@@ -306,6 +306,13 @@ class ErrorTest(TryTestCase):
         self.assertIn("\"Can't open RBL List File.\" (which may not show when run from a console).",
                       lines)
         self.assertEqual(status, 1)
+        # A zone list the user names that is not there: the name is what to check.
+        named = harness.winpath(os.path.join(folder.dir, "nosuch.rbl"))
+        status, lines = run_try(["--dll", harness.winpath(folder.dll), "--zones", named])
+        self.assertEqual(lines, ["no zone list: %s does not exist." % named,
+                                 "Check the name, or give --zones alone for the varnok.rbl "
+                                 "beside varnok.dll."])
+        self.assertEqual(status, 1)
 
         # A message that cannot be read: said, and the others still tried.
         folder = self.folder(rbl="bl.test\n")
