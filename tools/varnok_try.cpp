@@ -90,12 +90,6 @@ static std::string ErrorText(DWORD error)
     return "error " + std::to_string(error) + (line.empty() ? "" : ": " + line);
 }
 
-// Counted: "1 zone", "2 zones": a count and its noun, as a person writes them.
-static std::string Counted(std::size_t count, const char* one, const char* more)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : more);
-}
-
 // ---- files ----
 
 static std::string ThisProgram()

@@ -143,9 +143,15 @@ struct Cut {
     std::string Note;
 };
 
-static std::string Lines(int count)
+std::string Counted(std::size_t count, const char* one, const char* more)
 {
-    return std::to_string(count) + (count == 1 ? " line" : " lines");
+    return std::to_string(count) + " " + (count == 1 ? one : more);
+}
+
+// "3 lines after it": the lines of a file of last_line lines that follow line.
+static std::string LinesAfter(int last_line, int line)
+{
+    return Counted(static_cast<std::size_t>(last_line - line), "line", "lines") + " after it";
 }
 
 static Cut FindCut(const std::string& file)
@@ -158,12 +164,11 @@ static Cut FindCut(const std::string& file)
     if (end_mark != std::string::npos && end_mark < read) {
         cut.Line = 1 + CountLf(file, 0, end_mark);
         cut.Note = "a byte 0x1A (an end-of-file mark) ends what the plug-in reads: the rest of"
-                   " this line and the " + Lines(last_line - cut.Line) +
-                   " after it are not read";
+                   " this line and the " + LinesAfter(last_line, cut.Line) + " are not read";
     } else if (file.size() > read) {
         cut.Line = 1 + CountLf(file, 0, read);
         cut.Note = "the plug-in reads only the first 65,535 bytes of the file: this line and the " +
-                   Lines(last_line - cut.Line) + " after it are not read";
+                   LinesAfter(last_line, cut.Line) + " are not read";
     }
     return cut;
 }

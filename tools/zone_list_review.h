@@ -7,6 +7,7 @@
 // for a person; lines are counted from 1, at each LF of the file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,8 @@ ZoneListReview ReviewZoneList(const std::string& delivered, const std::string& f
 
 // DnsNameFault: why zone is no plausible DNS name ("" when it is one).
 std::string DnsNameFault(const std::string& zone);
+
+// Counted: a count and its noun as a person writes them: "1 line", "2 lines".
+std::string Counted(std::size_t count, const char* one, const char* more);
 
 }  // namespace varnok_tools
