@@ -10,9 +10,10 @@ namespace varnok {
 // counting among them), as "%0*d" writes it; returns the end of what was written.
 static char* WritePadded(char* out, int value, int width)
 {
-    unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
-                                             : static_cast<unsigned long long>(value);
-    char digits[24];
+    // Unsigned arithmetic: the magnitude of the most negative int fits, and on i686 no
+    // 64-bit division is called for each digit.
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    char digits[10];
     int count = 0;
     do {
         digits[count++] = static_cast<char>('0' + magnitude % 10);

@@ -26,7 +26,7 @@ std::string ZoneOfLine(const char* line, std::size_t length);
 
 // ForEachZoneListLine: calls on_line(line, length, has_line_end) for each line of
 // data[0..size) up to the first 0x1A, in order; length leaves the LF out. The last call has
-// has_line_end false when the data does not end with LF (it may be empty then).
+// has_line_end false when the data does not end with LF.
 template <class OnLine>
 void ForEachZoneListLine(const char* data, std::size_t size, OnLine&& on_line)
 {
