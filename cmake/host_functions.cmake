@@ -43,3 +43,26 @@ function(varnok_link_host_def target def_file)
     target_link_options(${target} PRIVATE ${VARNOK_STATIC_LINK} -s ${def_file})
     set_target_properties(${target} PROPERTIES LINK_DEPENDS ${def_file})
 endfunction()
+
+# host_program(NAME SOURCES files... LIBRARIES libraries... [LEAVE_OUT names...]): a program
+# that plays the mail client's part, exporting all the host functions but those left out, with
+# a test that compares its export table with the names it should have.
+function(host_program name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES;LEAVE_OUT")
+    set(exported ${host_functions})
+    if(arg_LEAVE_OUT)
+        list(REMOVE_ITEM exported ${arg_LEAVE_OUT})
+    endif()
+    varnok_host_def(${name} ${CMAKE_CURRENT_BINARY_DIR}/${name}.def ${exported})
+    string(JOIN "\n" names ${exported})
+    file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports CONTENT "${names}\n" @ONLY)
+
+    add_executable(${name} ${arg_SOURCES})
+    target_link_libraries(${name} PRIVATE varnok_host_side ${arg_LIBRARIES})
+    varnok_link_host_def(${name} ${CMAKE_CURRENT_BINARY_DIR}/${name}.def)
+
+    add_test(NAME exports.${name}
+             COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DEXE=$<TARGET_FILE:${name}>
+                     -DEXPECTED=${CMAKE_CURRENT_BINARY_DIR}/${name}.exports
+                     -P ${PROJECT_SOURCE_DIR}/cmake/check_exports.cmake)
+endfunction()

@@ -34,8 +34,8 @@ endfunction()
 # The Windows glue, compiled into the DLL and the Windows tests alike.
 add_library(varnok_win STATIC
     check/winsock_lookup.cpp
-    config/activity_log.cpp
-    config/zone_list_file.cpp
+    log/activity_log.cpp
+    zones/zone_list_file.cpp
     host/host_api.cpp)
 target_link_libraries(varnok_win PUBLIC varnok_core ws2_32)
 target_compile_options(varnok_win PRIVATE ${VARNOK_PRODUCT_FLAGS})
@@ -49,7 +49,7 @@ target_link_options(varnok PRIVATE -Wl,--kill-at)
 varnok_shipped(varnok)
 set_target_properties(varnok PROPERTIES PREFIX "" OUTPUT_NAME varnok)
 
-foreach(dir tools tests/win tests/e2e bench/win)
+foreach(dir hosting try tests/rig tests/win tests/e2e bench/win)
     add_subdirectory(${dir})
 endforeach()
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/zone_list_parse.h"
+#include "zones/zone_list_parse.h"
 
 namespace {
 

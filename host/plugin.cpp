@@ -9,8 +9,8 @@
 
 #include "check/check.h"
 #include "check/winsock_lookup.h"
-#include "config/activity_log.h"
-#include "config/zone_list_file.h"
+#include "log/activity_log.h"
+#include "zones/zone_list_file.h"
 #include "host/host_api.h"
 #include "host/host_interface.h"
 #include "host/module_path.h"

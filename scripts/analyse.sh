@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Static analysis of the product and the tools: cppcheck, then clang-tidy with the checks of
-# .clang-tidy, over every file of check/, config/, host/ and tools/ that a build tree compiles.
+# .clang-tidy, over every file of check/, log/, zones/, host/, hosting/, try/ and tests/rig/ that a
+# build tree compiles.
 # The file list comes from the tree's compile_commands.json, so a new source is analysed as
 # soon as the build has it, with the tree's own include folders and definitions.
 # usage: scripts/analyse.sh [BUILD-DIR...]    (default: build/native build/win32)
@@ -28,7 +29,7 @@ for tree in "$@"; do
     python3 - "$database" "$top" "$work" <<'EOF'
 import json, os, re, sys
 database, top, work = sys.argv[1:]
-ours = re.compile(re.escape(top) + r'/(check|config|host|tools)/')
+ours = re.compile(re.escape(top) + r'/(check|log|zones|host|hosting|try|tests/rig)/')
 seen, kept = set(), []
 for entry in json.load(open(database)):
     path = os.path.join(entry['directory'], entry['file'])

@@ -29,7 +29,7 @@ if [ $((messages % 4)) -ne 0 ] || [ "$messages" -lt 4000 ]; then
     exit 2
 fi
 
-host=$top/build/win32/tools/varnok-host.exe
+host=$top/build/win32/tests/rig/varnok-host.exe
 dll=$top/build/win32/varnok.dll
 for file in "$host" "$dll"; do
     [ -f "$file" ] || { echo "soak: no $file: cmake --build --preset win32 first" >&2; exit 2; }

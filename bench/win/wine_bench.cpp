@@ -17,10 +17,10 @@
 
 #include "check/check.h"
 #include "check/winsock_lookup.h"
-#include "config/zone_list_parse.h"
-#include "config/zone_list_read.h"
-#include "tools/plugin_calls.h"
-#include "tools/process_stats.h"
+#include "zones/zone_list_parse.h"
+#include "zones/zone_list_read.h"
+#include "hosting/plugin_calls.h"
+#include "tests/rig/process_stats.h"
 
 using namespace varnok;
 using varnok_tools::Argument;
@@ -62,8 +62,8 @@ static double Median(std::vector<double> values)
     return values[middle];
 }
 
-// The plug-in loaded as the mail client loads it (tools/plugin_calls.h), its BKA_ functions
-// those of the stand-in host (tools/host_functions.h): what keeps it out is said here.
+// The plug-in loaded as the mail client loads it (hosting/plugin_calls.h), its BKA_ functions
+// those of the stand-in host (hosting/host_functions.h): what keeps it out is said here.
 static bool LoadPlugin(const std::string& path, PlugIn& plugin)
 {
     const DWORD error = varnok_tools::LoadPlugIn(path.c_str(), plugin);

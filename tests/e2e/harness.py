@@ -423,9 +423,11 @@ def read_only(path):
 
 
 def host_program(host="varnok-host"):
-    """The Linux path of a stand-in host build ("varnok-host-required", say)."""
+    """The Linux path of a program that plays the mail client's part: a stand-in host build
+    ("varnok-host-required", say) or a varnok-try build."""
     require_environment()
-    return os.path.join(HOST_DIR, host + ".exe")
+    folder = os.environ.get("VARNOK_TRY_DIR", HOST_DIR) if host.startswith("varnok-try") else HOST_DIR
+    return os.path.join(folder, host + ".exe")
 
 
 def run_wine(command, relay=False, env=None, cwd=None, timeout=600):

@@ -1,7 +1,7 @@
 // Tests of the activity log's time stamp: "YYYY/MM/DD hh:mm:ss ", twenty characters with the
 // blank at the end, every part zero-filled; and an area too small for it, at every size,
 // which must get a NUL-terminated cut stamp and a length that matches what was written.
-#include "config/log_stamp.h"
+#include "log/log_stamp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tests of the verdicts on a blacklist's answers: each answer's kind, a zone's verdict from its
 // two test names, and the meaning said after a dry run's hit line.
-#include "tools/verdicts.h"
+#include "try/verdicts.h"
 
 #include <gtest/gtest.h>
 

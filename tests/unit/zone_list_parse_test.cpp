@@ -1,7 +1,7 @@
 // Tests of the zone list syntax over the bytes that reading the file delivered: line ends,
 // comments, the characters kept and dropped, 0x1A, and every cut of a small list. The data is
 // copied into an area of exactly its size, so a read past the end is caught.
-#include "config/zone_list_parse.h"
+#include "zones/zone_list_parse.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Tests of the zone list doctor's notes: for each awkward line, the note it gets (by line and
 // a piece of its text) and the zones used, which must be the plug-in parser's zones.
-#include "tools/zone_list_review.h"
+#include "try/zone_list_review.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "config/zone_list_parse.h"
+#include "zones/zone_list_parse.h"
 #include "show.h"
 
 using varnok_test::Show;

@@ -1,7 +1,7 @@
 // Tests of the activity log on Windows: the file created or emptied by the open, each entry a
 // local-time stamp and the text byte for byte, nothing written before an open or after one
 // that failed, the file shared with other openers, and entries whole under eight threads.
-#include "config/activity_log.h"
+#include "log/activity_log.h"
 
 #include <windows.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // Tests of reading the zone list file on Windows: text-mode delivery (CR LF as LF, 0x1A as
 // the end), the single read of at most 65,535 file bytes, a file that is missing or is a
 // folder, appending to the list, and the "RBL: " entry handed to the log for each zone.
-#include "config/zone_list_file.h"
+#include "zones/zone_list_file.h"
 
 #include <windows.h>
 

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "config/zone_list_parse.h"
+#include "zones/zone_list_parse.h"
 
 namespace varnok {
 

@@ -1,5 +1,5 @@
 // The process's memory counters through psapi.
-#include "tools/process_stats.h"
+#include "tests/rig/process_stats.h"
 
 #include <windows.h>
 #include <psapi.h>

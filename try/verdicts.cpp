@@ -1,5 +1,5 @@
 // Verdicts on a blacklist's answers.
-#include "tools/verdicts.h"
+#include "try/verdicts.h"
 
 namespace varnok_tools {
 

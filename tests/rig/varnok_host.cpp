@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/host_functions.h"
-#include "tools/plugin_calls.h"
-#include "tools/process_stats.h"
+#include "hosting/host_functions.h"
+#include "hosting/plugin_calls.h"
+#include "tests/rig/process_stats.h"
 
 using namespace varnok_tools;
 

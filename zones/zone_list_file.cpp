@@ -1,11 +1,11 @@
-// The zone list file on Windows: read as config/zone_list_read.h reads it, each zone appended
+// The zone list file on Windows: read as zones/zone_list_read.h reads it, each zone appended
 // and logged while the file is still open.
-#include "config/zone_list_file.h"
+#include "zones/zone_list_file.h"
 
 #include <windows.h>
 
-#include "config/zone_list_parse.h"
-#include "config/zone_list_read.h"
+#include "zones/zone_list_parse.h"
+#include "zones/zone_list_read.h"
 
 namespace varnok {
 

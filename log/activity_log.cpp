@@ -1,5 +1,5 @@
 // The activity log on Windows: a C-runtime descriptor, a critical section, the local clock.
-#include "config/activity_log.h"
+#include "log/activity_log.h"
 
 #include <windows.h>
 #include <fcntl.h>
@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "config/log_stamp.h"
+#include "log/log_stamp.h"
 
 namespace varnok {
 

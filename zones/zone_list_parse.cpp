@@ -1,5 +1,5 @@
 // Parsing of the zone list file's bytes.
-#include "config/zone_list_parse.h"
+#include "zones/zone_list_parse.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // A message's text as the plug-in gets and reads it.
-#include "tools/message_text.h"
+#include "try/message_text.h"
 
 #include <algorithm>
 #include <cstring>

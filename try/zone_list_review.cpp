@@ -1,11 +1,11 @@
 // Notes on the lines of a zone list, for the zone list doctor.
-#include "tools/zone_list_review.h"
+#include "try/zone_list_review.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 
-#include "config/zone_list_parse.h"
+#include "zones/zone_list_parse.h"
 
 namespace varnok_tools {
 

@@ -1,6 +1,6 @@
 // Formatting of the activity log's time stamp, by hand: it is written once per log entry,
 // and a formatted print costs more than the rest of the entry's work.
-#include "config/log_stamp.h"
+#include "log/log_stamp.h"
 
 #include <cstring>
 

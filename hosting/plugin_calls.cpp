@@ -1,5 +1,5 @@
 // A plug-in DLL loaded and called as the mail client does.
-#include "tools/plugin_calls.h"
+#include "hosting/plugin_calls.h"
 
 namespace varnok_tools {
 

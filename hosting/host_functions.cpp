@@ -1,5 +1,5 @@
 // The host functions a plug-in binds: one that answers the version, one stub for the rest.
-#include "tools/host_functions.h"
+#include "hosting/host_functions.h"
 
 namespace varnok_tools {
 

@@ -1,6 +1,6 @@
 // The PE header of a would-be plug-in: "MZ", at 0x3C the offset of "PE\0\0", then the file
 // header (machine, characteristics) and the optional header's magic.
-#include "tools/module_file.h"
+#include "try/module_file.h"
 
 #include <cstdint>
 
