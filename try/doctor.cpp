@@ -26,6 +26,7 @@ void SayNoZoneList(const std::string& path)
     Say("it checks nothing, and at the mail client's start it shows the message box");
     Say("\"Can't open RBL List File.\" (which may not show when run from a console).");
     Say("Write the zones you want into it, one a line.");
+    SayIfNotepadAddedTxt(path);
 }
 
 const char kNothingChecked[] = "0 zones read: the plug-in would check nothing";

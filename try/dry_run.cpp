@@ -4,10 +4,12 @@
 
 #include "try/dry_run.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
 #include "hosting/plugin_calls.h"
+#include "try/address_ranges.h"
 #include "try/doctor.h"
 #include "try/files.h"
 #include "try/lookups.h"
@@ -23,12 +25,38 @@ using namespace varnok_tools;
 
 constexpr DWORD kModuleHead = 4096;         // bytes enough for the PE header
 
+// What one zone did to the messages of a run.
+struct ZoneTally {
+    int Flagged = 0;            // messages with a hit in the zone
+    int ByListing = 0;          // of those, messages with a hit that is a listing
+};
+
+// What a run of several messages adds up to, for its totals.
+struct RunTally {
+    int Messages = 0;
+    int Flagged = 0;
+    long long Lookups = 0;
+    double Seconds = 0;
+    bool RangesSaid = false;    // the marks of private addresses explained once a run
+    std::vector<std::string> ZoneOrder;
+    std::map<std::string, ZoneTally> Zones;
+};
+
+static double Now()
+{
+    LARGE_INTEGER count, frequency;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
 
 // The lines of the copy's log, each without its CR LF.
 static std::vector<std::string> LogLines(const std::string& log_path)
 {
     std::string log;
-    ReadFileBytes(log_path, log);
+    const DWORD error = ReadFileBytes(log_path, log);
+    if (error)
+        Say(Text::kCannotReadCopyLog, {log_path, ErrorText(error)});
     return BlockLines(log.c_str());
 }
 
@@ -36,7 +64,7 @@ static std::vector<std::string> LogLines(const std::string& log_path)
 static bool LoadCopy(const std::string& copy, PlugIn& plugin)
 {
     const std::string name = NameOf(copy);
-    const DWORD error = LoadPlugIn(copy.c_str(), plugin);
+    const DWORD error = LoadPlugIn(AnsiPath(copy).c_str(), plugin);
     if (error == ERROR_DLL_INIT_FAILED) {
         Say(name + " refused to load (" + ErrorText(error) + "): its check of the host failed.");
         Say("varnok-try offers the host functions and version a plug-in of this release needs,");
@@ -82,48 +110,77 @@ static bool SayAnswer(const std::string& name, std::map<std::string, bool>& answ
     return meaning == "listed";
 }
 
-static std::string Times(int count)
+// The addresses checked, each marked when it lies in a range no public list lists, and the
+// number of lookups the plug-in makes for them.
+static void SayAddressesChecked(const std::string& text, int zones, long long& lookups,
+                                RunTally& tally)
 {
-    return count == 1 ? "" : " (" + std::to_string(count) + " times)";
+    std::string checked;
+    bool marked = false;
+    lookups = 0;
+    for (const CheckedAddress& address : CheckedAddresses(text.c_str())) {
+        lookups += static_cast<long long>(address.Count) * zones;
+        const Text mark = RangeMark(RangeOf(address.Token));
+        const std::string times = std::to_string(address.Count);
+        std::string said;
+        if (mark == Text::kCount)
+            said = address.Count == 1 ? address.Token
+                                      : Message(CurrentLanguage, Text::kAddressTimes,
+                                                {address.Token, times});
+        else
+            said = Message(CurrentLanguage,
+                           address.Count == 1 ? Text::kAddressMarked : Text::kAddressMarkedTimes,
+                           {address.Token, Message(CurrentLanguage, mark), times});
+        marked |= mark != Text::kCount;
+        checked += (checked.empty() ? "" : Message(CurrentLanguage, Text::kListSeparator)) + said;
+    }
+    if (checked.empty())
+        Say(Text::kAddressesCheckedNone);
+    else
+        Say(Text::kAddressesChecked, {checked});
+    if (marked && !tally.RangesSaid) {
+        Say(Text::kRangesNeverListed);
+        tally.RangesSaid = true;
+    }
 }
 
 // One message through the plug-in. Returns false when something needs the user's attention.
 static bool TryMessage(const PlugIn& plugin, const Options& options, const std::string& path,
-                       const std::string& bytes, std::map<std::string, bool>& answers_everything)
+                       const std::string& bytes, std::map<std::string, bool>& answers_everything,
+                       int zones, RunTally& tally)
 {
-    Say("message: " + path);
+    Say(Text::kMessageHeading, {path});
     std::size_t bare_lf = 0;
     std::string text = ToCrLf(bytes, bare_lf);
     if (options.Raw) {
         text = bytes;
         if (bare_lf)
-            Say("  passed as it is (--raw): " + Counted(bare_lf, "line ends", "lines end") +
-                " in LF alone, which the mail client never hands over");
+            Say(Text::kPassedRaw, {std::to_string(bare_lf)});
     } else if (bare_lf) {
-        Say("  passed with CR LF: " + Counted(bare_lf, "line ends", "lines end") +
-            " in LF alone, as a saved file may have them; the mail client"
-            " hands the plug-in CR LF (--raw passes the file as it is)");
+        Say(Text::kPassedWithCrLf, {std::to_string(bare_lf)});
     }
 
-    std::string checked;
-    for (const CheckedAddress& address : CheckedAddresses(text.c_str()))
-        checked += (checked.empty() ? "" : ", ") + address.Token + Times(address.Count);
-    Say("  addresses checked: " + (checked.empty() ? std::string("none") : checked));
+    long long lookups = 0;
+    SayAddressesChecked(text, zones, lookups, tally);
     const HeaderEnd end = FindHeaderEnd(text);
     if (end.Kind == HeaderEndKind::kEmptyLine)
-        Say("  header: " + Counted(end.Line, "line", "lines") +
-            ", ended by the empty line after it; the body is not read");
+        Say(Text::kHeaderEndsAtEmptyLine, {std::to_string(end.Line)});
     else if (end.Kind == HeaderEndKind::kNul)
-        Say("  header: a NUL byte on line " + std::to_string(end.Line) +
-            " ends the text the plug-in reads; no empty line came before it");
+        Say(Text::kHeaderEndsAtNul, {std::to_string(end.Line)});
     else
-        Say("  header: no empty line found: the whole file was read as header");
+        Say(Text::kHeaderHasNoEnd);
 
     int action = -1;
     const char* block = nullptr;
     const DWORD arguments[3] = {Argument(text.c_str()), Argument(&action), Argument(&block)};
     int removed = 0;
+    const double start = Now();
     const int result = CallCallback(plugin, kOnBeforeFilter, arguments, removed);
+    const double seconds = Now() - start;
+    Say(Text::kCheckTook, {FormatSeconds(seconds), std::to_string(lookups)});
+    ++tally.Messages;
+    tally.Lookups += lookups;
+    tally.Seconds += seconds;
     if (!block || action != varnok::kActionAddToHeader || result != 1 ||
         removed != 4 * Callbacks[kOnBeforeFilter].Arguments) {
         Say("  the plug-in broke its contract with the mail client: action code " +
@@ -133,14 +190,44 @@ static bool TryMessage(const PlugIn& plugin, const Options& options, const std::
             return false;
     }
     bool all_listings = true;
+    std::map<std::string, bool> zones_hit;      // zone, whether a hit in it is a listing
     Winsock winsock;
     for (const std::string& line : BlockLines(block)) {
         Say(line);
         static const char kHit[] = "X-Varnok-Hit: ";
-        if (line.compare(0, sizeof kHit - 1, kHit) == 0)
-            all_listings &= SayAnswer(line.substr(sizeof kHit - 1), answers_everything);
+        if (line.compare(0, sizeof kHit - 1, kHit) == 0) {
+            const std::string name = line.substr(sizeof kHit - 1);
+            const bool listing = SayAnswer(name, answers_everything);
+            zones_hit[ZoneOfQueryName(name)] |= listing;
+            all_listings &= listing;
+        }
+    }
+    tally.Flagged += !zones_hit.empty();
+    for (const auto& zone : zones_hit) {
+        ZoneTally& counts = tally.Zones[zone.first];
+        ++counts.Flagged;
+        counts.ByListing += zone.second;
     }
     return all_listings;
+}
+
+// The totals of a run of several messages, and one line a zone: pointed at mail the user
+// knows is good, what each list would have cost them.
+static void SayTotals(const RunTally& tally)
+{
+    if (tally.Messages < 2)
+        return;
+    Say(Text::kTotals, {std::to_string(tally.Messages), FormatSeconds(tally.Seconds),
+                        std::to_string(tally.Lookups), std::to_string(tally.Flagged)});
+    for (const std::string& zone : tally.ZoneOrder) {
+        const auto counts = tally.Zones.find(zone);
+        const ZoneTally none;
+        const ZoneTally& zone_counts = counts == tally.Zones.end() ? none : counts->second;
+        Say(Text::kZoneTotals,
+            {zone, std::to_string(zone_counts.Flagged), std::to_string(tally.Messages),
+             std::to_string(zone_counts.ByListing),
+             std::to_string(zone_counts.Flagged - zone_counts.ByListing)});
+    }
 }
 
 int RunCopy(const Options& options)
@@ -151,7 +238,7 @@ int RunCopy(const Options& options)
         std::string bytes;
         const DWORD error = ReadFileBytes(path, bytes);
         if (error) {
-            Say("cannot read " + path + ": " + ErrorText(error));
+            Say(Text::kCannotReadMessage, {path, ErrorText(error)});
             trouble = true;
             continue;
         }
@@ -165,21 +252,30 @@ int RunCopy(const Options& options)
         return 1;
     const std::string log_path = BesideModule(options.RunCopy, ".log");
     int zones = 0;
-    for (const std::string& line : LogLines(log_path))
-        zones += line.size() > 25 && line.compare(20, 5, "RBL: ") == 0;
+    RunTally tally;
+    for (const std::string& line : LogLines(log_path)) {
+        if (line.size() > 25 && line.compare(20, 5, "RBL: ") == 0) {
+            const std::string zone = line.substr(25);
+            if (std::find(tally.ZoneOrder.begin(), tally.ZoneOrder.end(), zone) ==
+                tally.ZoneOrder.end())
+                tally.ZoneOrder.push_back(zone);
+            ++zones;
+        }
+    }
     if (zones == 0) {
         Say(kNothingChecked);
         trouble = true;
     } else {
-        Say("zones read: " + std::to_string(zones) + " (varnok-try --zones says which, and"
-            " whether each answers honestly)");
+        Say(Text::kZonesRead, {std::to_string(zones)});
     }
     std::map<std::string, bool> answers_everything;
     for (const auto& message : messages) {
-        if (!TryMessage(plugin, options, message.first, message.second, answers_everything))
+        if (!TryMessage(plugin, options, message.first, message.second, answers_everything,
+                        zones, tally))
             trouble = true;
     }
     FreeLibrary(plugin.Module);
+    SayTotals(tally);
     return trouble ? 1 : 0;
 }
 
@@ -191,14 +287,13 @@ static int RunSecondProgram(const std::vector<std::string>& arguments)
     std::string line = QuoteArgument(program);
     for (const std::string& argument : arguments)
         line += " " + QuoteArgument(argument);
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    std::vector<char> writable(line.begin(), line.end());
-    writable.push_back('\0');
-    std::fflush(stdout);
-    if (!CreateProcessA(program.c_str(), writable.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                        nullptr, &startup, &process))
+    std::wstring writable = Wide(line);
+    writable.push_back(L'\0');
+    if (!CreateProcessW(WidePath(program).c_str(), &writable[0], nullptr, nullptr, TRUE, 0,
+                        nullptr, nullptr, &startup, &process))
         return -1;
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 1;
@@ -212,14 +307,13 @@ static int RunSecondProgram(const std::vector<std::string>& arguments)
 static bool CheckDll(const std::string& dll)
 {
     if (!Exists(dll)) {
-        Say("cannot find the plug-in: " + dll + " does not exist.");
-        Say("Put varnok-try.exe beside varnok.dll, or name the DLL with --dll PATH.");
+        Say(Text::kNoPlugIn, {dll});
         return false;
     }
     std::string head;
     const DWORD error = ReadFileBytes(dll, head, kModuleHead);
     if (error) {
-        Say("cannot read the plug-in " + dll + ": " + ErrorText(error));
+        Say(Text::kCannotReadPlugIn, {dll, ErrorText(error)});
         return false;
     }
     const ModuleKind kind = ExamineModuleFile(head);
@@ -239,37 +333,42 @@ int RunDry(const Options& options, const std::string& dll)
         SayNoZoneList(rbl);
         return 1;
     }
-    const std::string folder = MakeTemporaryFolder();
-    const std::string copy = folder + "\\" + NameOf(dll);
+    // The copy keeps the DLL's name, which its zone list and log are named after, unless the
+    // ANSI code page cannot hold it; then it is varnok.dll, with its zone list beside it.
+    const std::string name = AnsiHolds(NameOf(dll)) ? NameOf(dll) : "varnok.dll";
+    const std::string folder = MakeTemporaryFolder(name.size());
+    if (folder.empty())
+        return 1;
+    const std::string copy = folder + "\\" + name;
     const std::string rbl_copy = BesideModule(copy, ".rbl");
-    if (folder.empty() || !CopyFileA(dll.c_str(), copy.c_str(), FALSE) ||
-        !CopyFileA(rbl.c_str(), rbl_copy.c_str(), FALSE)) {
-        Say("cannot copy the plug-in into a temporary folder (" + ErrorText(GetLastError()) + ")");
-        if (!folder.empty())
-            RemoveFolder(folder);
+    if (!CopyOneFile(dll, copy) || !CopyOneFile(rbl, rbl_copy)) {
+        Say(Text::kCannotCopyPlugIn, {folder, ErrorText(GetLastError())});
+        RemoveFolder(folder);       // says itself what it leaves behind
         return 1;
     }
-    Say("plug-in: " + dll + ", zone list " + rbl + " (run from a copy)");
+    Say(Text::kPlugInFromCopy, {dll, rbl});
 
-    std::vector<std::string> arguments = {kRunCopyOption, copy};
+    // The second run speaks the language this one chose, and says nothing of it again.
+    std::vector<std::string> arguments = {
+        kRunCopyOption, copy, "--lang", CurrentLanguage == Language::kJapanese ? "ja" : "en"};
     if (options.Raw)
         arguments.push_back("--raw");
     arguments.push_back("--");
     arguments.insert(arguments.end(), options.Inputs.begin(), options.Inputs.end());
     int status = RunSecondProgram(arguments);
     if (status < 0) {
-        Say("cannot start varnok-try a second time to load the copy (" +
-            ErrorText(GetLastError()) + ")");
+        Say(Text::kCannotStartSecondRun, {ErrorText(GetLastError())});
         status = 1;
     }
+    const std::string log = BesideModule(copy, ".log");
     if (options.Log) {
-        Say("log: what the plug-in wrote to " + NameOf(BesideModule(copy, ".log")) + ":");
-        for (const std::string& line : LogLines(BesideModule(copy, ".log")))
+        Say(Text::kLogHeading, {NameOf(log)});
+        for (const std::string& line : LogLines(log))
             Say("  " + line);
     }
-    if (!RemoveFolder(folder))
-        Say("cannot remove the temporary folder " + folder + " (" + ErrorText(GetLastError()) +
-            ")");
+    // A folder that stays is said by RemoveFolder, with what is left in it; the run's own
+    // verdict stands all the same.
+    RemoveFolder(folder);
     return status;
 }
 

@@ -1,5 +1,9 @@
-// varnok-try's files and paths.
+// varnok-try's files and paths, through Windows' wide functions.
 #include "try/files.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
 
 #include <algorithm>
 
@@ -9,11 +13,85 @@
 
 namespace varnok_try {
 
+std::wstring Wide(const std::string& utf8)
+{
+    if (utf8.empty())
+        return std::wstring();
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                         nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+    if (size > 0)
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0],
+                            size);
+    return wide;
+}
+
+std::string Utf8(const std::wstring& wide)
+{
+    if (wide.empty())
+        return std::string();
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], size,
+                            nullptr, nullptr);
+    return utf8;
+}
+
+std::string AnsiPath(const std::string& path)
+{
+    const std::wstring wide = Wide(path);
+    if (wide.empty())
+        return std::string();
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
+                                         static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                         nullptr);
+    std::string ansi(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
+                            static_cast<int>(wide.size()), &ansi[0], size, nullptr, nullptr);
+    return ansi;
+}
+
+bool AnsiHolds(const std::string& path)
+{
+    return CodePageHolds(GetACP(), path);
+}
+
+// Past MAX_PATH, Windows takes a path only in its "\\?\" form, which must be a full path with
+// backslashes alone.
+std::wstring WidePath(const std::string& path)
+{
+    std::wstring wide = Wide(path);
+    if (wide.size() < MAX_PATH - 12 || wide.compare(0, 4, L"\\\\?\\") == 0)
+        return wide;
+    std::replace(wide.begin(), wide.end(), L'/', L'\\');
+    const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return wide;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), size, &full[0], nullptr);
+    full.resize(length < size ? length : 0);
+    if (full.empty())
+        return wide;
+    if (full.compare(0, 2, L"\\\\") == 0)
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
 std::string ThisProgram()
 {
-    char path[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, path, sizeof path);
-    return path;
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            return Utf8(path);
+        }
+        path.resize(path.size() * 2);
+    }
 }
 
 std::string FolderOf(const std::string& path)
@@ -40,20 +118,32 @@ std::string BesideModule(const std::string& dll, const char* extension)
 
 std::string FullPath(const std::string& path)
 {
-    char full[MAX_PATH] = "";
-    const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-    return length > 0 && length < sizeof full ? std::string(full) : path;
+    const std::wstring wide = Wide(path);
+    const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return path;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), size, &full[0], nullptr);
+    if (length == 0 || length >= size)
+        return path;
+    full.resize(length);
+    return Utf8(full);
 }
 
 bool IsFolder(const std::string& path)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool Exists(const std::string& path)
 {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool CopyOneFile(const std::string& from, const std::string& to)
+{
+    return CopyFileW(WidePath(from).c_str(), WidePath(to).c_str(), FALSE) != 0;
 }
 
 // ReadFileBytes: at most limit bytes of the file into bytes. Returns 0 or the error.
@@ -62,7 +152,7 @@ DWORD ReadFileBytes(const std::string& path, std::string& bytes, DWORD limit)
     bytes.clear();
     if (IsFolder(path))
         return ERROR_DIRECTORY;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ,
+    HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -85,14 +175,26 @@ DWORD ReadFileBytes(const std::string& path, std::string& bytes, DWORD limit)
     return error;
 }
 
-// The zone list as the plug-in reads it (zones/zone_list_read.h): CR LF delivered as LF,
-// a 0x1A ending the data, nothing past the first 65,535 bytes.
+// The zone list as the plug-in reads it (zones/zone_list_read.h): the same one text-mode read,
+// CR LF delivered as LF, a 0x1A ending the data, nothing past the first 65,535 bytes; only
+// the file is opened by its wide name.
 bool ReadAsPlugInDoes(const std::string& path, std::string& delivered)
 {
     delivered.clear();
-    return varnok::ReadZoneListFile(path.c_str(), [&](const char* data, std::size_t size) {
+    const int fd = _wsopen(WidePath(path).c_str(), _O_RDONLY | _O_TEXT, _SH_DENYNO);
+    if (fd == -1)
+        return false;
+    varnok::ReadZoneListDescriptor(fd, [&](const char* data, std::size_t size) {
         delivered.assign(data, size);
     });
+    return true;
+}
+
+void SayIfNotepadAddedTxt(const std::string& path)
+{
+    const std::string txt = path + ".txt";
+    if (!Exists(path) && Exists(txt) && !IsFolder(txt))
+        Say(Text::kNotepadAddedTxt, {txt, NameOf(path)});
 }
 
 static bool HasWildcard(const std::string& name)
@@ -100,31 +202,29 @@ static bool HasWildcard(const std::string& name)
     return name.find_first_of("*?") != std::string::npos;
 }
 
-// Names in the order a person reads a folder: letters without regard to case.
-static bool NameOrder(const std::string& a, const std::string& b)
-{
-    const int order = lstrcmpiA(a.c_str(), b.c_str());
-    return order != 0 ? order < 0 : a < b;
-}
-
-// The files a pattern ("*.eml", "mail\*") matches, folders left out, in name order.
+// The files a pattern ("*.eml", "mail\*") matches, folders left out, in the order a person
+// reads a folder: letters without regard to case.
 static std::vector<std::string> Matches(const std::string& pattern)
 {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(WidePath(pattern).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
-        return names;
+        return {};
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             names.push_back(found.cFileName);
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
-    std::sort(names.begin(), names.end(), NameOrder);
+    std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
+        const int order = lstrcmpiW(a.c_str(), b.c_str());
+        return order != 0 ? order < 0 : a < b;
+    });
     const std::string folder = FolderOf(pattern);
-    for (std::string& name : names)
-        name.insert(0, folder);
-    return names;
+    std::vector<std::string> paths;
+    for (const std::wstring& name : names)
+        paths.push_back(folder + Utf8(name));
+    return paths;
 }
 
 // ExpandInputs: the message files the arguments name; what names none is said.
@@ -136,14 +236,14 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs, bo
         if (HasWildcard(input)) {
             matched = Matches(input);
             if (matched.empty()) {
-                Say("no file matches " + input);
+                Say(Text::kNoFileMatches, {input});
                 trouble = true;
             }
         } else if (IsFolder(input)) {
             const char last = input.back();
             matched = Matches(input + (last == '\\' || last == '/' ? "*" : "\\*"));
             if (matched.empty()) {
-                Say("the folder " + input + " holds no file");
+                Say(Text::kFolderHoldsNoFile, {input});
                 trouble = true;
             }
         } else {
@@ -154,25 +254,91 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs, bo
     return files;
 }
 
-std::string MakeTemporaryFolder()
+// Whether the plug-in can run from a folder: the ANSI code page holds its path, and the
+// copy's name and its ".rbl" and ".log" fit in what GetModuleFileNameA gives it.
+static bool FitsPlugIn(const std::string& folder, std::size_t room_for_name)
 {
-    char temp[MAX_PATH] = "";
-    GetTempPathA(sizeof temp, temp);
+    return !folder.empty() && AnsiHolds(folder) &&
+           AnsiPath(folder).size() + 1 + room_for_name + 4 < varnok::kModuleNameMax;
+}
+
+static std::string Variable(const wchar_t* name)
+{
+    wchar_t value[MAX_PATH] = L"";
+    const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? Utf8(value) : std::string();
+}
+
+static std::string WithoutLastSeparator(std::string folder)
+{
+    while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/'))
+        folder.pop_back();
+    return folder;
+}
+
+// The user's temporary folder, or its short (8.3) name, or a folder every user may write to.
+static std::string PlugInTemporaryParent(std::size_t room_for_name, std::string& users)
+{
+    wchar_t temp[MAX_PATH + 1] = L"";
+    const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+    users = length > 0 && length <= MAX_PATH ? WithoutLastSeparator(Utf8(temp)) : std::string();
+    if (FitsPlugIn(users, room_for_name))
+        return users;
+    std::vector<std::string> candidates;
+    wchar_t short_name[MAX_PATH] = L"";
+    const DWORD short_length = GetShortPathNameW(temp, short_name, MAX_PATH);
+    if (short_length > 0 && short_length < MAX_PATH)
+        candidates.push_back(WithoutLastSeparator(Utf8(short_name)));
+    for (const wchar_t* name : {L"PUBLIC", L"ProgramData", L"SystemDrive"})
+        candidates.push_back(WithoutLastSeparator(Variable(name)));
+    candidates.push_back("C:\\");
+    for (const std::string& candidate : candidates) {
+        if (FitsPlugIn(candidate, room_for_name) && IsFolder(candidate))
+            return candidate;
+    }
+    return std::string();
+}
+
+std::string MakeTemporaryFolder(std::size_t room_for_name)
+{
+    std::string users;
+    const std::string parent = PlugInTemporaryParent(room_for_name, users);
+    if (parent.empty()) {
+        Say(Text::kNoTemporaryFolder, {users, std::to_string(GetACP())});
+        return std::string();
+    }
+    const std::string separator = parent.back() == '\\' ? "" : "\\";
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
-        std::string folder = std::string(temp) + "varnok-try-" +
+        std::string folder = parent + separator + "varnok-try-" +
                              std::to_string(GetCurrentProcessId()) + "-" +
                              std::to_string(GetTickCount() + attempt);
-        if (CreateDirectoryA(folder.c_str(), nullptr))
+        if (CreateDirectoryW(WidePath(folder).c_str(), nullptr)) {
+            if (parent != users)
+                Say(Text::kTemporaryFolderElsewhere, {users, std::to_string(GetACP()), folder});
             return folder;
+        }
     }
-    return "";
+    Say(Text::kCannotMakeTemporaryFolder, {parent, ErrorText(GetLastError())});
+    return std::string();
 }
 
 bool RemoveFolder(const std::string& folder)
 {
+    for (const std::string& file : Matches(folder + "\\*")) {
+        // A file that stays is named below, with the folder that then stays too.
+        DeleteFileW(WidePath(file).c_str());
+    }
+    if (RemoveDirectoryW(WidePath(folder).c_str()))
+        return true;
+    const std::string error = ErrorText(GetLastError());
+    std::string left;
     for (const std::string& file : Matches(folder + "\\*"))
-        DeleteFileA(file.c_str());
-    return RemoveDirectoryA(folder.c_str()) != 0;
+        left += (left.empty() ? "" : Message(CurrentLanguage, Text::kListSeparator)) + NameOf(file);
+    if (left.empty())
+        Say(Text::kTemporaryFolderLeft, {folder, error});
+    else
+        Say(Text::kTemporaryFilesLeft, {folder, error, left});
+    return false;
 }
 
 }  // namespace varnok_try

@@ -1,5 +1,9 @@
 // varnok-try's files and paths: the program's own folder, the plug-in's zone list and log
-// beside it, whole files read, wildcards and folders expanded, the temporary folder.
+// beside it, whole files read, wildcards and folders expanded, the temporary folder. Paths
+// are UTF-8 inside the tool and every file function here calls Windows' wide (W) functions,
+// so a name of any characters works and a path may be longer than MAX_PATH. The plug-in
+// itself reads its paths through the ANSI functions: the temporary folder its copy runs
+// from is one whose path the ANSI code page holds.
 #pragma once
 
 #include <windows.h>
@@ -9,12 +13,21 @@
 
 namespace varnok_try {
 
+std::wstring Wide(const std::string& utf8);     // UTF-8 to UTF-16
+std::string Utf8(const std::wstring& wide);     // UTF-16 to UTF-8
+std::string AnsiPath(const std::string& path);  // in the ANSI code page, for the A functions
+bool AnsiHolds(const std::string& path);        // the ANSI code page holds every character
+
+// WidePath: the path for a W function; one longer than MAX_PATH gets its "\\?\" form.
+std::wstring WidePath(const std::string& path);
+
 std::string ThisProgram();                      // this program's full path
 std::string FolderOf(const std::string& path);  // with its last separator; "" when none
 std::string NameOf(const std::string& path);    // after the last separator
 std::string FullPath(const std::string& path);
 bool IsFolder(const std::string& path);
 bool Exists(const std::string& path);
+bool CopyOneFile(const std::string& from, const std::string& to);  // false: GetLastError says
 
 // BesideModule: the path the plug-in derives from its module path dll with the extension
 // (".rbl", ".log"), cut where GetModuleFileNameA cuts it.
@@ -26,14 +39,21 @@ DWORD ReadFileBytes(const std::string& path, std::string& bytes, DWORD limit = 0
 // ReadAsPlugInDoes: the zone list's bytes as the plug-in's text-mode read delivers them.
 bool ReadAsPlugInDoes(const std::string& path, std::string& delivered);
 
+// SayIfNotepadAddedTxt: when path is missing and path + ".txt" exists, says that Notepad
+// added ".txt" and how to rename the file.
+void SayIfNotepadAddedTxt(const std::string& path);
+
 // ExpandInputs: the message files the arguments name (files, folders, wildcards); what names
 // none is said, and sets trouble.
 std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs, bool& trouble);
 
-// MakeTemporaryFolder: a new folder in the user's temporary folder; "" when none was made.
-std::string MakeTemporaryFolder();
+// MakeTemporaryFolder: a new folder for the plug-in's copy, in the user's temporary folder
+// when the ANSI code page holds its path, else in one it holds (which is said); "" when none
+// was made.
+std::string MakeTemporaryFolder(std::size_t room_for_name);
 
-// RemoveFolder: the folder and the files in it. Returns false when the folder is still there.
+// RemoveFolder: the folder and the files in it. Returns false, having said what is left
+// behind and where, when the folder is still there.
 bool RemoveFolder(const std::string& folder);
 
 }  // namespace varnok_try

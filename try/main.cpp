@@ -1,17 +1,20 @@
 // varnok-try: the user's dry run of varnok.dll on saved messages, and the doctor of its zone
-// list and of the resolver the lists are asked through.
+// list and of the DNS server the lists are asked through.
 //
 // The dry run loads a copy of the DLL, in a temporary folder with a copy of its zone list, so
 // that the varnok.log a running mail client writes is never emptied. The copy is loaded in a
 // second run of this program, which ends before the folder is removed: the plug-in never
 // closes its log, and an open file cannot be deleted. Everything said is in plain words for a
-// person; the lines "zone <name>: <verdict>" and the header lines are also read by scripts.
-// This file reads the command line and runs the job it asks for; each job has a file of its
-// own beside it, and what needs no Windows lives in the portable files.
+// person, in Windows' display language (Japanese or English; --lang chooses); the lines
+// "zone <name>: <verdict>" and the header lines are read by scripts too, and are the same in
+// both. Started in a console of its own (a double-click, files dropped on it), it waits for
+// Enter before that console closes. This file reads the command line and runs the job it
+// asks for; each job has a file of its own beside it, and what needs no Windows lives in the
+// portable files.
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "try/doctor.h"
 #include "try/dry_run.h"
@@ -21,91 +24,99 @@
 
 using namespace varnok_try;
 
-static const char kHelp[] =
-    "varnok-try: try varnok.dll on saved messages before you install it, and check\n"
-    "your zone list and the resolver the lists are asked through.\n"
-    "\n"
-    "  varnok-try MESSAGE...      what the plug-in adds to each message, and why\n"
-    "  varnok-try --zones [FILE]  check each line of the zone list (default: the\n"
-    "                             varnok.rbl beside varnok.dll), then ask each list\n"
-    "                             whether it answers honestly through your resolver\n"
-    "\n"
-    "A MESSAGE is a message saved with its full header, a folder (each file in it)\n"
-    "or a name with * or ?. The plug-in runs from a copy in a temporary folder, so\n"
-    "the mail client's own varnok.log is left alone.\n"
-    "\n"
-    "  --dll PATH   the varnok.dll to try (default: the one beside varnok-try.exe)\n"
-    "  --raw        pass messages as they are; without it, a file whose lines end in\n"
-    "               LF alone is passed with CR LF, as the mail client hands it over\n"
-    "  --log        also show the log the plug-in wrote\n"
-    "  --offline    with --zones: read the list only, ask no list anything\n"
-    "  --help       show this text\n"
-    "\n"
-    "Both make real DNS lookups through your resolver, as the plug-in does.\n"
-    "Exit status: 0 all is well; 1 something needs your attention (said above);\n"
-    "2 the command was not understood.\n";
-
-
-static int UsageError(const std::string& what)
+static int UsageError(Text error, const std::vector<std::string>& arguments)
 {
-    Say(Text::kUsageError, {what});
+    Say(error, arguments);
     Say(Text::kUsageHint);
     return 2;
 }
 
-// Returns -1 when the options are good, else the exit status to end with at once. Options
-// may stand anywhere before a "--"; with --zones, the one other argument is the zone list.
-static int ParseOptions(int argc, char** argv, Options& options)
+// The language of the run: --lang, else Windows' display language. Where the output's code
+// page cannot hold Japanese (output sent to a file in code page 437, say), one English line
+// says so and the run goes on in English.
+static Language ChooseLanguage(LanguageChoice choice)
 {
-    bool options_end = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (options_end || argument.compare(0, 2, "--") != 0) {
-            options.Inputs.push_back(argument);
-        } else if (argument == "--") {
-            options_end = true;
-        } else if (argument == "--help") {
-            std::fputs(kHelp, stdout);
-            return 0;
-        } else if (argument == "--zones") {
-            options.Zones = true;
-        } else if (argument == "--raw") {
-            options.Raw = true;
-        } else if (argument == "--log") {
-            options.Log = true;
-        } else if (argument == "--offline") {
-            options.Offline = true;
-        } else if (argument == "--dll" || argument == kRunCopyOption) {
-            if (i + 1 == argc)
-                return UsageError(argument + " wants a path after it");
-            (argument == "--dll" ? options.Dll : options.RunCopy) = argv[++i];
-        } else {
-            return UsageError("unknown option " + argument);
-        }
+    Language language = choice == LanguageChoice::kJapanese ? Language::kJapanese
+                        : choice == LanguageChoice::kEnglish ? Language::kEnglish
+                        : PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE
+                            ? Language::kJapanese
+                            : Language::kEnglish;
+    const UINT code_page = OutputCodePage();
+    if (language == Language::kJapanese && code_page != 0 &&
+        !CodePageHolds(code_page, Template(Language::kJapanese, Text::kHelp))) {
+        Say(Message(Language::kEnglish, Text::kNoJapaneseInCodePage,
+                    {std::to_string(code_page)}));
+        language = Language::kEnglish;
     }
-    if (options.Zones) {
-        if (options.Inputs.size() > 1)
-            return UsageError("--zones takes one zone list; messages go without it");
-        if (!options.Inputs.empty())
-            options.ZoneFile = options.Inputs[0];
-        options.Inputs.clear();
-    }
-    if (options.Offline && !options.Zones)
-        return UsageError("--offline goes with --zones");
-    if (!options.Zones && options.Inputs.empty())
-        return UsageError("name the messages to try, or give --zones");
-    return -1;
+    return language;
 }
 
-int main(int argc, char** argv)
+// A zone list that is a saved message: its header's text would go to the DNS server as
+// zone names. Refused before anything is looked up.
+static bool IsMessageGivenAsZoneList(const std::string& path)
+{
+    std::string head;
+    if (path.empty() || ReadFileBytes(path, head, 4096) != 0 || !LooksLikeMessageHeader(head))
+        return false;
+    Say(Text::kZoneListIsMessage, {path});
+    return true;
+}
+
+static int Run(const std::vector<std::string>& arguments)
 {
     Options options;
-    const int status = ParseOptions(argc, argv, options);
-    if (status >= 0)
-        return status;
+    const Parsed parsed = ParseArguments(arguments, options);
+    CurrentLanguage = ChooseLanguage(options.Lang);
+    if (parsed.Outcome == Parsed::kHelp) {
+        Say(Text::kHelp);
+        return 0;
+    }
+    if (parsed.Outcome == Parsed::kUsageError)
+        return UsageError(parsed.Error, parsed.Arguments);
+    if (parsed.Outcome == Parsed::kNoArguments) {
+        // A double-click: the zone doctor on the list beside the plug-in is what is wanted.
+        if (!ConsoleIsOwn())
+            return UsageError(Text::kUsageNoJob, {});
+        options.Zones = true;
+    }
     if (!options.RunCopy.empty())
         return RunCopy(options);
-    const std::string dll = FullPath(!options.Dll.empty() ? options.Dll
-                                                          : FolderOf(ThisProgram()) + "varnok.dll");
-    return options.Zones ? RunZones(options, dll) : RunDry(options, dll);
+
+    std::string dll = FullPath(!options.Dll.empty() ? options.Dll
+                                                    : FolderOf(ThisProgram()) + "varnok.dll");
+    if (IsFolder(dll))
+        dll += (dll.back() == '\\' || dll.back() == '/' ? "" : "\\") + std::string("varnok.dll");
+    if (options.Zones) {
+        if (IsMessageGivenAsZoneList(options.ZoneFile))
+            return 1;
+        return RunZones(options, dll);
+    }
+    // An argument that is an IPv4 address and no file of that name asks for the address check.
+    for (auto input = options.Inputs.begin(); input != options.Inputs.end();) {
+        if (LooksLikeIPv4(*input) && !Exists(*input)) {
+            options.Addresses.push_back(*input);
+            input = options.Inputs.erase(input);
+        } else {
+            ++input;
+        }
+    }
+    // The address check of options.Addresses goes here, as RunAddressCheck(options, dll), once
+    // try/address_check.h is in; until then an address is tried as a message's file name.
+    options.Inputs.insert(options.Inputs.end(), options.Addresses.begin(),
+                          options.Addresses.end());
+    options.Addresses.clear();
+    return RunDry(options, dll);
+}
+
+int wmain(int argc, wchar_t** argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(Utf8(argv[i]));
+    const int status = Run(arguments);
+    // The second run shares the first one's console, which stays open: it never waits.
+    const bool second_run = arguments.size() > 1 && arguments[0] == kRunCopyOption;
+    if (!second_run && ConsoleIsOwn())
+        WaitForEnter();
+    return status;
 }

@@ -1,5 +1,8 @@
 // varnok-try's one way out: a line for the person at the console, and Windows' own words for
-// an error. Every line the tool prints goes through Say.
+// an error. Every line the tool prints goes through Say. Texts are UTF-8 inside the tool; a
+// console gets them through WriteConsoleW, right in any code page; output sent to a file or
+// a pipe is written in the console's output code page, or the OEM code page when there is
+// no console, as cmd's own commands write, with CR LF line ends.
 #pragma once
 
 #include <windows.h>
@@ -17,10 +20,24 @@ extern Language CurrentLanguage;
 // Say: the catalog's text in the current language, its placeholders filled from arguments.
 void Say(Text text, const std::vector<std::string>& arguments = {});
 
-// Say: one line, with its line end, written out at once.
+// Say: one line (or several, parted by '\n'), with its line end, written out at once.
 void Say(const std::string& line);
 
-// ErrorText: "error N: what Windows says of it", on one line.
+// OutputCodePage: the code page redirected output is written in; 0 when it goes to a console.
+UINT OutputCodePage();
+
+// CodePageHolds: whether text converts to the code page with no character lost.
+bool CodePageHolds(UINT code_page, const std::string& text);
+
+// ConsoleIsOwn: this program started in a console of its own (a double-click, or files
+// dropped on it), which closes as soon as it ends; false when run from a prompt or with its
+// input or output redirected.
+bool ConsoleIsOwn();
+
+// WaitForEnter: asks to press Enter, and waits for it.
+void WaitForEnter();
+
+// ErrorText: "error N: what Windows says of it", on one line, in Windows' own language.
 std::string ErrorText(DWORD error);
 
 }  // namespace varnok_try

@@ -16,6 +16,18 @@
 
 namespace varnok {
 
+// ReadZoneListDescriptor: reads the open text-mode descriptor fd once, calls on_read(data,
+// size) with what the read delivered when it delivered anything, and closes fd.
+template <class OnRead>
+void ReadZoneListDescriptor(int fd, OnRead&& on_read)
+{
+    std::vector<char> data(kZoneListReadMax);
+    const int delivered = _read(fd, data.data(), kZoneListReadMax);
+    if (delivered > 0)
+        on_read(static_cast<const char*>(data.data()), static_cast<std::size_t>(delivered));
+    _close(fd);
+}
+
 // ReadZoneListFile: opens the file at path, reads it once, calls on_read(data, size) with
 // what the read delivered when it delivered anything, and closes the file. Returns false,
 // having called nothing, when the file cannot be opened.
@@ -25,11 +37,7 @@ bool ReadZoneListFile(const char* path, OnRead&& on_read)
     const int fd = _sopen(path, _O_RDONLY | _O_TEXT, _SH_DENYNO);
     if (fd == -1)
         return false;
-    std::vector<char> data(kZoneListReadMax);
-    const int delivered = _read(fd, data.data(), kZoneListReadMax);
-    if (delivered > 0)
-        on_read(static_cast<const char*>(data.data()), static_cast<std::size_t>(delivered));
-    _close(fd);
+    ReadZoneListDescriptor(fd, on_read);
     return true;
 }
 

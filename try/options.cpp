@@ -1,0 +1,169 @@
+// The reading of varnok-try's command line, and the guesses it makes about an argument.
+#include "try/options.h"
+
+#include <cctype>
+#include <cstddef>
+
+namespace varnok_try {
+
+static std::string Lowered(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool IsHelpRequest(const std::string& argument)
+{
+    const std::string word = Lowered(argument);
+    return word == "--help" || word == "/?" || word == "-?" || word == "-h" || word == "/h" ||
+           word == "/help";
+}
+
+// An argument that starts an option: it then never serves as --zones' file.
+static bool IsOption(const std::string& argument)
+{
+    return argument.compare(0, 2, "--") == 0 || IsHelpRequest(argument);
+}
+
+static Parsed Refused(Text error, std::vector<std::string> arguments = {})
+{
+    Parsed parsed;
+    parsed.Outcome = Parsed::kUsageError;
+    parsed.Error = error;
+    parsed.Arguments = std::move(arguments);
+    return parsed;
+}
+
+Parsed ParseArguments(const std::vector<std::string>& arguments, Options& options)
+{
+    if (arguments.empty()) {
+        Parsed parsed;
+        parsed.Outcome = Parsed::kNoArguments;
+        return parsed;
+    }
+    bool options_end = false;
+    bool help = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const bool has_next = i + 1 < arguments.size();
+        if (options_end || !IsOption(argument)) {
+            options.Inputs.push_back(argument);
+        } else if (argument == "--") {
+            options_end = true;
+        } else if (IsHelpRequest(argument)) {
+            help = true;
+        } else if (argument == "--zones") {
+            options.Zones = true;
+            // Only the argument right after it is the zone list: "MESSAGE --zones" must
+            // never read the message as one.
+            if (has_next && !IsOption(arguments[i + 1]))
+                options.ZoneFile = arguments[++i];
+        } else if (argument == "--raw") {
+            options.Raw = true;
+        } else if (argument == "--log") {
+            options.Log = true;
+        } else if (argument == "--offline") {
+            options.Offline = true;
+        } else if (argument == "--dll" || argument == "--zone" || argument == "--lang" ||
+                   argument == kRunCopyOption) {
+            if (!has_next)
+                return Refused(Text::kUsageWantsValue, {argument});
+            const std::string& value = arguments[++i];
+            if (argument == "--dll") {
+                options.Dll = value;
+            } else if (argument == "--zone") {
+                options.ZoneNames.push_back(value);
+            } else if (argument == kRunCopyOption) {
+                options.RunCopy = value;
+            } else if (Lowered(value) == "ja") {
+                options.Lang = LanguageChoice::kJapanese;
+            } else if (Lowered(value) == "en") {
+                options.Lang = LanguageChoice::kEnglish;
+            } else {
+                return Refused(Text::kUsageBadLanguage, {value});
+            }
+        } else {
+            return Refused(Text::kUsageUnknownOption, {argument});
+        }
+    }
+    Parsed parsed;
+    if (help) {
+        parsed.Outcome = Parsed::kHelp;
+        return parsed;
+    }
+    if (options.Zones && !options.Inputs.empty())
+        return Refused(Text::kUsageZonesWithMessages, {options.Inputs[0]});
+    if (options.Zones && !options.ZoneFile.empty() && !options.ZoneNames.empty())
+        return Refused(Text::kUsageZonesFileAndNames, {options.ZoneFile});
+    if (options.Offline && !options.Zones)
+        return Refused(Text::kUsageOfflineAlone);
+    if (!options.Zones && options.Inputs.empty() && options.RunCopy.empty())
+        return Refused(Text::kUsageNoJob);
+    return parsed;
+}
+
+bool LooksLikeIPv4(const std::string& argument)
+{
+    int parts = 0;
+    std::size_t i = 0;
+    while (i < argument.size()) {
+        std::size_t digits = 0;
+        unsigned value = 0;
+        for (; i < argument.size() && std::isdigit(static_cast<unsigned char>(argument[i]));
+             ++i, ++digits)
+            value = value * 10 + static_cast<unsigned>(argument[i] - '0');
+        if (digits == 0 || digits > 3 || value > 255)
+            return false;
+        ++parts;
+        if (i == argument.size())
+            break;
+        if (argument[i] != '.' || parts == 4)
+            return false;
+        ++i;
+        if (i == argument.size())
+            return false;
+    }
+    return parts == 4;
+}
+
+// A header field's first line: a name of letters, digits and '-', a colon, then a blank or
+// the line's end. A zone name never holds a colon, and a URL's colon has "//" after it.
+static bool IsHeaderField(const std::string& line)
+{
+    std::size_t i = 0;
+    while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '-'))
+        ++i;
+    if (i == 0 || i == line.size() || line[i] != ':')
+        return false;
+    return i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t';
+}
+
+bool LooksLikeMessageHeader(const std::string& bytes)
+{
+    constexpr int kLinesLooked = 10;    // a message header shows itself in its first lines
+    int looked = 0, fields = 0;
+    bool first = true;
+    std::size_t start = 0;
+    while (start < bytes.size() && looked < kLinesLooked) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        // Blank lines, comments and a field's folded lines say nothing either way.
+        if (line.empty() || line[0] == '#' || line[0] == ' ' || line[0] == '\t')
+            continue;
+        const bool field = IsHeaderField(line);
+        if (first && !field && line.compare(0, 5, "From ") != 0)
+            return false;
+        first = false;
+        fields += field;
+        ++looked;
+    }
+    return fields >= 2;
+}
+
+}  // namespace varnok_try
