@@ -44,6 +44,7 @@ Parsed ParseArguments(const std::vector<std::string>& arguments, Options& option
     }
     bool options_end = false;
     bool help = false;
+    Parsed mistake;                 // the first mistake; a request for the help wins over it
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const bool has_next = i + 1 < arguments.size();
@@ -67,8 +68,11 @@ Parsed ParseArguments(const std::vector<std::string>& arguments, Options& option
             options.Offline = true;
         } else if (argument == "--dll" || argument == "--zone" || argument == "--lang" ||
                    argument == kRunCopyOption) {
-            if (!has_next)
-                return Refused(Text::kUsageWantsValue, {argument});
+            if (!has_next) {
+                if (mistake.Outcome == Parsed::kRun)
+                    mistake = Refused(Text::kUsageWantsValue, {argument});
+                break;
+            }
             const std::string& value = arguments[++i];
             if (argument == "--dll") {
                 options.Dll = value;
@@ -80,11 +84,11 @@ Parsed ParseArguments(const std::vector<std::string>& arguments, Options& option
                 options.Lang = LanguageChoice::kJapanese;
             } else if (Lowered(value) == "en") {
                 options.Lang = LanguageChoice::kEnglish;
-            } else {
-                return Refused(Text::kUsageBadLanguage, {value});
+            } else if (mistake.Outcome == Parsed::kRun) {
+                mistake = Refused(Text::kUsageBadLanguage, {value});
             }
-        } else {
-            return Refused(Text::kUsageUnknownOption, {argument});
+        } else if (mistake.Outcome == Parsed::kRun) {
+            mistake = Refused(Text::kUsageUnknownOption, {argument});
         }
     }
     Parsed parsed;
@@ -92,6 +96,8 @@ Parsed ParseArguments(const std::vector<std::string>& arguments, Options& option
         parsed.Outcome = Parsed::kHelp;
         return parsed;
     }
+    if (mistake.Outcome != Parsed::kRun)
+        return mistake;
     if (options.Zones && !options.Inputs.empty())
         return Refused(Text::kUsageZonesWithMessages, {options.Inputs[0]});
     if (options.Zones && !options.ZoneFile.empty() && !options.ZoneNames.empty())

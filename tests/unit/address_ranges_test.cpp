@@ -1,0 +1,45 @@
+// The ranges no public blacklist lists, at their edges, and the mark each carries.
+#include "try/address_ranges.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using varnok_try::AddressRange;
+using varnok_try::RangeOf;
+
+TEST(AddressRanges, EdgesOfEachRange)
+{
+    struct Case {
+        const char* Address;
+        AddressRange Want;
+    };
+    const Case cases[] = {
+        {"9.255.255.255", AddressRange::kPublic},    {"10.0.0.0", AddressRange::kPrivate},
+        {"10.255.255.255", AddressRange::kPrivate},  {"11.0.0.0", AddressRange::kPublic},
+        {"172.15.255.255", AddressRange::kPublic},   {"172.16.0.0", AddressRange::kPrivate},
+        {"172.31.255.255", AddressRange::kPrivate},  {"172.32.0.0", AddressRange::kPublic},
+        {"192.167.255.255", AddressRange::kPublic},  {"192.168.0.1", AddressRange::kPrivate},
+        {"192.169.0.0", AddressRange::kPublic},      {"100.63.255.255", AddressRange::kPublic},
+        {"100.64.0.0", AddressRange::kShared},       {"100.127.255.255", AddressRange::kShared},
+        {"100.128.0.0", AddressRange::kPublic},      {"169.254.0.1", AddressRange::kLinkLocal},
+        {"169.255.0.1", AddressRange::kPublic},      {"127.0.0.2", AddressRange::kLoopback},
+        {"126.255.255.255", AddressRange::kPublic},  {"192.0.2.25", AddressRange::kPublic},
+        {"10.0.0", AddressRange::kPublic},           {"10.0.0.256", AddressRange::kPublic},
+        {"10.0.0.1x", AddressRange::kPublic},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(static_cast<int>(RangeOf(c.Address)), static_cast<int>(c.Want)) << c.Address;
+}
+
+TEST(AddressRanges, EachRangeButPublicHasAMark)
+{
+    using varnok_try::RangeMark;
+    using varnok_try::Text;
+    EXPECT_EQ(RangeMark(AddressRange::kPublic), Text::kCount);
+    for (const AddressRange range : {AddressRange::kPrivate, AddressRange::kShared,
+                                     AddressRange::kLinkLocal, AddressRange::kLoopback})
+        EXPECT_NE(RangeMark(range), Text::kCount);
+}
+
+}  // namespace

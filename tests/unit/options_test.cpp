@@ -1,0 +1,148 @@
+// varnok-try's command line: what each way of typing it comes to, and the guesses it makes
+// about an argument (an IPv4 address; a saved message given as a zone list).
+#include "try/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using varnok_try::LanguageChoice;
+using varnok_try::Options;
+using varnok_try::Parsed;
+using varnok_try::ParseArguments;
+using varnok_try::Text;
+
+// What a command line came to, written out so that a failure shows it whole.
+std::string Outcome(const std::vector<std::string>& arguments)
+{
+    Options options;
+    const Parsed parsed = ParseArguments(arguments, options);
+    switch (parsed.Outcome) {
+    case Parsed::kHelp:
+        return "help";
+    case Parsed::kNoArguments:
+        return "no arguments";
+    case Parsed::kUsageError: {
+        std::string said = "error " + std::to_string(static_cast<int>(parsed.Error));
+        for (const std::string& argument : parsed.Arguments)
+            said += " [" + argument + "]";
+        return said;
+    }
+    case Parsed::kRun:
+        break;
+    }
+    std::string said = options.Zones ? "zones[" + options.ZoneFile + "]" : "dry";
+    for (const std::string& input : options.Inputs)
+        said += " " + input;
+    for (const std::string& zone : options.ZoneNames)
+        said += " zone=" + zone;
+    if (!options.Dll.empty())
+        said += " dll=" + options.Dll;
+    if (options.Lang != LanguageChoice::kWindows)
+        said += options.Lang == LanguageChoice::kJapanese ? " ja" : " en";
+    if (options.Offline)
+        said += " offline";
+    if (options.Raw)
+        said += " raw";
+    if (options.Log)
+        said += " log";
+    return said;
+}
+
+std::string Error(Text text, const std::string& argument = "")
+{
+    return "error " + std::to_string(static_cast<int>(text)) +
+           (argument.empty() ? "" : " [" + argument + "]");
+}
+
+TEST(CommandLine, EachWayOfTypingIt)
+{
+    struct Case {
+        const char* Label;
+        std::vector<std::string> Arguments;
+        std::string Want;
+    };
+    const Case cases[] = {
+        {"nothing", {}, "no arguments"},
+        {"messages", {"a.eml", "mail\\*.eml"}, "dry a.eml mail\\*.eml"},
+        {"help, as Windows users type it", {"/?"}, "help"},
+        {"help, dash question mark", {"-?"}, "help"},
+        {"help, -h", {"-h"}, "help"},
+        {"help, /HELP in capitals", {"/HELP"}, "help"},
+        {"help wins over a mistake after it", {"--help", "--frobnicate"}, "help"},
+        {"the doctor on the list beside the DLL", {"--zones"}, "zones[]"},
+        {"the doctor on a named list", {"--zones", "my.rbl"}, "zones[my.rbl]"},
+        {"--zones takes the argument after it only", {"--zones", "my.rbl", "--offline"},
+         "zones[my.rbl] offline"},
+        {"an option after --zones is no zone list", {"--zones", "--offline"}, "zones[] offline"},
+        {"a message before --zones is never the zone list", {"test-listed.eml", "--zones"},
+         Error(Text::kUsageZonesWithMessages, "test-listed.eml")},
+        {"two files after --zones", {"--zones", "a.rbl", "m.eml"},
+         Error(Text::kUsageZonesWithMessages, "m.eml")},
+        {"zones in order", {"--zone", "b.test", "--zone", "a.test", "m.eml"},
+         "dry m.eml zone=b.test zone=a.test"},
+        {"--zone with --zones", {"--zones", "--zone", "a.test"}, "zones[] zone=a.test"},
+        {"--zone beside a named list", {"--zones", "my.rbl", "--zone", "a.test"},
+         Error(Text::kUsageZonesFileAndNames, "my.rbl")},
+        {"a folder as the DLL", {"--dll", "C:\\Varnok", "m.eml"}, "dry m.eml dll=C:\\Varnok"},
+        {"--dll wants its path", {"m.eml", "--dll"}, Error(Text::kUsageWantsValue, "--dll")},
+        {"--lang ja", {"--lang", "ja", "--zones"}, "zones[] ja"},
+        {"--lang EN", {"--lang", "EN", "m.eml"}, "dry m.eml en"},
+        {"--lang of another language", {"--lang", "de", "m.eml"},
+         Error(Text::kUsageBadLanguage, "de")},
+        {"--offline alone", {"--offline", "m.eml"}, Error(Text::kUsageOfflineAlone)},
+        {"an unknown option", {"--frobnicate", "m.eml"},
+         Error(Text::kUsageUnknownOption, "--frobnicate")},
+        {"options only", {"--raw", "--log"}, Error(Text::kUsageNoJob)},
+        {"after --, a name like an option is a message", {"--raw", "--", "--zones", "-h"},
+         "dry --zones -h raw"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Outcome(c.Arguments), c.Want) << c.Label;
+}
+
+TEST(CommandLine, IPv4Addresses)
+{
+    struct Case {
+        const char* Argument;
+        bool Want;
+    };
+    const Case cases[] = {
+        {"192.0.2.25", true},   {"0.0.0.0", true},     {"255.255.255.255", true},
+        {"256.0.0.1", false},   {"1.2.3", false},      {"1.2.3.4.5", false},
+        {"1.2.3.", false},      {".1.2.3", false},     {"1..2.3", false},
+        {"1.2.3.4x", false},    {"0001.2.3.4", false}, {"m.eml", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(varnok_try::LooksLikeIPv4(c.Argument), c.Want) << c.Argument;
+}
+
+TEST(CommandLine, SavedMessageGivenAsZoneList)
+{
+    struct Case {
+        const char* Label;
+        std::string Bytes;
+        bool Want;
+    };
+    const Case cases[] = {
+        {"a saved message", "Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody\r\n",
+         true},
+        {"folded first field", "Received: from a\r\n\tby b\r\nFrom: x@y\r\n", true},
+        {"an mbox file", "From x@y Thu Dec 24 10:00:00 2026\nReturn-Path: <x@y>\nTo: z@y\n",
+         true},
+        {"fields after comments and blank lines", "\r\n# saved\r\nFrom: x\r\nTo: y\r\n", true},
+        {"a zone list", "# my lists\r\nbl.test\r\nzen.test\r\n", false},
+        {"a zone list with a URL", "http://bl.test/\r\nhttps: //x\r\n", false},
+        {"one field alone", "Subject: x\r\n", false},
+        {"zones first, a field later", "bl.test\r\nFrom: x\r\nTo: y\r\n", false},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(varnok_try::LooksLikeMessageHeader(c.Bytes), c.Want) << c.Label;
+}
+
+}  // namespace
