@@ -22,6 +22,18 @@ def run_try(args, cwd=None, program="varnok-try"):
     return run.returncode, run.output.replace("\r\n", "\n").rstrip("\n").split("\n")
 
 
+def untimed(lines):
+    """The lines without each message's time and lookup count, which vary, nor the totals of
+    a run of several messages."""
+    lines = [l for l in lines if not l.startswith("  the check took ")]
+    totals = [i for i, l in enumerate(lines) if l.startswith("totals: ")]
+    return lines[:totals[0]] if totals else lines
+
+
+MARKED = ["  (marked: no public list lists such an address, a list's test entry 127.0.0.2",
+          "  aside; the plug-in asks for it all the same)"]
+
+
 def verdict_lines(lines):
     return [l for l in lines if l.startswith("zone ")]
 
@@ -135,12 +147,12 @@ class DryRunTest(TryTestCase):
             "X-Varnok-HitCount: 4",
             "X-Varnok-HitFlag: 1",
         ])
-        self.assertEqual(lines[:start], [
+        self.assertEqual(untimed(lines[:start]), [
             "plug-in: %s, zone list %s (run from a copy)"
             % (harness.winpath(folder.dll), harness.winpath(folder.rbl_path)),
             "zones read: 5 (varnok-try --zones says which, and whether each answers honestly)",
             "message: " + message,
-            "  addresses checked: 127.0.0.2",
+            "  addresses checked: 127.0.0.2 (loopback)", *MARKED,
             "  header: 2 lines, ended by the empty line after it; the body is not read",
         ])
 
@@ -149,7 +161,7 @@ class DryRunTest(TryTestCase):
         clean = folder.message("clean.eml", b"Received: from b [192.0.2.9]\r\n\r\n")
         status, lines = self.dry_run(folder, [folder.message("listed.eml", LISTED), clean])
         self.assertEqual(status, 0)
-        self.assertEqual(lines[lines.index("message: " + clean) + 1:],
+        self.assertEqual(untimed(lines)[untimed(lines).index("message: " + clean) + 1:],
                          ["  addresses checked: 192.0.2.9",
                           "  header: 1 line, ended by the empty line after it; the body is "
                           "not read",
@@ -163,19 +175,22 @@ class DryRunTest(TryTestCase):
         lf = folder.message("lf.eml", text.replace(b"\r\n", b"\n"))
         status, lines = self.dry_run(folder, [crlf, lf])
         self.assertEqual(status, 0)
+        lines = [l for l in untimed(lines) if l not in MARKED]
         second = lines.index("message: " + lf)
         self.assertEqual(lines[second + 1], "  passed with CR LF: 5 lines end in LF "
                          "alone, as a saved file may have them; the mail client hands the "
                          "plug-in CR LF (--raw passes the file as it is)")
         first = lines[lines.index("message: " + crlf) + 1:second]
         self.assertEqual(lines[second + 2:], first)
-        self.assertEqual(first[0], "  addresses checked: 10.20.30.40 (2 times), 203.0.113.7")
+        self.assertEqual(first[0], "  addresses checked: 10.20.30.40 (private network, 2 times), "
+                         "203.0.113.7")
 
         # As it is, the LF file has no header end: its body is scanned, and the body's
         # address is checked too.
         status, lines = self.dry_run(folder, [lf], ["--raw", "--log"])
         self.assertIn("  header: no empty line found: the whole file was read as header", lines)
-        self.assertIn("  addresses checked: 10.20.30.40 (2 times), 203.0.113.7, 192.0.2.1", lines)
+        self.assertIn("  addresses checked: 10.20.30.40 (private network, 2 times), 203.0.113.7, "
+                      "192.0.2.1", lines)
         self.assertEqual([l[22:] for l in lines if l.startswith("  20")],
                          ["RBL: bl.test", "RBL: bl2.test", "check: 10.20.30.40",
                           "check: 10.20.30.40", "check: 203.0.113.7", "check: 192.0.2.1"])
