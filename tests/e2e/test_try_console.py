@@ -1,0 +1,306 @@
+"""End-to-end tests of varnok-try at the Windows console, with the real varnok.dll under Wine in
+the DNS sandbox: the ways Windows users ask for the help, --zones taking only the file after
+it, a saved message refused as a zone list, --dll naming a folder, the ".txt" Notepad adds;
+the wait for Enter in a console of its own (a pseudo-terminal is Wine's console: a program
+started on it alone is a double-click, one started by cmd is run from a prompt); file names
+of any characters and paths over 260 characters; the temporary folder the plug-in's ANSI
+paths can hold."""
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import time
+import unittest
+
+import harness
+
+LISTED = b"Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody\r\n"
+PRESS_ENTER = "Press Enter to close this window."
+# A console's control sequences, which Wine's console writes around the text.
+CONTROL = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]|\x1b\][^\x07]*\x07|\r")
+
+
+def run_try(args, cwd=None, env=None, relay=False):
+    """varnok-try with args, its output sent to a file: (exit status, its lines, Wine's trace)."""
+    run = harness.run_wine([harness.host_program("varnok-try"), *args], cwd=cwd, env=env,
+                           relay=relay)
+    return run.returncode, run.output.replace("\r\n", "\n").rstrip("\n").split("\n"), run.trace
+
+
+def run_in_console(command, cwd, env=None, enter_after=None, timeout=60):
+    """Runs a Wine command with a pseudo-terminal as its console, as a user at a console
+    window would: when enter_after shows, checks that the program still runs a second later,
+    then types Enter. Returns (exit status or None if it had to be stopped, the text shown,
+    whether it was still running before Enter)."""
+    run_env = dict(os.environ, WINEDEBUG="-all")
+    run_env.pop("DISPLAY", None)
+    run_env.update(env or {})
+    master, slave = os.openpty()
+    proc = subprocess.Popen(["wine", *command], stdin=slave, stdout=slave, stderr=slave,
+                            cwd=cwd, env=run_env, start_new_session=True)
+    os.close(slave)
+    shown, waited, answered = b"", None, False
+    deadline = time.monotonic() + timeout
+    try:
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([master], [], [], 0.2)
+            if ready:
+                try:
+                    chunk = os.read(master, 65536)
+                except OSError:         # the console closed: the program ended
+                    break
+                if not chunk:
+                    break
+                shown += chunk
+            elif proc.poll() is not None:
+                break
+            text = CONTROL.sub("", shown.decode("utf-8", "replace"))
+            if enter_after and not answered and enter_after in text:
+                time.sleep(1)
+                waited = proc.poll() is None
+                os.write(master, b"\r")
+                answered = True
+        status = proc.wait(timeout=max(1, deadline - time.monotonic()))
+    except subprocess.TimeoutExpired:
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.wait()
+        status = None
+    finally:
+        os.close(master)
+    return status, CONTROL.sub("", shown.decode("utf-8", "replace")), waited
+
+
+class ConsoleTestCase(unittest.TestCase):
+
+    def setUp(self):
+        harness.require_sandbox()
+
+    def folder(self, rbl="bl.test\r\n", parent=None):
+        folder = harness.PluginFolder(rbl=rbl, parent=parent)
+        self.addCleanup(folder.remove)
+        return folder
+
+    def program_in(self, folder):
+        """A copy of varnok-try.exe beside the folder's varnok.dll, as the release has it."""
+        program = os.path.join(folder.dir, "varnok-try.exe")
+        shutil.copyfile(harness.host_program("varnok-try"), program)
+        return program
+
+
+class CommandLineTest(ConsoleTestCase):
+
+    def test_help_as_windows_users_ask(self):
+        status, want, _ = run_try(["--help"])
+        self.assertEqual(status, 0)
+        for asked in ["/?", "-?", "-h", "/help", "/HELP", "-H"]:
+            with self.subTest(asked):
+                status, lines, _ = run_try([asked])
+                self.assertEqual((status, lines), (0, want))
+
+    def test_zones_takes_only_the_file_after_it(self):
+        folder = self.folder()
+        message = folder.message("test-listed.eml", LISTED)
+        dll = ["--dll", harness.winpath(folder.dll)]
+        # The message before --zones is never read as the zone list.
+        status, lines, trace = run_try([message, "--zones", *dll], relay=True)
+        self.assertEqual(status, 2)
+        self.assertTrue(lines[0].startswith("varnok-try: --zones checks a zone list, so %s is "
+                                            "not read as one" % message), lines)
+        self.assertNotIn("Call ws2_32.gethostbyname", trace)
+        # A message named as the zone list: refused in a sentence, and nothing looked up.
+        status, lines, trace = run_try(["--zones", message, *dll], relay=True)
+        self.assertEqual(status, 1)
+        self.assertTrue(lines[0].startswith(message + " is a saved message, not a zone list"),
+                        lines)
+        self.assertIn("Nothing was looked up.", "\n".join(lines))
+        self.assertFalse([l for l in lines if l.startswith("zone ")])
+        self.assertNotIn("Call ws2_32.gethostbyname", trace)
+        # A real zone list right after it is read and asked, options after it still count.
+        status, lines, trace = run_try(["--zones", harness.winpath(folder.rbl_path), "--raw"],
+                                       relay=True)
+        self.assertEqual((status, [l for l in lines if l.startswith("zone ")]),
+                         (0, ["zone bl.test: ok"]))
+        self.assertIn("Call ws2_32.gethostbyname", trace)
+
+    def test_dll_names_a_folder(self):
+        folder = self.folder()
+        message = folder.message("m.eml", LISTED)
+        for dll in [harness.winpath(folder.dir), harness.winpath(folder.dir) + "\\"]:
+            with self.subTest(dll):
+                status, lines, _ = run_try(["--dll", dll, message])
+                self.assertEqual(status, 0, lines)
+                self.assertEqual(lines[0], "plug-in: %s, zone list %s (run from a copy)"
+                                 % (harness.winpath(folder.dll), harness.winpath(folder.rbl_path)))
+                self.assertIn("X-Varnok-Hit: 2.0.0.127.bl.test", lines)
+                status, lines, _ = run_try(["--zones", "--offline", "--dll", dll])
+                self.assertIn("zone bl.test: unchecked", lines)
+
+    def test_notepad_added_txt(self):
+        folder = self.folder()
+        os.rename(folder.rbl_path, folder.rbl_path + ".txt")
+        txt = harness.winpath(folder.rbl_path) + ".txt"
+        said = ["There is a file %s: Notepad added \".txt\" to the name when it saved the list."
+                % txt, "Rename it to varnok.rbl: in Explorer, first tick View > File name "
+                "extensions, so that"]
+        for args in (["--zones"], [folder.message("m.eml", LISTED)]):
+            with self.subTest(args=args):
+                status, lines, _ = run_try(["--dll", harness.winpath(folder.dll), *args])
+                self.assertEqual(status, 1)
+                at = lines.index(said[0])
+                self.assertEqual(lines[at:at + 2], said)
+        # Without the ".txt" file, no word of Notepad.
+        os.remove(folder.rbl_path + ".txt")
+        status, lines, _ = run_try(["--dll", harness.winpath(folder.dll), "--zones"])
+        self.assertFalse([l for l in lines if "Notepad" in l])
+
+
+class ConsoleOfItsOwnTest(ConsoleTestCase):
+
+    def test_double_click_and_drop_wait_for_enter(self):
+        folder = self.folder()
+        program = harness.winpath(self.program_in(folder))
+        message = folder.message("dropped.eml", LISTED)
+        # label, arguments, what its output shows
+        cases = [("a double-click runs the doctor on the list beside it", [], "zone bl.test: ok"),
+                 ("files dropped on it are tried", [message], "X-Varnok-Hit: 2.0.0.127.bl.test")]
+        for label, args, shows in cases:
+            with self.subTest(label):
+                status, shown, waited = run_in_console([program, *args], cwd="/",
+                                                       enter_after=PRESS_ENTER)
+                self.assertIn(shows, shown)
+                self.assertTrue(waited, "ended without waiting for Enter:\n" + shown)
+                self.assertEqual(status, 0, shown)
+                self.assertEqual(shown.rstrip().split("\n")[-1], PRESS_ENTER)
+
+    def test_from_a_prompt_nothing_waits(self):
+        folder = self.folder()
+        args = ["--zones", harness.winpath(folder.rbl_path), "--offline"]
+        # Started by cmd, a prompt: its console holds cmd too.
+        status, shown, _ = run_in_console(["cmd", "/c", harness.winpath(
+            harness.host_program("varnok-try")), *args], cwd="/", timeout=30)
+        self.assertEqual(status, 0, shown)
+        self.assertIn("zone bl.test: unchecked", shown)
+        self.assertNotIn(PRESS_ENTER, shown)
+        # Output sent to a file, in a console of its own all the same: a script's run.
+        status, lines, _ = run_try(args)
+        self.assertEqual(status, 0)
+        self.assertNotIn(PRESS_ENTER, lines)
+        # And with no arguments from a prompt, what to type is said instead of any doctor.
+        status, lines, _ = run_try([])
+        self.assertEqual((status, lines[-1]), (2, "run varnok-try --help to see how it is used"))
+
+
+class FileNamesTest(ConsoleTestCase):
+    """Messages, folders, wildcards, --zones FILE and --dll PATH with names the ANSI code page
+    has no letters for: Japanese under code page 1252 (LANG=C.UTF-8), accented under code
+    page 932 (LANG=ja_JP.UTF-8); and paths over 260 characters."""
+
+    def check_names(self, locale, word):
+        env = {"LANG": locale}
+        top = self.folder(rbl=None)
+        plugin = os.path.join(top.dir, word + "-dll")
+        os.makedirs(plugin)
+        shutil.copyfile(harness.DLL, os.path.join(plugin, "varnok.dll"))
+        with open(os.path.join(plugin, "varnok.rbl"), "wb") as f:
+            f.write(b"bl.test\r\n")
+        mail = os.path.join(top.dir, word + "-mail")
+        os.makedirs(mail)
+        for name in ["a-" + word + ".eml", "b-" + word + ".eml"]:
+            with open(os.path.join(mail, name), "wb") as f:
+                f.write(LISTED)
+        zones = os.path.join(top.dir, word + ".rbl")
+        with open(zones, "wb") as f:
+            f.write(b"bl.test\r\nbl2.test\r\n")
+        dll = ["--dll", harness.winpath(os.path.join(plugin, "varnok.dll")), "--lang", "en"]
+        # label, arguments, the messages tried
+        cases = [
+            ("a message", [harness.winpath(os.path.join(mail, "a-" + word + ".eml"))], 1),
+            ("a folder", [harness.winpath(mail)], 2),
+            ("a wildcard", [harness.winpath(mail) + "\\*" + word + ".eml"], 2),
+            ("relative", [word + "-mail\\b-" + word + ".eml"], 1),
+        ]
+        for label, args, tried in cases:
+            with self.subTest(locale=locale, case=label):
+                status, lines, _ = run_try([*dll, *args], cwd=top.dir, env=env)
+                self.assertEqual(status, 0, lines)
+                self.assertEqual(len([l for l in lines if l.startswith("message: ")]), tried)
+                self.assertEqual(lines.count("X-Varnok-Hit: 2.0.0.127.bl.test"), tried)
+        with self.subTest(locale=locale, case="--zones FILE"):
+            status, lines, _ = run_try(["--zones", harness.winpath(zones), *dll], env=env)
+            self.assertEqual([l for l in lines if l.startswith("zone ")],
+                             ["zone bl.test: ok", "zone bl2.test: ok"])
+            self.assertEqual(status, 0, lines)
+        with self.subTest(locale=locale, case="--dll FOLDER"):
+            status, lines, _ = run_try(["--zones", "--dll", harness.winpath(plugin)], env=env)
+            self.assertEqual(([l for l in lines if l.startswith("zone ")], status),
+                             (["zone bl.test: ok"], 0))
+
+    def test_japanese_names_in_code_page_1252(self):
+        self.check_names("C.UTF-8", "日本語のメール")
+
+    def test_accented_names_in_code_page_932(self):
+        self.check_names("ja_JP.UTF-8", "Éléonore-Ærø")
+
+    def test_paths_over_260_characters(self):
+        folder = self.folder()
+        deep = harness.deep_folder(folder.dir, 300)
+        message = os.path.join(deep, "listed.eml")
+        with open(message, "wb") as f:
+            f.write(LISTED)
+        zones = os.path.join(deep, "zones.rbl")
+        with open(zones, "wb") as f:
+            f.write(b"bl.test\r\n")
+        dll = ["--dll", harness.winpath(folder.dll)]
+        for label, args in [("a message", [harness.winpath(message)]),
+                            ("a folder", [harness.winpath(deep)]),
+                            ("a wildcard", [harness.winpath(deep) + "\\*.eml"])]:
+            with self.subTest(label):
+                status, lines, _ = run_try([*dll, *args])
+                self.assertEqual(status, 0, lines)
+                self.assertIn("message: " + harness.winpath(message), lines)
+                self.assertIn("X-Varnok-Hit: 2.0.0.127.bl.test", lines)
+        status, lines, _ = run_try(["--zones", harness.winpath(zones)])
+        self.assertEqual(([l for l in lines if l.startswith("zone ")], status),
+                         (["zone bl.test: ok"], 0))
+
+
+class TemporaryFolderTest(ConsoleTestCase):
+
+    def test_temporary_folder_the_ansi_code_page_cannot_hold(self):
+        # The plug-in reads its paths through the ANSI functions: under code page 1252 a
+        # Japanese temporary folder cannot hold its copy, which then runs from one that can.
+        folder = self.folder()
+        temp = os.path.join(folder.dir, "一時")
+        os.makedirs(temp)
+        message = folder.message("m.eml", LISTED)
+        program = harness.winpath(harness.host_program("varnok-try"))
+        out = os.path.join(folder.dir, "out.txt")
+        line = 'set TMP=%s& set TEMP=%s& %s --dll %s %s > %s' % (
+            harness.winpath(temp), harness.winpath(temp), program, harness.winpath(folder.dll),
+            message, harness.winpath(out))
+        run = harness.run_wine(["cmd", "/c", line], env={"LANG": "C.UTF-8"})
+        with open(out, "rb") as f:
+            lines = f.read().decode("cp437").replace("\r\n", "\n").split("\n")
+        self.assertEqual(run.returncode, 0, lines)
+        said = [l for l in lines if l.startswith("The temporary folder ")]
+        self.assertEqual(len(said), 1, lines)
+        self.assertIn("has characters that code page 1252 cannot hold", said[0])
+        following = lines[lines.index(said[0]) + 1]
+        self.assertRegex(following, r"plug-in reads its paths in that code page: its copy runs "
+                         r"from [A-Z]:\\.*varnok-try-\d+-\d+ instead\.$")
+        self.assertIn("X-Varnok-Hit: 2.0.0.127.bl.test", lines)
+        # Removed afterwards, wherever it was; nothing was left in the user's one.
+        used = following.split("runs from ")[1][:-len(" instead.")]
+        if used.startswith("Z:"):
+            used = used[2:].replace("\\", "/")
+        else:
+            used = os.path.join(os.environ["WINEPREFIX"], "drive_" + used[0].lower(),
+                                used[3:].replace("\\", "/"))
+        self.assertFalse(os.path.exists(used), used)
+        self.assertEqual(os.listdir(temp), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
