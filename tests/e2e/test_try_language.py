@@ -1,0 +1,208 @@
+"""End-to-end tests of varnok-try's two languages under Wine in the DNS sandbox: the default
+follows the locale (LANG=ja_JP.UTF-8 makes Wine a Japanese Windows, code page 932; C.UTF-8 an
+English one, code page 1252 and OEM 437), --lang chooses; the Japanese lines, decoded in code
+page 932, are the catalog's own texts (read here from try/texts.inc itself); the lines
+scripts read are the same bytes in both languages; a console gets Japanese in any code page,
+redirected output in the console's output code page (chcp 65001: UTF-8), and output whose
+code page has no Japanese says so in one English line and goes on in English."""
+import os
+import re
+import unittest
+
+import harness
+from test_try_console import LISTED, run_in_console
+
+TEXTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "try", "texts.inc")
+JAPANESE = {"LANG": "ja_JP.UTF-8"}
+ENGLISH = {"LANG": "C.UTF-8"}
+
+
+def read_catalog(path=TEXTS):
+    """The catalog as the tool is built from it: {name: (English, Japanese)}, each text's C
+    string literals joined and their escapes read."""
+    with open(path, encoding="utf-8") as f:
+        source = re.sub(r"//[^\n]*", "", f.read())
+    catalog = {}
+    for entry in re.finditer(r"CATALOG_TEXT\(\s*(\w+)\s*,((?:\s*\"(?:[^\"\\]|\\.)*\"\s*,?)+)\)",
+                             source):
+        parts = [[]]
+        for literal, comma in re.findall(r"\"((?:[^\"\\]|\\.)*)\"\s*(,?)", entry.group(2)):
+            parts[-1].append(literal.replace('\\"', '"').replace("\\n", "\n")
+                             .replace("\\\\", "\\"))
+            if comma:
+                parts.append([])
+        english, japanese = ("".join(p) for p in parts[:2])
+        catalog[entry.group(1)] = (english, japanese)
+    return catalog
+
+
+CATALOG = read_catalog()
+
+
+def fill(template, *arguments):
+    """A catalog text with its placeholders filled, as the tool fills them."""
+    def one(match):
+        index = int(match.group(1)) - 1
+        if index >= len(arguments):
+            return ""
+        argument = str(arguments[index])
+        if match.group(2) is None:
+            return argument
+        nouns = match.group(2).split("|")
+        return argument + " " + (nouns[0] if argument == "1" else nouns[-1])
+    return re.sub(r"\{([1-9])(?::([^}]*))?\}", one, template).replace("{{", "{")
+
+
+def said(name, language, *arguments):
+    """The lines a catalog text is said in."""
+    return fill(CATALOG[name][1 if language == "ja" else 0], *arguments).split("\n")
+
+
+def run_try(args, env, cwd=None, encoding=None):
+    """varnok-try with args and the locale env, output sent to a file: (exit status, its lines
+    decoded in the code page the locale's output has: 932 for Japanese, 437 else)."""
+    run = harness.run_wine([harness.host_program("varnok-try"), *args], cwd=cwd, env=env)
+    encoding = encoding or ("cp932" if env is JAPANESE else "cp437")
+    text = run.output.encode("latin-1").decode(encoding)
+    return run.returncode, text.replace("\r\n", "\n").rstrip("\n").split("\n")
+
+
+def machine_lines(lines):
+    return [l for l in lines if l.startswith("zone ") or l.startswith("X-Varnok-")]
+
+
+class LanguageTest(unittest.TestCase):
+
+    def setUp(self):
+        harness.require_sandbox()
+
+    def folder(self, rbl="bl.test\r\nrefuses.test\r\n"):
+        folder = harness.PluginFolder(rbl=rbl)
+        self.addCleanup(folder.remove)
+        return folder
+
+    def test_catalog_as_this_test_reads_it(self):
+        self.assertIn("kHelp", CATALOG)
+        for name, (english, japanese) in CATALOG.items():
+            self.assertTrue(english and japanese, name)
+        self.assertEqual(fill("{1:line|lines}, {2:line|lines}", 1, 3), "1 line, 3 lines")
+
+    def test_default_follows_the_locale_and_lang_chooses(self):
+        # label, locale, arguments, the language the help is in
+        cases = [("a Japanese Windows", JAPANESE, [], "ja"),
+                 ("an English Windows", ENGLISH, [], "en"),
+                 ("--lang en on a Japanese Windows", JAPANESE, ["--lang", "en"], "en"),
+                 ("--lang ja on a Japanese Windows", JAPANESE, ["--lang", "ja"], "ja")]
+        for label, env, args, language in cases:
+            with self.subTest(label):
+                status, lines = run_try([*args, "--help"], env)
+                self.assertEqual((status, lines), (0, said("kHelp", language)))
+
+    def test_output_whose_code_page_has_no_japanese(self):
+        # Redirected on an English Windows with no console: the OEM code page, 437.
+        status, lines = run_try(["--lang", "ja", "--help"], ENGLISH)
+        self.assertEqual(status, 0)
+        self.assertEqual(lines, said("kNoJapaneseInCodePage", "en", 437) + said("kHelp", "en"))
+        self.assertTrue(all(ord(c) < 128 for c in "".join(lines)))
+
+    def test_a_console_shows_japanese_in_any_code_page(self):
+        program = harness.winpath(harness.host_program("varnok-try"))
+        for label, env in [("code page 932", JAPANESE), ("code page 437", ENGLISH)]:
+            with self.subTest(label):
+                # From a prompt, so that nothing waits; the console's text is read as UTF-8.
+                status, shown, _ = run_in_console(["cmd", "/c", program, "--lang", "ja", "/?"],
+                                                  cwd="/", env=env, timeout=30)
+                self.assertEqual(status, 0, shown)
+                for line in said("kHelp", "ja"):
+                    self.assertIn(line.strip(), shown)
+
+    def test_chcp_65001_gives_utf8_when_redirected(self):
+        # The console's output code page, not the OEM one, rules output sent to a file.
+        folder = self.folder()
+        out = os.path.join(folder.dir, "help.txt")
+        line = "chcp 65001 >nul& %s --lang ja --help > %s" % (
+            harness.winpath(harness.host_program("varnok-try")), harness.winpath(out))
+        status, shown, _ = run_in_console(["cmd", "/c", line], cwd="/", env=ENGLISH, timeout=30)
+        self.assertEqual(status, 0, shown)
+        with open(out, "rb") as f:
+            self.assertEqual(f.read().decode("utf-8").split("\r\n")[:-1], said("kHelp", "ja"))
+
+    def test_the_wait_in_japanese(self):
+        folder = self.folder(rbl="bl.test\r\n")
+        program = os.path.join(folder.dir, "varnok-try.exe")
+        with open(harness.host_program("varnok-try"), "rb") as src, open(program, "wb") as dst:
+            dst.write(src.read())
+        press = said("kPressEnter", "ja")[0]
+        status, shown, waited = run_in_console([harness.winpath(program)], cwd="/", env=JAPANESE,
+                                               enter_after=press)
+        self.assertTrue(waited, shown)
+        self.assertEqual(status, 0, shown)
+        self.assertIn("zone bl.test: ok", shown)
+
+    def test_dry_run_and_doctor_in_both_languages(self):
+        folder = self.folder()
+        message = folder.message("listed.eml", LISTED)
+        other = folder.message("other.eml", b"Received: from b [192.0.2.9]\r\n\r\n")
+        dll = harness.winpath(folder.dll)
+        runs = {}
+        for language, env in [("en", ENGLISH), ("ja", JAPANESE)]:
+            runs[language] = {
+                "dry run": run_try(["--dll", dll, message, other], env, cwd=folder.dir),
+                "doctor": run_try(["--dll", dll, "--zones"], env),
+            }
+        for job in ["dry run", "doctor"]:
+            with self.subTest(job):
+                english, japanese = runs["en"][job], runs["ja"][job]
+                self.assertEqual(english[0], japanese[0])
+                self.assertTrue(machine_lines(english[1]))
+                self.assertEqual(machine_lines(english[1]), machine_lines(japanese[1]))
+        for language in ["en", "ja"]:
+            with self.subTest(language=language):
+                _, lines = runs[language]["dry run"]
+                for want in [said("kPlugInFromCopy", language, dll, harness.winpath(folder.rbl_path)),
+                             said("kZonesRead", language, 2),
+                             said("kMessageHeading", language, message),
+                             said("kAddressMarked", language, "127.0.0.2",
+                                  said("kRangeLoopback", language)[0]),
+                             said("kHeaderEndsAtEmptyLine", language, 2)]:
+                    self.assertTrue(any(want[0] in line for line in lines), (want, lines))
+                totals = [l for l in lines if l.startswith(said("kTotals", language)[0][:3])]
+                self.assertEqual(len(totals), 1, lines)
+                zone = said("kZoneTotals", language, "refuses.test", 2, 2, 0, 2)
+                self.assertIn(zone[0], lines)
+        # Nothing of the other language leaks into a Japanese run's own lines.
+        _, lines = runs["ja"]["dry run"]
+        self.assertFalse([l for l in lines if l.startswith(("message: ", "  addresses checked",
+                                                            "  header: ", "totals: "))])
+
+    def test_errors_in_both_languages(self):
+        folder = self.folder()
+        message = folder.message("m.eml", LISTED)
+        dll = harness.winpath(folder.dll)
+        # label, arguments, exit status, the texts said (name and arguments)
+        cases = [
+            ("an unknown option", ["--frobnicate"], 2,
+             [("kUsageUnknownOption", "--frobnicate"), ("kUsageHint",)]),
+            ("--lang of another language", ["--lang", "de", "m.eml"], 2,
+             [("kUsageBadLanguage", "de"), ("kUsageHint",)]),
+            ("a message before --zones", [message, "--zones"], 2,
+             [("kUsageZonesWithMessages", message), ("kUsageHint",)]),
+            ("a message as the zone list", ["--dll", dll, "--zones", message], 1,
+             [("kZoneListIsMessage", message)]),
+            ("no file matches", ["--dll", dll, "nosuch\\*.eml"], 1,
+             [("kNoFileMatches", "nosuch\\*.eml")]),
+            ("no plug-in", ["--dll", dll + "x", message], 1, [("kNoPlugIn", dll + "x")]),
+        ]
+        for label, args, want_status, texts in cases:
+            for language, env in [("en", ENGLISH), ("ja", JAPANESE)]:
+                with self.subTest(label, language=language):
+                    status, lines = run_try(args, env, cwd=folder.dir)
+                    self.assertEqual(status, want_status, lines)
+                    want = [l for name, *arguments in texts
+                            for l in said(name, language, *arguments)]
+                    starts = [i for i in range(len(lines)) if lines[i:i + len(want)] == want]
+                    self.assertTrue(starts, "\n".join(want + ["----"] + lines))
+
+
+if __name__ == "__main__":
+    unittest.main()
