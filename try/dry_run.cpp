@@ -292,7 +292,7 @@ static int RunSecondProgram(const std::vector<std::string>& arguments)
     PROCESS_INFORMATION process = {};
     std::wstring writable = Wide(line);
     writable.push_back(L'\0');
-    if (!CreateProcessW(WidePath(program).c_str(), &writable[0], nullptr, nullptr, TRUE, 0,
+    if (!CreateProcessW(WidePath(program).c_str(), writable.data(), nullptr, nullptr, TRUE, 0,
                         nullptr, nullptr, &startup, &process))
         return -1;
     WaitForSingleObject(process.hProcess, INFINITE);

@@ -21,7 +21,7 @@ std::wstring Wide(const std::string& utf8)
                                          nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
     if (size > 0)
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0],
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
                             size);
     return wide;
 }
@@ -34,7 +34,7 @@ std::string Utf8(const std::wstring& wide)
                                          nullptr, 0, nullptr, nullptr);
     std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
     if (size > 0)
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], size,
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,
                             nullptr, nullptr);
     return utf8;
 }
@@ -50,7 +50,7 @@ std::string AnsiPath(const std::string& path)
     std::string ansi(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
     if (size > 0)
         WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
-                            static_cast<int>(wide.size()), &ansi[0], size, nullptr, nullptr);
+                            static_cast<int>(wide.size()), ansi.data(), size, nullptr, nullptr);
     return ansi;
 }
 
@@ -71,7 +71,7 @@ std::wstring WidePath(const std::string& path)
     if (size == 0)
         return wide;
     std::wstring full(size, L'\0');
-    const DWORD length = GetFullPathNameW(wide.c_str(), size, &full[0], nullptr);
+    const DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
     full.resize(length < size ? length : 0);
     if (full.empty())
         return wide;
@@ -85,7 +85,7 @@ std::string ThisProgram()
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
-            GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length < path.size()) {
             path.resize(length);
             return Utf8(path);
@@ -123,7 +123,7 @@ std::string FullPath(const std::string& path)
     if (size == 0)
         return path;
     std::wstring full(size, L'\0');
-    const DWORD length = GetFullPathNameW(wide.c_str(), size, &full[0], nullptr);
+    const DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
     if (length == 0 || length >= size)
         return path;
     full.resize(length);
@@ -222,6 +222,7 @@ static std::vector<std::string> Matches(const std::string& pattern)
     });
     const std::string folder = FolderOf(pattern);
     std::vector<std::string> paths;
+    paths.reserve(names.size());
     for (const std::wstring& name : names)
         paths.push_back(folder + Utf8(name));
     return paths;

@@ -42,7 +42,7 @@ static std::string Encode(UINT code_page, const std::wstring& text, bool* lost)
                                          static_cast<int>(text.size()), nullptr, 0, nullptr, used);
     std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
     if (size > 0)
-        WideCharToMultiByte(code_page, flags, text.data(), static_cast<int>(text.size()), &out[0],
+        WideCharToMultiByte(code_page, flags, text.data(), static_cast<int>(text.size()), out.data(),
                             size, nullptr, used);
     if (lost)
         *lost = size <= 0 || used_default;

@@ -141,9 +141,8 @@ class CommandLineTest(ConsoleTestCase):
         folder = self.folder()
         os.rename(folder.rbl_path, folder.rbl_path + ".txt")
         txt = harness.winpath(folder.rbl_path) + ".txt"
-        said = ["There is a file %s: Notepad added \".txt\" to the name when it saved the list."
-                % txt, "Rename it to varnok.rbl: in Explorer, first tick View > File name "
-                "extensions, so that"]
+        said = ["There is a file %s:" % txt, "Notepad added \".txt\" to the name when it saved "
+                "the list. Rename it to varnok.rbl:"]
         for args in (["--zones"], [folder.message("m.eml", LISTED)]):
             with self.subTest(args=args):
                 status, lines, _ = run_try(["--dll", harness.winpath(folder.dll), *args])
@@ -286,10 +285,12 @@ class TemporaryFolderTest(ConsoleTestCase):
         self.assertEqual(run.returncode, 0, lines)
         said = [l for l in lines if l.startswith("The temporary folder ")]
         self.assertEqual(len(said), 1, lines)
-        self.assertIn("has characters that code page 1252 cannot hold", said[0])
         following = lines[lines.index(said[0]) + 1]
-        self.assertRegex(following, r"plug-in reads its paths in that code page: its copy runs "
-                         r"from [A-Z]:\\.*varnok-try-\d+-\d+ instead\.$")
+        self.assertRegex(following, r"^has characters that code page 1252 cannot hold, and the "
+                         r"plug-in reads its paths in$")
+        following = lines[lines.index(said[0]) + 2]
+        self.assertRegex(following, r"^that code page: its copy runs from [A-Z]:\\.*"
+                         r"varnok-try-\d+-\d+ instead\.$")
         self.assertIn("X-Varnok-Hit: 2.0.0.127.bl.test", lines)
         # Removed afterwards, wherever it was; nothing was left in the user's one.
         used = following.split("runs from ")[1][:-len(" instead.")]
