@@ -300,12 +300,29 @@ static std::string PlugInTemporaryParent(std::size_t room_for_name, std::string&
     return std::string();
 }
 
+// Why the user's temporary folder cannot hold the plug-in's copy, said with where it goes
+// instead (elsewhere), or that it goes nowhere (elsewhere empty).
+static void SayTemporaryFolderUnfit(const std::string& users, const std::string& elsewhere)
+{
+    const std::string code_page = std::to_string(GetACP());
+    if (users.empty())
+        Say(Text::kNoTemporaryPath, {ErrorText(GetLastError())});
+    else if (!AnsiHolds(users))
+        Say(Text::kTemporaryFolderNotAnsi, {users, code_page});
+    else
+        Say(Text::kTemporaryFolderTooLong, {users});
+    if (elsewhere.empty())
+        Say(Text::kNoFolderForCopy, {code_page});
+    else
+        Say(Text::kCopyRunsFrom, {elsewhere});
+}
+
 std::string MakeTemporaryFolder(std::size_t room_for_name)
 {
     std::string users;
     const std::string parent = PlugInTemporaryParent(room_for_name, users);
     if (parent.empty()) {
-        Say(Text::kNoTemporaryFolder, {users, std::to_string(GetACP())});
+        SayTemporaryFolderUnfit(users, "");
         return std::string();
     }
     const std::string separator = parent.back() == '\\' ? "" : "\\";
@@ -315,7 +332,7 @@ std::string MakeTemporaryFolder(std::size_t room_for_name)
                              std::to_string(GetTickCount() + attempt);
         if (CreateDirectoryW(WidePath(folder).c_str(), nullptr)) {
             if (parent != users)
-                Say(Text::kTemporaryFolderElsewhere, {users, std::to_string(GetACP()), folder});
+                SayTemporaryFolderUnfit(users, folder);
             return folder;
         }
     }

@@ -285,15 +285,17 @@ class TemporaryFolderTest(ConsoleTestCase):
         self.assertEqual(run.returncode, 0, lines)
         said = [l for l in lines if l.startswith("The temporary folder ")]
         self.assertEqual(len(said), 1, lines)
-        following = lines[lines.index(said[0]) + 1]
-        self.assertRegex(following, r"^has characters that code page 1252 cannot hold, and the "
-                         r"plug-in reads its paths in$")
-        following = lines[lines.index(said[0]) + 2]
-        self.assertRegex(following, r"^that code page: its copy runs from [A-Z]:\\.*"
+        at = lines.index(said[0])
+        self.assertEqual(lines[at:at + 3], [
+            "The temporary folder %s" % harness.winpath(temp).replace("一時", "??"),
+            "has characters that code page 1252 cannot hold, and the plug-in reads its paths in",
+            "that code page."])
+        following = lines[at + 3]
+        self.assertRegex(following, r"^The plug-in's copy runs from [A-Z]:\\.*"
                          r"varnok-try-\d+-\d+ instead\.$")
         self.assertIn("X-Varnok-Hit: 2.0.0.127.bl.test", lines)
         # Removed afterwards, wherever it was; nothing was left in the user's one.
-        used = following.split("runs from ")[1][:-len(" instead.")]
+        used = following[len("The plug-in's copy runs from "):-len(" instead.")]
         if used.startswith("Z:"):
             used = used[2:].replace("\\", "/")
         else:
