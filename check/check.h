@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "host/contract.h"  // kNoHitBlock and the block's line names
+#include "log/log_sink.h"
+
 namespace varnok {
 
 using ZoneNames = std::vector<std::string>;
@@ -24,8 +27,6 @@ struct Resolver {
     void (*Cleanup)();
 };
 
-using LogSink = void (*)(const char* text);
-
 constexpr int kFormatArea = 2048;   // a query name holds at most 2047 characters
 
 // FormatQueryName: writes "d.c.b.a.zone" for the address a.b.c.d (each number 0 to 255) into
@@ -35,12 +36,11 @@ bool FormatQueryName(char (&area)[kFormatArea], const int numbers[4], const std:
 
 // The result block: a hit line per name that resolved, then the count line and the flag line.
 // AppendHitLine adds one hit line to block; EndResultBlock adds the two lines that end it.
+// BuildResultBlock, the block of a list of hits at once, is for the tests; the plug-in's
+// link drops it.
 void AppendHitLine(std::string& block, const char* name);
 void EndResultBlock(std::string& block, int hits);
 std::string BuildResultBlock(const std::vector<std::string>& hits);
-
-// The block of a message without hits, in storage that needs no allocation.
-extern const char kNoHitBlock[];
 
 // CheckMessage: the whole check of one message; the result header block replaces what block
 // held, in its storage. Throws only what allocating the addresses' storage or the block throws.

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "host/contract.h"
 #include "hosting/plugin_calls.h"
 #include "try/doctor.h"
 #include "try/files.h"
@@ -70,7 +71,7 @@ static bool SayAnswer(const std::string& name, std::map<std::string, bool>& answ
         const std::string zone = ZoneOfQueryName(name);
         auto known = answers_everything.find(zone);
         if (known == answers_everything.end()) {
-            const LookupResult probe = LookUp("1.0.0.127." + zone);
+            const LookupResult probe = LookUp(varnok::kUnlistedTestEntry + ("." + zone));
             const bool listed = !probe.Addresses.empty() &&
                                 KindOfAnswers(probe.Addresses) == AnswerKind::kListing;
             known = answers_everything.emplace(zone, listed).first;
@@ -136,7 +137,7 @@ static bool TryMessage(const PlugIn& plugin, const Options& options, const std::
     Winsock winsock;
     for (const std::string& line : BlockLines(block)) {
         Say(line);
-        static const char kHit[] = "X-Varnok-Hit: ";
+        constexpr auto& kHit = varnok::kHitLine;
         if (line.compare(0, sizeof kHit - 1, kHit) == 0)
             all_listings &= SayAnswer(line.substr(sizeof kHit - 1), answers_everything);
     }
@@ -166,7 +167,9 @@ int RunCopy(const Options& options)
     const std::string log_path = BesideModule(options.RunCopy, ".log");
     int zones = 0;
     for (const std::string& line : LogLines(log_path))
-        zones += line.size() > 25 && line.compare(20, 5, "RBL: ") == 0;
+        zones += line.size() > varnok::kStampWidth + sizeof varnok::kZoneLogPrefix - 1 &&
+                 line.compare(varnok::kStampWidth, sizeof varnok::kZoneLogPrefix - 1,
+                              varnok::kZoneLogPrefix) == 0;
     if (zones == 0) {
         Say(kNothingChecked);
         trouble = true;
