@@ -43,9 +43,16 @@ target_compile_options(varnok_win PRIVATE ${VARNOK_PRODUCT_FLAGS})
 configure_file(host/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/version.rc @ONLY)
 enable_language(RC)
 
-add_library(varnok SHARED host/plugin.cpp host/varnok.def ${CMAKE_CURRENT_BINARY_DIR}/version.rc)
+include(cmake/callbacks.cmake)
+varnok_callbacks_def(${CMAKE_CURRENT_BINARY_DIR}/varnok.def)
+
+add_library(varnok SHARED host/plugin.cpp ${CMAKE_CURRENT_BINARY_DIR}/varnok.def
+            ${CMAKE_CURRENT_BINARY_DIR}/version.rc)
 target_link_libraries(varnok PRIVATE varnok_win)
 target_link_options(varnok PRIVATE -Wl,--kill-at)
+# The info record's version text: the project's major and minor number ("0.1").
+target_compile_definitions(varnok PRIVATE
+    VARNOK_INFO_VERSION="${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
 varnok_shipped(varnok)
 set_target_properties(varnok PROPERTIES PREFIX "" OUTPUT_NAME varnok)
 

@@ -12,13 +12,19 @@
 
 namespace varnok_tools {
 
-// The callbacks in ordinal order: an index is the ordinal less one.
+// The callbacks in ordinal order, from host/callbacks.inc: kOnStart for BKC_OnStart, and so
+// on; an index is the ordinal less one.
 enum CallbackIndex {
-    kOnStart, kOnExit, kOnMenuInit, kOnOpenFolder, kOnOpenMail, kOnEveryMinute,
-    kOnOpenCompose, kOnOutgoing, kOnKeyDispatch, kOnRetrieve, kOnSend, kOnFinishRetrieve,
-    kOnPlugInSetup, kOnPlugInInfo, kOnDragDrop, kOnBeforeFilter,
+#define VARNOK_CALLBACK(name, ordinal, arguments) k##name,
+#include "host/callbacks.inc"
+#undef VARNOK_CALLBACK
     kCallbackCount
 };
+#define VARNOK_CALLBACK(name, ordinal, arguments)                        \
+    static_assert(k##name == (ordinal) - 1,                              \
+                  "BKC_" #name ": host/callbacks.inc lists the callbacks in ordinal order");
+#include "host/callbacks.inc"
+#undef VARNOK_CALLBACK
 
 struct Callback {
     const char* Name;
