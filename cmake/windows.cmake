@@ -14,6 +14,7 @@ foreach(flag -fstack-protector-strong
 endforeach()
 
 add_library(varnok_stack_guard STATIC host/stack_guard.cpp)
+target_link_libraries(varnok_stack_guard PRIVATE varnok_warnings)
 
 target_compile_options(varnok_core PRIVATE ${VARNOK_PRODUCT_FLAGS})
 target_link_libraries(varnok_core PUBLIC varnok_stack_guard)
@@ -37,7 +38,7 @@ add_library(varnok_win STATIC
     log/activity_log.cpp
     zones/zone_list_file.cpp
     host/host_api.cpp)
-target_link_libraries(varnok_win PUBLIC varnok_core ws2_32)
+target_link_libraries(varnok_win PUBLIC varnok_core ws2_32 PRIVATE varnok_warnings)
 target_compile_options(varnok_win PRIVATE ${VARNOK_PRODUCT_FLAGS})
 
 configure_file(host/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/version.rc @ONLY)
@@ -48,7 +49,7 @@ varnok_callbacks_def(${CMAKE_CURRENT_BINARY_DIR}/varnok.def)
 
 add_library(varnok SHARED host/plugin.cpp ${CMAKE_CURRENT_BINARY_DIR}/varnok.def
             ${CMAKE_CURRENT_BINARY_DIR}/version.rc)
-target_link_libraries(varnok PRIVATE varnok_win)
+target_link_libraries(varnok PRIVATE varnok_win varnok_warnings)
 target_link_options(varnok PRIVATE -Wl,--kill-at)
 # The info record's version text: the project's major and minor number ("0.1").
 target_compile_definitions(varnok PRIVATE
@@ -60,5 +61,5 @@ foreach(dir hosting try tests/rig tests/win tests/e2e bench/win)
     add_subdirectory(${dir})
 endforeach()
 
-# The release zip: `cmake --build --preset win32 --target package`.
+# The release zip: `cmake --build --preset win32 --target release`.
 include(cmake/package.cmake)
