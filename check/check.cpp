@@ -106,15 +106,6 @@ void EndResultBlock(std::string& block, int hits)
     block += hits ? '1' : '0';
 }
 
-std::string BuildResultBlock(const std::vector<std::string>& hits)
-{
-    std::string block;
-    for (const std::string& name : hits)
-        AppendHitLine(block, name.c_str());
-    EndResultBlock(block, static_cast<int>(hits.size()));
-    return block;
-}
-
 // Whatever throws once the resolver is started, its clean-up still runs: a start without one
 // would leave Windows Sockets started once more with every such call.
 void CheckMessage(const char* text, const ZoneNames& zones, const Resolver& resolver,
@@ -137,14 +128,6 @@ void CheckMessage(const char* text, const ZoneNames& zones, const Resolver& reso
     }
     resolver.Cleanup();
     EndResultBlock(block, hits);
-}
-
-std::string CheckMessage(const char* text, const ZoneNames& zones, const Resolver& resolver,
-                         LogSink log)
-{
-    std::string block;
-    CheckMessage(text, zones, resolver, log, block);
-    return block;
 }
 
 const char* CheckMessageOrNoHit(std::string& block, const char* text, const ZoneNames& zones,

@@ -36,18 +36,13 @@ bool FormatQueryName(char (&area)[kFormatArea], const int numbers[4], const std:
 
 // The result block: a hit line per name that resolved, then the count line and the flag line.
 // AppendHitLine adds one hit line to block; EndResultBlock adds the two lines that end it.
-// BuildResultBlock, the block of a list of hits at once, is for the tests; the plug-in's
-// link drops it.
 void AppendHitLine(std::string& block, const char* name);
 void EndResultBlock(std::string& block, int hits);
-std::string BuildResultBlock(const std::vector<std::string>& hits);
 
 // CheckMessage: the whole check of one message; the result header block replaces what block
 // held, in its storage. Throws only what allocating the addresses' storage or the block throws.
 void CheckMessage(const char* text, const ZoneNames& zones, const Resolver& resolver,
                   LogSink log, std::string& block);
-std::string CheckMessage(const char* text, const ZoneNames& zones, const Resolver& resolver,
-                         LogSink log);
 
 // CheckMessageOrNoHit: CheckMessage into block, returning block's text; when anything throws
 // (memory ran out), block is emptied and kNoHitBlock is returned instead.

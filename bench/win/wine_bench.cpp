@@ -21,6 +21,7 @@
 #include "zones/zone_list_read.h"
 #include "hosting/plugin_calls.h"
 #include "tests/rig/process_stats.h"
+#include "tests/support/check_strings.h"
 
 using namespace varnok;
 using varnok_tools::Argument;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "check/plain_header_scan.h"
+#include "tests/support/plain_header_scan.h"
 #include "show.h"
 
 using varnok::ParseAddress;
