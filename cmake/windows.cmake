@@ -61,5 +61,7 @@ foreach(dir hosting try tests/rig tests/win tests/e2e bench/win)
     add_subdirectory(${dir})
 endforeach()
 
-# The release zip: `cmake --build --preset win32 --target release`.
+# The release zip: `cmake --build --preset win32 --target release`; then the test of the texts
+# it holds, which reads where package.cmake writes them.
 include(cmake/package.cmake)
+add_subdirectory(tests/docs)

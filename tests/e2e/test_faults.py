@@ -7,6 +7,7 @@ These tests rewrite resolv.conf and stop rbldnsd. The other end-to-end tests sha
 sandbox and run beside these, so ctest runs this file in a sandbox of its own
 (tests/e2e/CMakeLists.txt).
 """
+# ctest: a sandbox of its own
 import contextlib
 import os
 import re

@@ -1,6 +1,7 @@
 """End-to-end test of varnok-try's resolver check with a resolver that waits for a server
 that never answers: every lookup takes the resolver's time-out, and the zone is marked slow.
 It rewrites the sandbox's resolv.conf, so ctest gives it a sandbox of its own."""
+# ctest: a sandbox of its own
 import os
 import socket
 import unittest
