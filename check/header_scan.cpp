@@ -201,10 +201,11 @@ void ValuesAt(__m128i token, __m128i dot_bytes, unsigned short value_at[16])
 }
 
 // ParseToken: what the reference ParseAddress (tests/support/plain_header_scan.h) does, for a
-// token of digits and dots from LoadToken, with no branch on where its dots are. A parse that follows each number to its last digit branches on how many
-// digits it has, which no predictor knows in advance: on text whose addresses vary, it misses
-// about once a number, and the misses cost more than this whole parse. Here each number is
-// read from ValuesAt at its last digit, and leading digits are checked with masks.
+// token of digits and dots from LoadToken, with no branch on where its dots are. A parse that
+// follows each number to its last digit branches on how many digits it has, which no
+// predictor knows in advance: on text whose addresses vary, it misses about once a number,
+// and the misses cost more than this whole parse. Here each number is read from ValuesAt at
+// its last digit, and leading digits are checked with masks.
 bool ParseToken(__m128i token, unsigned length, int numbers[4])
 {
     const __m128i dot_bytes = _mm_cmpeq_epi8(token, _mm_set1_epi8('.'));

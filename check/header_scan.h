@@ -4,8 +4,8 @@
 // line and the empty line after it) or the terminating NUL, collecting runs of digits and
 // dots as tokens. A token of 8 to 15 characters that begins with a dotted-decimal address
 // (four runs of digits joined by single dots, each at most 255, leading zeros read as
-// decimal, whatever follows the fourth run ignored) is handed to the caller; shorter tokens, tokens still open at the end of the text and tokens
-// that are no address leave no trace. A 16th digit or dot discards the token and is dropped
+// decimal, whatever follows the fourth run ignored) is handed to the caller; shorter tokens,
+// tokens still open at the end of the text and tokens that are no address leave no trace. A 16th digit or dot discards the token and is dropped
 // itself, so the next digit or dot starts a new token. Nothing is allocated.
 //
 // The scan reads the text in aligned blocks of 16 bytes (header_scan.cpp says how), so it may

@@ -1,6 +1,7 @@
 // The plug-in module: its module-wide objects, its entry routine with the load sequence, and
-// the 16 callbacks the mail client calls. Only BKC_OnPlugInInfo and BKC_OnBeforeFilter do
-// anything; the others read no argument, touch no state and return 0.
+// the 16 callbacks the mail client calls (host/callbacks.inc lists them). Only
+// BKC_OnPlugInInfo and BKC_OnBeforeFilter do anything; the others read no argument, touch no
+// state and return 0.
 #include <windows.h>
 
 #include <cstring>

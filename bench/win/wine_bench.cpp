@@ -20,6 +20,7 @@
 #include "zones/zone_list_parse.h"
 #include "zones/zone_list_read.h"
 #include "hosting/plugin_calls.h"
+#include "host/contract.h"
 #include "tests/rig/process_stats.h"
 #include "tests/support/check_strings.h"
 
@@ -90,7 +91,7 @@ static int Check(const PlugIn& plugin, const char* text)
     const DWORD arguments[3] = {Argument(text), Argument(&action), Argument(&block)};
     int removed = 0;
     varnok_tools::CallCallback(plugin, kOnBeforeFilter, arguments, removed);
-    static const char kCountLine[] = "X-Varnok-HitCount: ";
+    constexpr auto& kCountLine = varnok::kHitCountLine;
     const char* count = block ? std::strstr(block, kCountLine) : nullptr;
     return count ? std::atoi(count + sizeof kCountLine - 1) : -1;
 }
