@@ -11,6 +11,8 @@
 #include <new>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -125,17 +127,16 @@ public:
 
 int main(int argc, char** argv)
 {
-    static const ScanInput small = varnok_bench::MakeSmallHeaders();
-    static const ScanInput header = varnok_bench::MakeHeaderMessage();
-    static const ScanInput unended = varnok_bench::MakeUnendedText();
-    const std::pair<const char*, const ScanInput*> inputs[] = {
-        {"header5k", &small}, {"header64k", &header}, {"text4m", &unended}};
+    // Made once, before any run, and kept for the benchmarks' whole life.
+    static std::vector<std::pair<const char*, ScanInput>> inputs;
+    for (const varnok_bench::NamedScanInput& named : varnok_bench::kScanInputs)
+        inputs.emplace_back(named.name, named.make());
     const std::pair<const char*, int (*)(const char*)> extractors[] = {
         {"Scan", ScanCount}, {"TableScan", TableScanCount}, {"Regex", RegexCount}};
     for (const auto& [name, input] : inputs) {
         for (const auto& [extractor, extract] : extractors)
             benchmark::RegisterBenchmark((std::string(extractor) + "/" + name).c_str(),
-                                         RunExtractor, extract, input);
+                                         RunExtractor, extract, &input);
     }
     benchmark::RegisterBenchmark("Memchr/64m", RunMemchr);
 
@@ -164,7 +165,7 @@ int main(int argc, char** argv)
         std::printf("%-10s scan %7.1f MiB/s (%.2f of memory read), the table scan %6.1f MiB/s: "
                     "%.2fx; regex %5.1f MiB/s: %.1fx; %d addresses\n",
                     name, scan / kMiB, memory > 0 ? scan / memory : 0.0, table / kMiB,
-                    scan / table, regex / kMiB, scan / regex, input->addresses);
+                    scan / table, regex / kMiB, scan / regex, input.addresses);
     }
     if (reporter.failed) {
         std::printf("an extractor found a different number of addresses: see above\n");
