@@ -104,8 +104,9 @@ void RunMemchr(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * area.size()));
 }
 
-// The console report as usual, keeping each run's bytes per second for the ratio lines.
-// Colours only on a terminal, so that a saved report stays plain text.
+// The console report as usual, keeping each benchmark's bytes per second for the ratio lines:
+// its run's, or with --benchmark_repetitions the median of its runs, which is reported after
+// them. Colours only on a terminal, so that a saved report stays plain text.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
@@ -114,8 +115,8 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred)
                 failed = true;
-            else if (run.run_type == Run::RT_Iteration)
-                bytes_per_second[run.benchmark_name()] = run.counters.at("bytes_per_second");
+            else if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                bytes_per_second[run.run_name.str()] = run.counters.at("bytes_per_second");
         }
         ConsoleReporter::ReportRuns(runs);
     }
