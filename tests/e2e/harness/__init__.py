@@ -4,14 +4,15 @@ in the DNS sandbox.
 Each test makes a plug-in folder of its own (the DLL copied in, a varnok.rbl written beside it),
 runs a program on it, and reads back what a user would see: the program's output, the log
 file, and, through Wine's relay trace, the message boxes and the Windows Sockets calls. Its
-modules, one job each, and what a test takes from them (all under harness.NAME):
+modules, one job each, and what a test takes from them as harness.NAME:
 
-  sandbox       require_sandbox(): the guard, scripts/require-sandbox.sh's rule
-  wine          program_path(name), winpath(path), run_wine(command) -> Run, run_host(dll,
-                messages), run_try(args) -> (exit status, lines); DLL, TIMEOUT
-  relay_trace   the trace read (Run.message_boxes(), Run.socket_rounds()); expected_round()
+  sandbox       require_sandbox(): the guard, scripts/require-sandbox.sh run as it is
+  wine          the Wine runner: program_path(name), winpath(path), run_wine(command) -> Run
+                (returncode, output, trace, lines(prefix), blocks()), run_host(dll, messages),
+                run_try(args) -> (exit status, output lines); DLL, missing_environment()
+  relay_trace   the trace read: Run.message_boxes(), Run.socket_rounds(); expected_round()
   activity_log  the log parser: log_entries(data), split_log(data), shown_log_texts(lines)
-  fixtures      PluginFolder, deep_folder(), read_only(); expected_block(), the table rows
+  fixtures      PluginFolder, deep_folder(), read_only(); expected_block(), and the table rows
                 ZoneListCase and MessageCase
   cases         PluginTestCase (folder(), same(), check_zone_lists()) and MessageTable
 
