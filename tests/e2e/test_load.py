@@ -55,7 +55,7 @@ def zone_list_and_decoy(module, rbl):
 def run_by_name(name, cwd, messages=(), host="varnok-host"):
     """Runs the stand-in host on a DLL name relative to cwd, as given: the only way to a
     module whose full name is longer than the 260 characters LoadLibraryA takes."""
-    return harness.run_wine([harness.host_program(host), name, *messages], relay=True, cwd=cwd)
+    return harness.run_wine([harness.program_path(host), name, *messages], relay=True, cwd=cwd)
 
 
 class LoadTest(harness.PluginTestCase):
