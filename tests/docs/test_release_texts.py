@@ -6,7 +6,7 @@ top folder; README.md's table names every file of the zip; the starter zone list
 names each of its lists, switched off, below its remarks; and each text reaches the zip as its
 tree file with CR LF line ends, the Japanese readme with its UTF-8 BOM, since Notepad on older
 Windows reads a file without one in the ANSI code page. What the real DLL makes of the zone
-list and the test message is tested end to end (tests/e2e/test_release_texts.py)."""
+list and the test message is tested end to end (tests/e2e/test_shipped_zone_list_and_message.py)."""
 import os
 import pathlib
 import re
