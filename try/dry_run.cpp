@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "hosting/block_lines.h"
 #include "hosting/plugin_calls.h"
 #include "try/doctor.h"
 #include "try/files.h"
