@@ -78,7 +78,8 @@ static const char kUsage[] =
     "exit status: 0 when every load succeeded; 1 when a load was refused; 2 on a usage error or\n"
     "an unreadable message file (nothing is loaded then); 3 when the plug-in broke the host\n"
     "interface: a callback missing from its exports, or one that did not remove its arguments\n"
-    "from the stack as stdcall wants (said on standard error; the run goes on).\n";
+    "from the stack as stdcall wants (said on standard error; the run goes on). The action\n"
+    "code and the result are printed as they come, never judged: the tests judge them.\n";
 
 // The rig's own choices: the byte the info record is filled with before each call, and the
 // argument every idle callback gets.
