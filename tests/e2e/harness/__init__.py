@@ -25,6 +25,6 @@ from .cases import MessageTable, PluginTestCase
 from .fixtures import (MessageCase, PluginFolder, ZoneListCase, deep_folder, expected_block,
                        read_only)
 from .relay_trace import expected_round
-from .sandbox import require_sandbox
+from .sandbox import HOW_TO_RUN, require_sandbox
 from .wine import (DLL, Run, missing_environment, program_path, run_host, run_try, run_wine,
                    winpath)
