@@ -4,6 +4,7 @@
 #pragma once
 
 #include "check/header_scan.h"
+#include "tests/support/plain_header_scan.h"    // ParseAddress
 
 namespace varnok_bench {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "check/header_scan.h"
+#include "log/decimal.h"
 
 namespace varnok {
 
@@ -39,30 +40,15 @@ private:
     std::vector<Address> More;
 };
 
-// WriteDecimal: value's digits at out, without a NUL; returns the end of what was written.
-char* WriteDecimal(char* out, unsigned value)
-{
-    char digits[10];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value);
-    while (count)
-        *out++ = digits[--count];
-    return out;
-}
-
 // The log entry of an accepted address: "check: <token>" and CR LF.
 void LogCheckedAddress(LogSink log, const char* token)
 {
-    static const char kPrefix[] = "check: ";
-    char entry[sizeof kPrefix - 1 + kTokenMax + sizeof "\r\n"];
-    std::memcpy(entry, kPrefix, sizeof kPrefix - 1);
-    char* p = entry + sizeof kPrefix - 1;
+    char entry[sizeof kCheckLogPrefix - 1 + kTokenMax + sizeof kLogLineEnd];
+    std::memcpy(entry, kCheckLogPrefix, sizeof kCheckLogPrefix - 1);
+    char* p = entry + sizeof kCheckLogPrefix - 1;
     while (*token)
         *p++ = *token++;
-    std::memcpy(p, "\r\n", sizeof "\r\n");
+    std::memcpy(p, kLogLineEnd, sizeof kLogLineEnd);
     log(entry);
 }
 
@@ -93,7 +79,7 @@ bool FormatQueryName(char (&area)[kFormatArea], const int numbers[4], const std:
 {
     char* p = area;
     for (int i = 3; i >= 0; --i) {
-        p = WriteDecimal(p, static_cast<unsigned>(numbers[i]));
+        p = WriteDecimal(p, numbers[i], 1);
         *p++ = '.';
     }
     const std::size_t zone_length = std::strlen(zone.c_str());
@@ -105,29 +91,20 @@ bool FormatQueryName(char (&area)[kFormatArea], const int numbers[4], const std:
 
 void AppendHitLine(std::string& block, const char* name)
 {
-    block += "X-Varnok-Hit: ";
+    block += kHitLine;
     block += name;
-    block += "\r\n";
+    block += kBlockLineEnd;
 }
 
 void EndResultBlock(std::string& block, int hits)
 {
     char count[16];
-    block += "X-Varnok-HitCount: ";
-    block.append(count, WriteDecimal(count, static_cast<unsigned>(hits)));
-    block += hits ? "\r\nX-Varnok-HitFlag: 1" : "\r\nX-Varnok-HitFlag: 0";
+    block += kHitCountLine;
+    block.append(count, WriteDecimal(count, hits, 1));
+    block += kBlockLineEnd;
+    block += kHitFlagLine;
+    block += hits ? '1' : '0';
 }
-
-std::string BuildResultBlock(const std::vector<std::string>& hits)
-{
-    std::string block;
-    for (const std::string& name : hits)
-        AppendHitLine(block, name.c_str());
-    EndResultBlock(block, static_cast<int>(hits.size()));
-    return block;
-}
-
-const char kNoHitBlock[] = "X-Varnok-HitCount: 0\r\nX-Varnok-HitFlag: 0";
 
 // Whatever throws once the resolver is started, its clean-up still runs: a start without one
 // would leave Windows Sockets started once more with every such call.
@@ -151,14 +128,6 @@ void CheckMessage(const char* text, const ZoneNames& zones, const Resolver& reso
     }
     resolver.Cleanup();
     EndResultBlock(block, hits);
-}
-
-std::string CheckMessage(const char* text, const ZoneNames& zones, const Resolver& resolver,
-                         LogSink log)
-{
-    std::string block;
-    CheckMessage(text, zones, resolver, log, block);
-    return block;
 }
 
 const char* CheckMessageOrNoHit(std::string& block, const char* text, const ZoneNames& zones,

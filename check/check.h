@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "host/contract.h"  // kNoHitBlock and the block's line names
+#include "log/log_sink.h"
+
 namespace varnok {
 
 using ZoneNames = std::vector<std::string>;
@@ -23,8 +26,6 @@ struct Resolver {
     bool (*Lookup)(const char* name);   // true when the name resolves to any address
     void (*Cleanup)();
 };
-
-using LogSink = void (*)(const char* text);
 
 constexpr int kFormatArea = 2048;   // a query name holds at most 2047 characters
 
@@ -37,17 +38,11 @@ bool FormatQueryName(char (&area)[kFormatArea], const int numbers[4], const std:
 // AppendHitLine adds one hit line to block; EndResultBlock adds the two lines that end it.
 void AppendHitLine(std::string& block, const char* name);
 void EndResultBlock(std::string& block, int hits);
-std::string BuildResultBlock(const std::vector<std::string>& hits);
-
-// The block of a message without hits, in storage that needs no allocation.
-extern const char kNoHitBlock[];
 
 // CheckMessage: the whole check of one message; the result header block replaces what block
 // held, in its storage. Throws only what allocating the addresses' storage or the block throws.
 void CheckMessage(const char* text, const ZoneNames& zones, const Resolver& resolver,
                   LogSink log, std::string& block);
-std::string CheckMessage(const char* text, const ZoneNames& zones, const Resolver& resolver,
-                         LogSink log);
 
 // CheckMessageOrNoHit: CheckMessage into block, returning block's text; when anything throws
 // (memory ran out), block is emptied and kNoHitBlock is returned instead.

@@ -164,23 +164,6 @@ const unsigned char* PassLineEnds(const unsigned char* cr)
     return p;
 }
 
-// ReadNumber: the run of digits at p as a number of at most 255 in value; returns the byte
-// after the run, or nullptr when p holds no digit or the number passes 255 (rejected at once,
-// whatever digits follow, so a 15-digit run cannot overflow).
-const char* ReadNumber(const char* p, int& value)
-{
-    unsigned number = static_cast<unsigned char>(*p) - unsigned{'0'};
-    if (number > 9)
-        return nullptr;
-    for (unsigned digit; (digit = static_cast<unsigned char>(*++p) - unsigned{'0'}) <= 9;) {
-        number = number * 10 + digit;
-        if (number > 255)
-            return nullptr;
-    }
-    value = static_cast<int>(number);
-    return p;
-}
-
 // LoadToken: the token of length characters (8 to 15) at token, character k in byte k and
 // zeros after it, from two 8-byte loads inside the token: its first 8 characters, and its
 // last 8 shifted down over those that the first already holds.
@@ -217,11 +200,12 @@ void ValuesAt(__m128i token, __m128i dot_bytes, unsigned short value_at[16])
                                   _mm_mullo_epi16(_mm_unpackhi_epi8(hundreds, zero), hundred)));
 }
 
-// ParseToken: ParseAddress for a token of digits and dots from LoadToken, with no branch on
-// where its dots are. A parse that follows each number to its last digit branches on how many
-// digits it has, which no predictor knows in advance: on text whose addresses vary, it misses
-// about once a number, and the misses cost more than this whole parse. Here each number is
-// read from ValuesAt at its last digit, and leading digits are checked with masks.
+// ParseToken: what the reference ParseAddress (tests/support/plain_header_scan.h) does, for a
+// token of digits and dots from LoadToken, with no branch on where its dots are. A parse that
+// follows each number to its last digit branches on how many digits it has, which no
+// predictor knows in advance: on text whose addresses vary, it misses about once a number,
+// and the misses cost more than this whole parse. Here each number is read from ValuesAt at
+// its last digit, and leading digits are checked with masks.
 bool ParseToken(__m128i token, unsigned length, int numbers[4])
 {
     const __m128i dot_bytes = _mm_cmpeq_epi8(token, _mm_set1_epi8('.'));
@@ -290,17 +274,6 @@ bool NextAddress(HeaderScan& scan)
     }
     scan.Window = nullptr;
     return false;
-}
-
-bool ParseAddress(const char* token, int numbers[4])
-{
-    const char* p = ReadNumber(token, numbers[0]);
-    for (int i = 1; i < 4; ++i) {
-        if (!p || *p != '.')
-            return false;
-        p = ReadNumber(p + 1, numbers[i]);
-    }
-    return p != nullptr;
 }
 
 }  // namespace varnok

@@ -2,30 +2,24 @@
 //
 // ScanHeader() walks the text once, up to the first CR LF CR LF (the end of the last header
 // line and the empty line after it) or the terminating NUL, collecting runs of digits and
-// dots as tokens. A token of 8 to 15 characters that begins with a dotted-decimal address is
-// handed to the caller; shorter tokens, tokens still open at the end of the text and tokens
-// that are no address leave no trace. A 16th digit or dot discards the token and is dropped
+// dots as tokens. A token of 8 to 15 characters that begins with a dotted-decimal address
+// (four runs of digits joined by single dots, each at most 255, leading zeros read as
+// decimal, whatever follows the fourth run ignored) is handed to the caller; shorter tokens,
+// tokens still open at the end of the text and tokens that are no address leave no trace. A 16th digit or dot discards the token and is dropped
 // itself, so the next digit or dot starts a new token. Nothing is allocated.
 //
 // The scan reads the text in aligned blocks of 16 bytes (header_scan.cpp says how), so it may
 // read up to 31 bytes before the text and after its NUL, never past the aligned 32 bytes that
 // hold the NUL: they never cross into another page. A token it examines is read once more,
 // with two loads that lie inside the token.
-// PlainScanHeader() (plain_header_scan.h) is the same scan one byte at a time, the reference
-// the fast one is tested against.
+// PlainScanHeader() and ParseAddress() (tests/support/plain_header_scan.h) are the same scan
+// one byte at a time, the reference the fast one is tested against.
 #pragma once
 
 namespace varnok {
 
 constexpr int kTokenMax = 15;       // longest token: 255.255.255.255
 constexpr int kTokenMin = 8;        // shortest token examined: 1.2.3.44
-
-// ParseAddress: reads a token of digits and dots as the pattern "%d%c%d%c%d%c%d" would.
-// Returns true, with the four numbers in the order written, when the token begins with four
-// runs of digits joined by single dots, each at most 255 (leading zeros read as decimal);
-// whatever follows the fourth run is ignored, so the token needs no NUL of its own when a
-// byte that is neither digit nor dot follows it.
-bool ParseAddress(const char* token, int numbers[4]);
 
 constexpr bool IsTokenChar(unsigned char c) { return (c >= '0' && c <= '9') || c == '.'; }
 

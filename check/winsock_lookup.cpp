@@ -3,13 +3,15 @@
 
 #include <winsock2.h>
 
+#include "host/contract.h"
+
 namespace varnok {
 
-// Version 2.0 is asked for; a failed start is not examined: the lookups then fail as misses.
+// A failed start is not examined: the lookups then fail as misses.
 static void StartWinsock()
 {
     WSADATA data;
-    WSAStartup(0x0002, &data);
+    WSAStartup(kWinsockVersion, &data);
 }
 
 // Only whether any address came back matters, not which.

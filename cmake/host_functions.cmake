@@ -16,11 +16,6 @@ foreach(line IN LISTS host_function_lines)
     endif()
 endforeach()
 
-list(LENGTH host_functions host_function_count)
-if(NOT host_function_count EQUAL 56)
-    message(FATAL_ERROR "the list holds ${host_function_count} host functions, want 56")
-endif()
-
 # varnok_host_def(EXE DEF_FILE NAME...): writes DEF_FILE, exporting the given names from EXE.
 # BKA_GetVersion is the one real function; every other name is an alias of one stub, which a
 # plug-in only looks up and never calls. The .def file goes on the link line itself
@@ -58,7 +53,7 @@ function(host_program name)
     file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports CONTENT "${names}\n" @ONLY)
 
     add_executable(${name} ${arg_SOURCES})
-    target_link_libraries(${name} PRIVATE varnok_host_side ${arg_LIBRARIES})
+    target_link_libraries(${name} PRIVATE varnok_host_side ${arg_LIBRARIES} varnok_warnings)
     varnok_link_host_def(${name} ${CMAKE_CURRENT_BINARY_DIR}/${name}.def)
 
     add_test(NAME exports.${name}

@@ -1,10 +1,10 @@
-# The release zip, varnok-<version>-win32.zip: `cmake --build --preset win32 --target package`.
+# The release zip, varnok-<version>-win32.zip: `cmake --build --preset win32 --target release`.
 # One top folder holding the release's files (the DLL, varnok-try, the user's dry run and zone
 # list doctor, the texts) and SHA256SUMS.txt, their checksums; the stand-in host is the tests'
 # rig and stays out. Two builds of one commit give the same bytes, in any folder and at any
 # time: the programs are built by varnok_shipped(), and cmake/release_zip.py writes the zip
-# with its entries in name order, the commit's time and fixed modes (cpack's zip takes each
-# file's times, owner and mode).
+# with its entries in name order, the commit's time and fixed modes (cpack's zip would take
+# each file's times, owner and mode, so the tree has no cpack).
 #
 # The files are installed as the "release" component into a staging folder,
 # build/win32/release-stage/varnok-<version>-win32/, which the zip is made from; the texts
@@ -46,12 +46,9 @@ install(FILES ${release_texts}/README-ja.txt ${release_texts}/test-listed.eml
 # Last, so that it sums every file above.
 install(SCRIPT packaging/sha256sums.cmake COMPONENT release)
 
-# The zip is dated at the commit's time (SOURCE_DATE_EPOCH, when set, wins). A build folder
-# that cpack once configured holds its files, and CMake keeps the target name "package" for
-# cpack while they are there.
-file(REMOVE ${CMAKE_BINARY_DIR}/CPackConfig.cmake ${CMAKE_BINARY_DIR}/CPackSourceConfig.cmake)
+# The zip is dated at the commit's time (SOURCE_DATE_EPOCH, when set, wins).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-add_custom_target(package
+add_custom_target(release
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${release_stage}
     COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --component release
             --prefix ${release_stage}/${release_top}
@@ -60,4 +57,4 @@ add_custom_target(package
             ${PROJECT_SOURCE_DIR}
     COMMENT "Making ${release_top}.zip"
     VERBATIM)
-add_dependencies(package ${release_targets})
+add_dependencies(release ${release_targets})

@@ -14,6 +14,7 @@ foreach(flag -fstack-protector-strong
 endforeach()
 
 add_library(varnok_stack_guard STATIC host/stack_guard.cpp)
+target_link_libraries(varnok_stack_guard PRIVATE varnok_warnings)
 
 target_compile_options(varnok_core PRIVATE ${VARNOK_PRODUCT_FLAGS})
 target_link_libraries(varnok_core PUBLIC varnok_stack_guard)
@@ -37,21 +38,30 @@ add_library(varnok_win STATIC
     log/activity_log.cpp
     zones/zone_list_file.cpp
     host/host_api.cpp)
-target_link_libraries(varnok_win PUBLIC varnok_core ws2_32)
+target_link_libraries(varnok_win PUBLIC varnok_core ws2_32 PRIVATE varnok_warnings)
 target_compile_options(varnok_win PRIVATE ${VARNOK_PRODUCT_FLAGS})
 
 configure_file(host/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/version.rc @ONLY)
 enable_language(RC)
 
-add_library(varnok SHARED host/plugin.cpp host/varnok.def ${CMAKE_CURRENT_BINARY_DIR}/version.rc)
-target_link_libraries(varnok PRIVATE varnok_win)
+include(cmake/callbacks.cmake)
+varnok_callbacks_def(${CMAKE_CURRENT_BINARY_DIR}/varnok.def)
+
+add_library(varnok SHARED host/plugin.cpp ${CMAKE_CURRENT_BINARY_DIR}/varnok.def
+            ${CMAKE_CURRENT_BINARY_DIR}/version.rc)
+target_link_libraries(varnok PRIVATE varnok_win varnok_warnings)
 target_link_options(varnok PRIVATE -Wl,--kill-at)
+# The info record's version text: the project's major and minor number ("0.1").
+target_compile_definitions(varnok PRIVATE
+    VARNOK_INFO_VERSION="${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
 varnok_shipped(varnok)
 set_target_properties(varnok PROPERTIES PREFIX "" OUTPUT_NAME varnok)
 
-foreach(dir hosting try tests/rig tests/win tests/e2e bench/win)
+foreach(dir hosting try tests/rig tests/broken_plugin tests/win tests/e2e bench/win)
     add_subdirectory(${dir})
 endforeach()
 
-# The release zip: `cmake --build --preset win32 --target package`.
+# The release zip: `cmake --build --preset win32 --target release`; then the test of the texts
+# it holds, which reads where package.cmake writes them.
 include(cmake/package.cmake)
+add_subdirectory(tests/docs)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check/check.h"
+#include "tests/support/check_strings.h"
 
 namespace {
 

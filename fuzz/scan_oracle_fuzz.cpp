@@ -14,7 +14,7 @@
 #include <string>
 
 #include "check/header_scan.h"
-#include "check/plain_header_scan.h"
+#include "tests/support/plain_header_scan.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The plug-in module: its module-wide objects, its entry routine with the load sequence, and
-// the 16 callbacks the mail client calls. Only BKC_OnPlugInInfo and BKC_OnBeforeFilter do
-// anything; the others read no argument, touch no state and return 0.
+// the 16 callbacks the mail client calls (host/callbacks.inc lists them). Only
+// BKC_OnPlugInInfo and BKC_OnBeforeFilter do anything; the others read no argument, touch no
+// state and return 0.
 #include <windows.h>
 
 #include <cstring>
@@ -51,7 +52,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 // The texts of the plug-in info record.
 static const char kPlugInName[] = "Becky! Varnok plug-in";
 static const char kVendor[] = "Quillon";
-static const char kVersion[] = "0.1";
+static const char kVersion[] = VARNOK_INFO_VERSION;     // from project(VERSION)
 // The description is Shift-JIS: "RBL wo sanshou shi, sono kekka wo header ni tsuika shimasu."
 static const char kDescription[] =
     "RBL\x82\xF0\x8E\x51\x8F\xC6\x82\xB5\x81\x43\x82\xBB\x82\xCC\x8C\x8B\x89\xCA\x82\xF0"
@@ -99,3 +100,19 @@ int WINAPI BKC_OnFinishRetrieve(int) { return 0; }
 int WINAPI BKC_OnPlugInSetup(void*) { return 0; }
 int WINAPI BKC_OnDragDrop(const char*, const char*, int, int) { return 0; }
 }
+
+// ArgumentCount: the number of arguments of a callback, each of them 32 bits wide.
+template <class Result, class... Arguments>
+constexpr int ArgumentCount(Result(WINAPI*)(Arguments...))
+{
+    static_assert(((sizeof(Arguments) == 4) && ...), "a callback takes 32-bit arguments");
+    return static_cast<int>(sizeof...(Arguments));
+}
+
+// Each callback of the list is defined here with the arguments the list gives it, which the
+// .def file's stdcall decorations were written from.
+#define VARNOK_CALLBACK(name, ordinal, arguments)                      \
+    static_assert(ArgumentCount(&BKC_##name) == (arguments),             \
+                  "BKC_" #name " takes the arguments host/callbacks.inc gives it");
+#include "host/callbacks.inc"
+#undef VARNOK_CALLBACK

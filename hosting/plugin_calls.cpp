@@ -4,12 +4,9 @@
 namespace varnok_tools {
 
 const Callback Callbacks[kCallbackCount] = {
-    {"BKC_OnStart", 0},         {"BKC_OnExit", 0},          {"BKC_OnMenuInit", 3},
-    {"BKC_OnOpenFolder", 1},    {"BKC_OnOpenMail", 1},      {"BKC_OnEveryMinute", 0},
-    {"BKC_OnOpenCompose", 2},   {"BKC_OnOutgoing", 2},      {"BKC_OnKeyDispatch", 3},
-    {"BKC_OnRetrieve", 2},      {"BKC_OnSend", 1},          {"BKC_OnFinishRetrieve", 1},
-    {"BKC_OnPlugInSetup", 1},   {"BKC_OnPlugInInfo", 1},    {"BKC_OnDragDrop", 4},
-    {"BKC_OnBeforeFilter", 3},
+#define VARNOK_CALLBACK(name, ordinal, arguments) {"BKC_" #name, (arguments)},
+#include "host/callbacks.inc"
+#undef VARNOK_CALLBACK
 };
 
 }  // namespace varnok_tools
@@ -65,6 +62,26 @@ int CallCallback(const PlugIn& plugin, int index, const DWORD* arguments, int& r
 {
     removed = 0;
     return CallStdcall(plugin.Functions[index], arguments, Callbacks[index].Arguments, &removed);
+}
+
+std::vector<const char*> MissingCallbacks(const PlugIn& plugin)
+{
+    std::vector<const char*> missing;
+    for (int index = 0; index < kCallbackCount; ++index) {
+        if (!plugin.Functions[index])
+            missing.push_back(Callbacks[index].Name);
+    }
+    return missing;
+}
+
+int ArgumentBytes(int index)
+{
+    return 4 * Callbacks[index].Arguments;
+}
+
+bool RemovedItsArguments(int index, int removed)
+{
+    return removed == ArgumentBytes(index);
 }
 
 }  // namespace varnok_tools

@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "host/contract.h"
 #include "log/log_stamp.h"
 
 namespace varnok {
@@ -28,7 +29,7 @@ void OpenActivityLog(const char* path)
     ActivityLog.LogDescriptor = _sopen(path, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY,
                                        _SH_DENYNO, _S_IREAD | _S_IWRITE);
     if (ActivityLog.LogDescriptor == -1)
-        MessageBoxA(nullptr, "Can't open logfile.", "Varnok Error", MB_OK);
+        MessageBoxA(nullptr, kNoLogText, kErrorCaption, MB_OK);
     LeaveCriticalSection(&ActivityLog.LogLock);
 }
 

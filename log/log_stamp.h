@@ -3,15 +3,18 @@
 
 #include <cstddef>
 
+#include "host/contract.h"    // kStampWidth, the stamp's length
+
 namespace varnok {
 
 struct LocalTime {
     int Year, Month, Day, Hour, Minute, Second;
 };
 
-constexpr int kStampArea = 128;     // the stamp itself is always 20 characters
+constexpr int kStampArea = 128;     // room for any stamp: years past 9999 take more digits
 
-// FormatLogStamp: writes the stamp and a NUL into out (size bytes); returns its length.
+// FormatLogStamp: writes the stamp and a NUL into out (size bytes); returns its length, which
+// is kStampWidth for the years 0 to 9999 when out has room.
 int FormatLogStamp(char* out, std::size_t size, const LocalTime& time);
 
 }  // namespace varnok

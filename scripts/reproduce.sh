@@ -17,7 +17,7 @@ jobs=$(nproc)
 build() {
     git clone -q --no-checkout "$top" "$1"
     git -C "$1" checkout -q --detach "$commit"
-    (cd "$1" && cmake --preset win32 && cmake --build --preset win32 -j "$jobs" --target package) \
+    (cd "$1" && cmake --preset win32 && cmake --build --preset win32 -j "$jobs" --target release) \
         > "$1.log" 2>&1 || { cat "$1.log"; echo "reproduce.sh: the build in $1 failed"; exit 1; }
 }
 

@@ -3,7 +3,8 @@
 # every configuration, runs all tests (native unit tests, the same under ASan and UBSan,
 # Windows tests and end-to-end tests under Wine) in one ctest run inside the DNS sandbox,
 # then runs the static analysis over the product and the tools and gives each fuzzer a short
-# run. Compiler warnings are errors here (VARNOK_WERROR, kept in each tree's cache).
+# run. Compiler warnings are errors here: VARNOK_WERROR is on by default, and set on again for
+# each tree, whose cache may hold it switched off by hand.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)

@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "host/contract.h"
 #include "try/files.h"
 #include "try/lookups.h"
 #include "try/say.h"
@@ -24,7 +25,8 @@ void SayNoZoneList(const std::string& path)
     Say("no zone list: " + path + " does not exist.");
     Say("The plug-in reads its zones from the file of this name beside the DLL; without it,");
     Say("it checks nothing, and at the mail client's start it shows the message box");
-    Say("\"Can't open RBL List File.\" (which may not show when run from a console).");
+    Say(std::string("\"") + varnok::kNoZoneListText +
+        "\" (which may not show when run from a console).");
     Say("Write the zones you want into it, one a line.");
     SayIfNotepadAddedTxt(path);
 }
@@ -87,8 +89,8 @@ int RunZones(const Options& options, const std::string& dll)
                 check.Slowest = std::max(check.Slowest, result.Seconds);
                 return result;
             };
-            const LookupResult listed = ask("2.0.0.127." + used.Zone);
-            const LookupResult not_listed = ask("1.0.0.127." + used.Zone);
+            const LookupResult listed = ask(varnok::kListedTestEntry + ("." + used.Zone));
+            const LookupResult not_listed = ask(varnok::kUnlistedTestEntry + ("." + used.Zone));
             check.Result = ZoneVerdict(listed.Addresses, not_listed.Addresses);
             check.Slow = check.Slowest > kSlowLookup;
         }

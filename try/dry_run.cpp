@@ -8,6 +8,8 @@
 #include <map>
 #include <vector>
 
+#include "host/contract.h"
+#include "hosting/block_lines.h"
 #include "hosting/plugin_calls.h"
 #include "try/address_ranges.h"
 #include "try/doctor.h"
@@ -60,32 +62,58 @@ static std::vector<std::string> LogLines(const std::string& log_path)
     return BlockLines(log.c_str());
 }
 
-// The plug-in's load, said so that a person knows what to do.
+// The plug-in's load, said so that a person knows what to do. A DLL that lacks a callback is
+// refused here: the mail client would call it.
 static bool LoadCopy(const std::string& copy, PlugIn& plugin)
 {
     const std::string name = NameOf(copy);
     const DWORD error = LoadPlugIn(AnsiPath(copy).c_str(), plugin);
     if (error == ERROR_DLL_INIT_FAILED) {
-        Say(name + " refused to load (" + ErrorText(error) + "): its check of the host failed.");
-        Say("varnok-try offers the host functions and version a plug-in of this release needs,");
-        Say("so this DLL wants something else: is it the varnok.dll of this release?");
+        Say(Text::kPlugInHostCheckFailed, {name, ErrorText(error)});
+        Say(Text::kPlugInWantsAnotherHost);
         return false;
     }
     if (error) {
-        Say("Windows could not load " + name + " (" + ErrorText(error) + ")");
+        Say(Text::kPlugInNotLoaded, {name, ErrorText(error)});
         return false;
     }
     std::string missing;
-    for (int index = 0; index < kCallbackCount; ++index) {
-        if (!plugin.Functions[index])
-            missing += (missing.empty() ? "" : ", ") + std::string(Callbacks[index].Name);
-    }
+    for (const char* callback : MissingCallbacks(plugin))
+        missing += (missing.empty() ? "" : ", ") + std::string(callback);
     if (!missing.empty()) {
-        Say(name + " does not export " + missing + ": it is no varnok plug-in, or a damaged one");
-        FreeLibrary(plugin.Module);
+        Say(Text::kPlugInLacksCallbacks, {name, missing});
+        FreeLibrary(plugin.Module);     // refused all the same: nothing to say if this fails
         return false;
     }
     return true;
+}
+
+// What BKC_OnBeforeFilter handed back, against what the mail client relies on: one line for
+// each break, and the advice once. Returns whether it kept the contract.
+static bool SayContractBreaks(int action, int result, const char* block, int removed)
+{
+    bool kept = true;
+    if (!RemovedItsArguments(kOnBeforeFilter, removed)) {
+        Say(Text::kContractStack,
+            {std::to_string(removed), std::to_string(ArgumentBytes(kOnBeforeFilter))});
+        kept = false;
+    }
+    if (action != varnok::kActionAddToHeader) {
+        Say(Text::kContractActionCode,
+            {std::to_string(action), std::to_string(varnok::kActionAddToHeader)});
+        kept = false;
+    }
+    if (result != 1) {
+        Say(Text::kContractResult, {std::to_string(result)});
+        kept = false;
+    }
+    if (!block) {
+        Say(Text::kContractNoText);
+        kept = false;
+    }
+    if (!kept)
+        Say(Text::kContractAdvice);
+    return kept;
 }
 
 // The answer line after a hit: the name looked up again, and what the answer means. Whether
@@ -98,7 +126,7 @@ static bool SayAnswer(const std::string& name, std::map<std::string, bool>& answ
         const std::string zone = ZoneOfQueryName(name);
         auto known = answers_everything.find(zone);
         if (known == answers_everything.end()) {
-            const LookupResult probe = LookUp("1.0.0.127." + zone);
+            const LookupResult probe = LookUp(varnok::kUnlistedTestEntry + ("." + zone));
             const bool listed = !probe.Addresses.empty() &&
                                 KindOfAnswers(probe.Addresses) == AnswerKind::kListing;
             known = answers_everything.emplace(zone, listed).first;
@@ -181,20 +209,15 @@ static bool TryMessage(const PlugIn& plugin, const Options& options, const std::
     ++tally.Messages;
     tally.Lookups += lookups;
     tally.Seconds += seconds;
-    if (!block || action != varnok::kActionAddToHeader || result != 1 ||
-        removed != 4 * Callbacks[kOnBeforeFilter].Arguments) {
-        Say("  the plug-in broke its contract with the mail client: action code " +
-            std::to_string(action) + ", result " + std::to_string(result) +
-            (block ? "" : ", no text"));
-        if (!block)
-            return false;
-    }
+    const bool kept = SayContractBreaks(action, result, block, removed);
+    if (!block)
+        return false;
     bool all_listings = true;
     std::map<std::string, bool> zones_hit;      // zone, whether a hit in it is a listing
     Winsock winsock;
     for (const std::string& line : BlockLines(block)) {
         Say(line);
-        static const char kHit[] = "X-Varnok-Hit: ";
+        constexpr auto& kHit = varnok::kHitLine;
         if (line.compare(0, sizeof kHit - 1, kHit) == 0) {
             const std::string name = line.substr(sizeof kHit - 1);
             const bool listing = SayAnswer(name, answers_everything);
@@ -208,7 +231,9 @@ static bool TryMessage(const PlugIn& plugin, const Options& options, const std::
         ++counts.Flagged;
         counts.ByListing += zone.second;
     }
-    return all_listings;
+    // A broken contract needs the user's attention even when the block says no hit; its
+    // lines were shown all the same, for what they are worth.
+    return kept && all_listings;
 }
 
 // The totals of a run of several messages, and one line a zone: pointed at mail the user
@@ -253,9 +278,12 @@ int RunCopy(const Options& options)
     const std::string log_path = BesideModule(options.RunCopy, ".log");
     int zones = 0;
     RunTally tally;
+    constexpr std::size_t kZoneStart = varnok::kStampWidth + sizeof varnok::kZoneLogPrefix - 1;
     for (const std::string& line : LogLines(log_path)) {
-        if (line.size() > 25 && line.compare(20, 5, "RBL: ") == 0) {
-            const std::string zone = line.substr(25);
+        if (line.size() > kZoneStart &&
+            line.compare(varnok::kStampWidth, sizeof varnok::kZoneLogPrefix - 1,
+                         varnok::kZoneLogPrefix) == 0) {
+            const std::string zone = line.substr(kZoneStart);
             if (std::find(tally.ZoneOrder.begin(), tally.ZoneOrder.end(), zone) ==
                 tally.ZoneOrder.end())
                 tally.ZoneOrder.push_back(zone);

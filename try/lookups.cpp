@@ -4,11 +4,10 @@
 
 #include <cstdio>
 
+#include "host/contract.h"
 #include "try/lookups.h"
 
 namespace varnok_try {
-
-constexpr WORD kWinsockVersion = 0x0002;    // 2.0, as the plug-in asks for
 
 // The name looked up as the plug-in does, with gethostbyname, between the caller's
 // WSAStartup and WSACleanup.
@@ -35,7 +34,7 @@ LookupResult LookUp(const std::string& name)
 Winsock::Winsock()
 {
     WSADATA data;
-    WSAStartup(kWinsockVersion, &data);
+    WSAStartup(varnok::kWinsockVersion, &data);    // the version the plug-in asks for
 }
 
 Winsock::~Winsock()

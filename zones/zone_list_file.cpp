@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "host/contract.h"
 #include "zones/zone_list_parse.h"
 #include "zones/zone_list_read.h"
 
@@ -14,11 +15,11 @@ void LoadZoneList(const char* path, std::vector<std::string>& zones, LogSink log
     const bool opened = ReadZoneListFile(path, [&](const char* data, std::size_t size) {
         for (const std::string& zone : ParseZoneList(data, size)) {
             zones.push_back(zone);
-            log(("RBL: " + zone + "\r\n").c_str());
+            log((kZoneLogPrefix + zone + kLogLineEnd).c_str());
         }
     });
     if (!opened)
-        MessageBoxA(nullptr, "Can't open RBL List File.", "Varnok Error", MB_OK);
+        MessageBoxA(nullptr, kNoZoneListText, kErrorCaption, MB_OK);
 }
 
 }  // namespace varnok

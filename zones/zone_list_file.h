@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "check/check.h"    // LogSink, the seam the check logs through as well
+#include "log/log_sink.h"
 
 namespace varnok {
 

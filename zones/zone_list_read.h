@@ -23,6 +23,10 @@ void ReadZoneListDescriptor(int fd, OnRead&& on_read)
 {
     std::vector<char> data(kZoneListReadMax);
     const int delivered = _read(fd, data.data(), kZoneListReadMax);
+    // A read that fails (-1) is taken as an empty file, as the plug-in has always taken it:
+    // the file opened, so there is no message box, and the load goes on without zones, which
+    // the log shows by having no "RBL: " entry. The host has no way to be told more at load,
+    // and refusing the load would take the client's other plug-in work with it.
     if (delivered > 0)
         on_read(static_cast<const char*>(data.data()), static_cast<std::size_t>(delivered));
     _close(fd);

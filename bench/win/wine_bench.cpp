@@ -20,7 +20,9 @@
 #include "zones/zone_list_parse.h"
 #include "zones/zone_list_read.h"
 #include "hosting/plugin_calls.h"
+#include "host/contract.h"
 #include "tests/rig/process_stats.h"
+#include "tests/support/check_strings.h"
 
 using namespace varnok;
 using varnok_tools::Argument;
@@ -81,7 +83,8 @@ static bool LoadPlugin(const std::string& path, PlugIn& plugin)
 }
 
 // One check, called as the mail client calls it; returns the hit count of the block's count
-// line, -1 if there is none.
+// line, -1 if there is none, or when the callee took the wrong argument bytes: no figure of a
+// plug-in that breaks the calling convention is worth printing.
 static int Check(const PlugIn& plugin, const char* text)
 {
     int action = -1;
@@ -89,7 +92,9 @@ static int Check(const PlugIn& plugin, const char* text)
     const DWORD arguments[3] = {Argument(text), Argument(&action), Argument(&block)};
     int removed = 0;
     varnok_tools::CallCallback(plugin, kOnBeforeFilter, arguments, removed);
-    static const char kCountLine[] = "X-Varnok-HitCount: ";
+    if (!varnok_tools::RemovedItsArguments(kOnBeforeFilter, removed))
+        return -1;
+    constexpr auto& kCountLine = varnok::kHitCountLine;
     const char* count = block ? std::strstr(block, kCountLine) : nullptr;
     return count ? std::atoi(count + sizeof kCountLine - 1) : -1;
 }

@@ -7,6 +7,7 @@ These tests rewrite resolv.conf and stop rbldnsd. The other end-to-end tests sha
 sandbox and run beside these, so ctest runs this file in a sandbox of its own
 (tests/e2e/CMakeLists.txt).
 """
+# ctest: a sandbox of its own
 import contextlib
 import os
 import re
@@ -266,7 +267,7 @@ class LookupFaults(FaultTest):
 def run_found_on_path(folder, messages):
     """Runs the stand-in host on the bare name varnok.dll, found in folder through Wine's
     PATH: the way to a module whose full name is longer than LoadLibraryA takes."""
-    return harness.run_wine([harness.host_program(), "varnok.dll", *messages], relay=True,
+    return harness.run_wine([harness.program_path(), "varnok.dll", *messages], relay=True,
                             env={"WINEPATH": harness.winpath(folder)}, cwd="/", timeout=120)
 
 

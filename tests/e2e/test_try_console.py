@@ -24,7 +24,7 @@ CONTROL = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]|\x1b\][^\x07]*\x07|\r")
 
 def run_try(args, cwd=None, env=None, relay=False):
     """varnok-try with args, its output sent to a file: (exit status, its lines, Wine's trace)."""
-    run = harness.run_wine([harness.host_program("varnok-try"), *args], cwd=cwd, env=env,
+    run = harness.run_wine([harness.program_path("varnok-try"), *args], cwd=cwd, env=env,
                            relay=relay)
     return run.returncode, run.output.replace("\r\n", "\n").rstrip("\n").split("\n"), run.trace
 
@@ -85,7 +85,7 @@ class ConsoleTestCase(unittest.TestCase):
     def program_in(self, folder):
         """A copy of varnok-try.exe beside the folder's varnok.dll, as the release has it."""
         program = os.path.join(folder.dir, "varnok-try.exe")
-        shutil.copyfile(harness.host_program("varnok-try"), program)
+        shutil.copyfile(harness.program_path("varnok-try"), program)
         return program
 
 
@@ -178,7 +178,7 @@ class ConsoleOfItsOwnTest(ConsoleTestCase):
         args = ["--zones", harness.winpath(folder.rbl_path), "--offline"]
         # Started by cmd, a prompt: its console holds cmd too.
         status, shown, _ = run_in_console(["cmd", "/c", harness.winpath(
-            harness.host_program("varnok-try")), *args], cwd="/", timeout=30)
+            harness.program_path("varnok-try")), *args], cwd="/", timeout=30)
         self.assertEqual(status, 0, shown)
         self.assertIn("zone bl.test: unchecked", shown)
         self.assertNotIn(PRESS_ENTER, shown)
@@ -274,7 +274,7 @@ class TemporaryFolderTest(ConsoleTestCase):
         temp = os.path.join(folder.dir, "一時")
         os.makedirs(temp)
         message = folder.message("m.eml", LISTED)
-        program = harness.winpath(harness.host_program("varnok-try"))
+        program = harness.winpath(harness.program_path("varnok-try"))
         out = os.path.join(folder.dir, "out.txt")
         line = 'set TMP=%s& set TEMP=%s& %s --dll %s %s > %s' % (
             harness.winpath(temp), harness.winpath(temp), program, harness.winpath(folder.dll),

@@ -61,7 +61,7 @@ def said(name, language, *arguments):
 def run_try(args, env, cwd=None, encoding=None):
     """varnok-try with args and the locale env, output sent to a file: (exit status, its lines
     decoded in the code page the locale's output has: 932 for Japanese, 437 else)."""
-    run = harness.run_wine([harness.host_program("varnok-try"), *args], cwd=cwd, env=env)
+    run = harness.run_wine([harness.program_path("varnok-try"), *args], cwd=cwd, env=env)
     encoding = encoding or ("cp932" if env is JAPANESE else "cp437")
     text = run.output.encode("latin-1").decode(encoding)
     return run.returncode, text.replace("\r\n", "\n").rstrip("\n").split("\n")
@@ -106,7 +106,7 @@ class LanguageTest(unittest.TestCase):
         self.assertTrue(all(ord(c) < 128 for c in "".join(lines)))
 
     def test_a_console_shows_japanese_in_any_code_page(self):
-        program = harness.winpath(harness.host_program("varnok-try"))
+        program = harness.winpath(harness.program_path("varnok-try"))
         for label, env in [("code page 932", JAPANESE), ("code page 437", ENGLISH)]:
             with self.subTest(label):
                 # From a prompt, so that nothing waits; the console's text is read as UTF-8.
@@ -121,7 +121,7 @@ class LanguageTest(unittest.TestCase):
         folder = self.folder()
         out = os.path.join(folder.dir, "help.txt")
         line = "chcp 65001 >nul& %s --lang ja --help > %s" % (
-            harness.winpath(harness.host_program("varnok-try")), harness.winpath(out))
+            harness.winpath(harness.program_path("varnok-try")), harness.winpath(out))
         status, shown, _ = run_in_console(["cmd", "/c", line], cwd="/", env=ENGLISH, timeout=30)
         self.assertEqual(status, 0, shown)
         with open(out, "rb") as f:
@@ -130,7 +130,7 @@ class LanguageTest(unittest.TestCase):
     def test_the_wait_in_japanese(self):
         folder = self.folder(rbl="bl.test\r\n")
         program = os.path.join(folder.dir, "varnok-try.exe")
-        with open(harness.host_program("varnok-try"), "rb") as src, open(program, "wb") as dst:
+        with open(harness.program_path("varnok-try"), "rb") as src, open(program, "wb") as dst:
             dst.write(src.read())
         press = said("kPressEnter", "ja")[0]
         status, shown, waited = run_in_console([harness.winpath(program)], cwd="/", env=JAPANESE,

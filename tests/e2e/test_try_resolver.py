@@ -1,6 +1,7 @@
 """End-to-end test of varnok-try's resolver check with a resolver that waits for a server
 that never answers: every lookup takes the resolver's time-out, and the zone is marked slow.
 It rewrites the sandbox's resolv.conf, so ctest gives it a sandbox of its own."""
+# ctest: a sandbox of its own
 import os
 import socket
 import unittest
@@ -19,7 +20,7 @@ class SlowResolverTest(unittest.TestCase):
             f.write("nameserver 127.0.0.9\noptions timeout:2 attempts:1\n")
         folder = harness.PluginFolder(rbl="bl.test\n")
         self.addCleanup(folder.remove)
-        run = harness.run_wine([harness.host_program("varnok-try"), "--zones",
+        run = harness.run_wine([harness.program_path("varnok-try"), "--zones",
                                 harness.winpath(folder.rbl_path)])
         lines = run.output.replace("\r", "").split("\n")
         self.assertEqual([l for l in lines if l.startswith("zone ")],

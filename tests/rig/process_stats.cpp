@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <cstdio>
+
 namespace varnok_tools {
 
 // The private bytes are the commit charge, PagefileUsage: Windows reports the same figure as
@@ -12,9 +14,13 @@ ProcessMemory ProcessMemoryNow()
 {
     PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) {
+        std::fprintf(stderr, "cannot read this process's memory counters: error %lu\n",
+                     GetLastError());
+        return {0, 0, 0, 0, false};
+    }
     return {counters.WorkingSetSize, counters.PagefileUsage, counters.PeakWorkingSetSize,
-            counters.PeakPagefileUsage};
+            counters.PeakPagefileUsage, true};
 }
 
 }  // namespace varnok_tools

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "hosting/block_lines.h"
 #include "hosting/host_functions.h"
 #include "hosting/plugin_calls.h"
 #include "tests/rig/process_stats.h"
@@ -68,7 +69,8 @@ static const char kUsage[] =
     "  messages: <n>                  BKC_OnBeforeFilter calls made since this load\n"
     "  stats: calls=<n> working-set-kib=<n> private-kib=<n> handles=<n>\n"
     "                                 calls of the process; its working set and private bytes\n"
-    "                                 in KiB, and its number of open handles\n"
+    "                                 in KiB, and its number of open handles; a figure Windows\n"
+    "                                 would not give is \"unknown\" (exit status 4)\n"
     "  unload: ok                     or  unload: failed, error <GetLastError() in decimal>\n"
     "Order: load, version-calls, then for a load that succeeded: info, callbacks, each message,\n"
     "messages, unload. A refused load prints load and version-calls only. Every loaded DLL is\n"
@@ -77,7 +79,9 @@ static const char kUsage[] =
     "exit status: 0 when every load succeeded; 1 when a load was refused; 2 on a usage error or\n"
     "an unreadable message file (nothing is loaded then); 3 when the plug-in broke the host\n"
     "interface: a callback missing from its exports, or one that did not remove its arguments\n"
-    "from the stack as stdcall wants (said on standard error; the run goes on).\n";
+    "from the stack as stdcall wants (said on standard error; the run goes on); 4 when a stats\n"
+    "figure could not be read (said on standard error; the run goes on). The action code and\n"
+    "the result are printed as they come, never judged: the tests judge them.\n";
 
 // The rig's own choices: the byte the info record is filled with before each call, and the
 // argument every idle callback gets.
@@ -103,7 +107,10 @@ struct Message {
 
 static unsigned long FilterCalls;   // BKC_OnBeforeFilter calls of the process
 static bool InterfaceBroken;        // exit status 3
+static bool StatsUnread;            // exit status 4
 
+// The rig's lines are a byte contract the tests read, LF-ended on a binary stdout: its own,
+// not varnok-try's Say, which speaks to a person at a console in the person's language.
 static void PrintLine(const std::string& line)
 {
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -226,12 +233,11 @@ static bool ReadMessage(const char* name, Message& message)
 // A callback that did not remove its arguments as stdcall wants is said and the run goes on.
 static int Call(const PlugIn& plugin, int index, const DWORD* arguments)
 {
-    const Callback& callback = Callbacks[index];
     int removed = 0;
     const int result = CallCallback(plugin, index, arguments, removed);
-    if (removed != 4 * callback.Arguments) {
+    if (!RemovedItsArguments(index, removed)) {
         std::fprintf(stderr, "varnok-host: %s removed %d bytes of arguments, want %d\n",
-                     callback.Name, removed, 4 * callback.Arguments);
+                     Callbacks[index].Name, removed, ArgumentBytes(index));
         InterfaceBroken = true;
     }
     return result;
@@ -261,15 +267,8 @@ static std::string Escaped(const char* text)
 static void PrintHeaders(const char* block)
 {
     PrintLine("headers:");
-    while (*block) {
-        const char* end = std::strstr(block, "\r\n");
-        if (!end) {
-            PrintLine(block);
-            return;
-        }
-        PrintLine(std::string(block, end));
-        block = end + 2;
-    }
+    for (const std::string& line : BlockLines(block))
+        PrintLine(line);
 }
 
 static void PrintInfo(const PlugIn& plugin)
@@ -319,35 +318,53 @@ struct SystemHandleTable {
 constexpr ULONG kSystemHandleInformation = 16;
 constexpr NTSTATUS kInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004L);
 
-static unsigned long HandleCount()
+// Returns false, having said why on standard error, when neither count can be had.
+static bool HandleCount(unsigned long& count)
 {
     DWORD handles = 0;
-    if (GetProcessHandleCount(GetCurrentProcess(), &handles) && handles > 0)
-        return handles;
+    if (GetProcessHandleCount(GetCurrentProcess(), &handles) && handles > 0) {
+        count = handles;
+        return true;
+    }
     std::vector<char> area(1 << 16);
     NTSTATUS status;
     while ((status = NtQuerySystemInformation(
                 static_cast<SYSTEM_INFORMATION_CLASS>(kSystemHandleInformation), area.data(),
                 static_cast<ULONG>(area.size()), nullptr)) == kInfoLengthMismatch)
         area.resize(area.size() * 2);
-    if (status != 0)
-        return 0;
+    if (status != 0) {
+        std::fprintf(stderr, "varnok-host: cannot count the handles: the system handle table "
+                     "query failed, status 0x%08lx\n", static_cast<unsigned long>(status));
+        return false;
+    }
     const auto* table = reinterpret_cast<const SystemHandleTable*>(area.data());
-    unsigned long count = 0;
+    count = 0;
     for (ULONG i = 0; i < table->Count; ++i) {
         if (table->Handles[i].Process == GetCurrentProcessId())
             ++count;
     }
-    return count;
+    return true;
+}
+
+// A figure that could not be read is printed as "unknown", never as a number a reader would
+// take for a reading: a 0 for the handles would make any leak look flat.
+static std::string Figure(bool read, unsigned long value)
+{
+    if (read)
+        return std::to_string(value);
+    StatsUnread = true;
+    return "unknown";
 }
 
 static void PrintStats()
 {
     const ProcessMemory memory = ProcessMemoryNow();
+    unsigned long handles = 0;
+    const bool handles_read = HandleCount(handles);
     PrintLine("stats: calls=" + std::to_string(FilterCalls)
-              + " working-set-kib=" + std::to_string(memory.WorkingSet / 1024)
-              + " private-kib=" + std::to_string(memory.PrivateBytes / 1024)
-              + " handles=" + std::to_string(HandleCount()));
+              + " working-set-kib=" + Figure(memory.Read, memory.WorkingSet / 1024)
+              + " private-kib=" + Figure(memory.Read, memory.PrivateBytes / 1024)
+              + " handles=" + Figure(handles_read, handles));
 }
 
 static void FilterMessage(const PlugIn& plugin, const Options& options, const Message& message)
@@ -383,12 +400,9 @@ static bool LoadAndSay(const char* path, PlugIn& plugin)
     PrintLine("version-calls: " + std::to_string(VersionCalls));
     if (error)
         return false;
-    for (int index = 0; index < kCallbackCount; ++index) {
-        if (!plugin.Functions[index]) {
-            std::fprintf(stderr, "varnok-host: %s does not export %s\n", path,
-                         Callbacks[index].Name);
-            InterfaceBroken = true;
-        }
+    for (const char* name : MissingCallbacks(plugin)) {
+        std::fprintf(stderr, "varnok-host: %s does not export %s\n", path, name);
+        InterfaceBroken = true;
     }
     return true;
 }
@@ -445,5 +459,7 @@ int main(int argc, char** argv)
     }
     if (InterfaceBroken)
         return 3;
+    if (StatsUnread)
+        return 4;
     return refused ? 1 : 0;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "show.h"
+#include "tests/support/check_strings.h"
 
 using varnok::BuildResultBlock;
 using varnok::CheckMessage;
