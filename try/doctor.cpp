@@ -44,6 +44,13 @@ struct ZoneCheck {
     double Slowest = 0;
 };
 
+// AddOnce: zone at the end of zones, unless it stands there already.
+static void AddOnce(std::vector<std::string>& zones, const std::string& zone)
+{
+    if (std::find(zones.begin(), zones.end(), zone) == zones.end())
+        zones.push_back(zone);
+}
+
 bool ReadZoneList(const Options& options, const std::string& dll, std::string& path,
                   std::string& delivered, std::string& file)
 {
@@ -119,7 +126,7 @@ int RunZones(const Options& options, const std::string& dll)
                 continue;
             ZoneCheck& check = checks[used.Zone];
             auto ask = [&](const std::string& name) {
-                const LookupResult result = LookUp(name);
+                LookupResult result = LookUp(name);
                 SayLookup(name, result);
                 check.Slowest = std::max(check.Slowest, result.Seconds);
                 return result;
@@ -142,11 +149,9 @@ int RunZones(const Options& options, const std::string& dll)
         const Verdict verdict = check.Result.Result;
         Say("zone " + used.Zone + ": " + VerdictName(verdict) + (check.Slow ? " slow" : ""));
         ++counts[verdict];
-        std::vector<std::string>& zones = by_advice[{verdict, check.Result.Code}];
-        if (std::find(zones.begin(), zones.end(), used.Zone) == zones.end())
-            zones.push_back(used.Zone);
-        if (check.Slow && std::find(slow.begin(), slow.end(), used.Zone) == slow.end())
-            slow.push_back(used.Zone);
+        AddOnce(by_advice[{verdict, check.Result.Code}], used.Zone);
+        if (check.Slow)
+            AddOnce(slow, used.Zone);
         if (verdict != Verdict::kOk && verdict != Verdict::kUnchecked)
             all_well = false;
         if (verdict != Verdict::kNoAnswer)
