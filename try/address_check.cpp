@@ -34,6 +34,8 @@ static bool CheckAddress(const int numbers[4], const std::vector<std::string>& z
         const std::string seconds = FormatSeconds(result.Seconds + reason.Seconds);
         if (result.TimedOut())
             Say(Text::kAddressLineTimedOut, {name, seconds, text});
+        else if (result.Result.Addresses.empty())
+            Say(Text::kAddressLineNone, {name, seconds, text});
         else
             Say(Text::kAddressLine, {name, FormatAddresses(result.Result.Addresses), seconds, text});
         if (!reason.Text.empty())

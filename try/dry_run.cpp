@@ -76,6 +76,8 @@ static bool SayAnswer(const std::string& name)
     const std::string text = Message(CurrentLanguage, said.Id, said.Arguments);
     if (answer.TimedOut())
         Say(Text::kAnswerLineTimedOut, {FormatSeconds(answer.Seconds), text});
+    else if (answer.Result.Addresses.empty())
+        Say(Text::kAnswerLineNone, {text});
     else
         Say(Text::kAnswerLine, {FormatAddresses(answer.Result.Addresses), text});
     if (!IsListing(meaning))
