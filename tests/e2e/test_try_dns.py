@@ -44,9 +44,12 @@ def resolver(server, timeout=1):
 
 class AnswersEverything:
     """A DNS server on port 53 of address that answers every A query with INVENTED and every
-    other query (TXT included) with no record, as a resolver that rewrites answers does."""
+    other query (TXT included) with no record, as a resolver that rewrites answers does; with
+    once, each name is answered the first time only and never again."""
 
-    def __init__(self, address):
+    def __init__(self, address, once=False):
+        self.once = once
+        self.answered = set()
         self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.sock.bind((address, 53))
         self.sock.settimeout(0.1)
@@ -60,6 +63,10 @@ class AnswersEverything:
                 packet, peer = self.sock.recvfrom(512)
             except socket.timeout:
                 continue
+            question = packet[12:]
+            if self.once and question in self.answered:
+                continue
+            self.answered.add(question)
             self.sock.sendto(self.answer(packet), peer)
 
     @staticmethod
@@ -160,6 +167,21 @@ class DnsFailureTest(unittest.TestCase):
             "  answer %s: no list's answer: your DNS server or a DNS filter answers even for"
             " names that cannot exist; not a listing" % INVENTED,
         ])
+
+    def test_answer_that_times_out_after_a_hit(self):
+        # The plug-in's lookup is answered; the dry run's own lookup of the hit then waits in
+        # vain, and its answer line says so.
+        server = AnswersEverything(NOBODY, once=True)
+        self.addCleanup(server.close)
+        folder = self.folder("bl.test\r\n")
+        with resolver(NOBODY):
+            status, lines = run_try(["--dll", harness.winpath(folder.dll),
+                                     folder.message("listed.eml", LISTED)], cwd=folder.dir)
+        self.assertEqual(status, 1)
+        start = lines.index("X-Varnok-Hit: 2.0.0.127.bl.test")
+        self.assertRegex(lines[start + 1], r"^  answer none, timed out after 1\.\d\d s: no "
+                         r"answer from the DNS server this time, though the plug-in's lookup "
+                         r"got one$")
 
 
 if __name__ == "__main__":
