@@ -39,7 +39,7 @@ std::string GivenZoneList(const std::vector<std::string>& zones)
 const char kNothingChecked[] = "0 zones read: the plug-in would check nothing";
 
 struct ZoneCheck {
-    ZoneVerdict Result;
+    ZoneVerdict Judged;
     bool Slow = false;
     double Slowest = 0;
 };
@@ -133,7 +133,7 @@ int RunZones(const Options& options, const std::string& dll)
             };
             const LookupResult listed = ask("2.0.0.127." + used.Zone);
             const LookupResult not_listed = ask("1.0.0.127." + used.Zone);
-            check.Result = JudgeZone(listed.Result, not_listed.Result, invents);
+            check.Judged = JudgeZone(listed.Result, not_listed.Result, invents);
             check.Slow = check.Slowest > kSlowLookup;
         }
     }
@@ -146,10 +146,10 @@ int RunZones(const Options& options, const std::string& dll)
     bool all_well = true, none_answered = !checks.empty();
     for (const ZoneInUse& used : review.Zones) {
         const ZoneCheck& check = checks[used.Zone];
-        const Verdict verdict = check.Result.Result;
+        const Verdict verdict = check.Judged.Result;
         Say("zone " + used.Zone + ": " + VerdictName(verdict) + (check.Slow ? " slow" : ""));
         ++counts[verdict];
-        AddOnce(by_advice[{verdict, check.Result.Code}], used.Zone);
+        AddOnce(by_advice[{verdict, check.Judged.Code}], used.Zone);
         if (check.Slow)
             AddOnce(slow, used.Zone);
         if (verdict != Verdict::kOk && verdict != Verdict::kUnchecked)
