@@ -182,18 +182,24 @@ std::string FormatAddresses(const std::vector<Address>& addresses)
 static std::size_t Utf8Length(const std::string& text, std::size_t at)
 {
     const unsigned char lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    unsigned long least = 0;            // the least code point of that length: no overlong form
     if (lead < 0x80)
         return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2, least = 0x80;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3, least = 0x800;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4, least = 0x10000;
-    else
+    // The length a lead byte announces, and the least code point of that length (a smaller
+    // one written so long is an overlong form, which hides a character from a filter).
+    std::size_t length = 0;
+    unsigned long least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        least = 0x10000;
+    } else {
         return 0;
+    }
     if (at + length > text.size())
         return 0;
     unsigned long point = lead & (0x7F >> length);
