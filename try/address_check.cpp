@@ -37,7 +37,8 @@ static bool CheckAddress(const int numbers[4], const std::vector<std::string>& z
         else if (result.Result.Addresses.empty())
             Say(Text::kAddressLineNone, {name, seconds, text});
         else
-            Say(Text::kAddressLine, {name, FormatAddresses(result.Result.Addresses), seconds, text});
+            Say(Text::kAddressLine,
+                {name, FormatAddresses(result.Result.Addresses), seconds, text});
         if (!reason.Text.empty())
             Say(Text::kReasonLine, {reason.Text});
         if (!IsListing(meaning) && meaning != Meaning::kNotListed)

@@ -103,7 +103,8 @@ static int ParseOptions(int argc, char** argv, Options& options)
     std::vector<std::string> messages;
     for (const std::string& input : options.Inputs) {
         int numbers[4];
-        if (options.RunCopy.empty() && varnok_tools::ParseAddressArgument(input, numbers) && !Exists(input))
+        if (options.RunCopy.empty() && varnok_tools::ParseAddressArgument(input, numbers) &&
+            !Exists(input))
             options.Addresses.push_back(input);
         else
             messages.push_back(input);

@@ -16,12 +16,6 @@ INVENTED = "203.0.113.80"   # the one address the tests' own resolver answers ev
 LISTED = b"Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody\r\n"
 
 
-def run_try(args, cwd=None):
-    """varnok-try with args: (exit status, its output's lines)."""
-    run = harness.run_wine([harness.host_program("varnok-try"), *args], cwd=cwd)
-    return run.returncode, run.output.replace("\r\n", "\n").rstrip("\n").split("\n")
-
-
 def verdict_lines(lines):
     return [l for l in lines if l.startswith("zone ")]
 
@@ -102,9 +96,9 @@ class DnsFailureTest(unittest.TestCase):
     def test_no_dns_server(self):
         folder = self.folder("bl.test\r\nnotest.test\r\n")
         with resolver(NOBODY):
-            status, lines = run_try(["--zones", "--dll", harness.winpath(folder.dll)])
-            address_status, address_lines = run_try(["--dll", harness.winpath(folder.dll),
-                                                     "127.0.0.2"])
+            status, lines = harness.run_try(["--zones", "--dll", harness.winpath(folder.dll)])
+            address_status, address_lines = harness.run_try(
+                ["--dll", harness.winpath(folder.dll), "127.0.0.2"])
         self.assertEqual(status, 1)
         self.assertEqual(verdict_lines(lines), ["zone bl.test: no-answer",
                                                 "zone notest.test: no-answer"])
@@ -128,7 +122,7 @@ class DnsFailureTest(unittest.TestCase):
         self.addCleanup(silent.close)
         folder = self.folder("bl.test\r\n")
         with resolver(NOBODY):
-            status, lines = run_try(["--zones", "--dll", harness.winpath(folder.dll)])
+            status, lines = harness.run_try(["--zones", "--dll", harness.winpath(folder.dll)])
         self.assertEqual(status, 1)
         self.assertEqual(verdict_lines(lines), ["zone bl.test: no-answer slow"])
         timed_out = [l for l in lines
@@ -141,10 +135,10 @@ class DnsFailureTest(unittest.TestCase):
         self.addCleanup(server.close)
         folder = self.folder("bl.test\r\nevery.test\r\n")
         with resolver(NOBODY):
-            status, lines = run_try(["--zones", "--dll", harness.winpath(folder.dll)])
-            dry_status, dry_lines = run_try(["--dll", harness.winpath(folder.dll),
-                                             folder.message("listed.eml", LISTED)],
-                                            cwd=folder.dir)
+            status, lines = harness.run_try(["--zones", "--dll", harness.winpath(folder.dll)])
+            dry_status, dry_lines = harness.run_try(["--dll", harness.winpath(folder.dll),
+                                                     folder.message("listed.eml", LISTED)],
+                                                    cwd=folder.dir)
         self.assertEqual(status, 1)
         self.assertEqual(verdict_lines(lines), ["zone bl.test: resolver-rewrites",
                                                 "zone every.test: resolver-rewrites"])
@@ -175,8 +169,9 @@ class DnsFailureTest(unittest.TestCase):
         self.addCleanup(server.close)
         folder = self.folder("bl.test\r\n")
         with resolver(NOBODY):
-            status, lines = run_try(["--dll", harness.winpath(folder.dll),
-                                     folder.message("listed.eml", LISTED)], cwd=folder.dir)
+            status, lines = harness.run_try(["--dll", harness.winpath(folder.dll),
+                                             folder.message("listed.eml", LISTED)],
+                                            cwd=folder.dir)
         self.assertEqual(status, 1)
         start = lines.index("X-Varnok-Hit: 2.0.0.127.bl.test")
         self.assertRegex(lines[start + 1], r"^  answer none, timed out after 1\.\d\d s: no "

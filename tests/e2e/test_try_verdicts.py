@@ -34,12 +34,6 @@ EVERYTHING = ("the zone answers every address, as a list that has shut down or a
 NOT_LISTED = "not listed (the name does not exist)"
 
 
-def run_try(args, cwd=None):
-    """varnok-try with args: (exit status, its output's lines)."""
-    run = harness.run_wine([harness.host_program("varnok-try"), *args], cwd=cwd)
-    return run.returncode, run.output.replace("\r\n", "\n").rstrip("\n").split("\n")
-
-
 def untimed(lines):
     """The lines with each lookup's time, "(0.4 ms)", taken out."""
     return [re.sub(r" \(\d+\.\d+ m?s\)", "", l) for l in lines]
@@ -60,7 +54,7 @@ class VerdictTestCase(unittest.TestCase):
         return folder
 
     def doctor(self, folder, *options):
-        return run_try(["--zones", "--dll", harness.winpath(folder.dll), *options])
+        return harness.run_try(["--zones", "--dll", harness.winpath(folder.dll), *options])
 
 
 class DoctorTest(VerdictTestCase):
@@ -121,7 +115,7 @@ class DoctorTest(VerdictTestCase):
 class AnswerTest(VerdictTestCase):
 
     def dry_run(self, folder, messages):
-        return run_try(["--dll", harness.winpath(folder.dll), *messages], cwd=folder.dir)
+        return harness.run_try(["--dll", harness.winpath(folder.dll), *messages], cwd=folder.dir)
 
     def test_answer_lines_and_reasons(self):
         folder = self.folder(["bl.test", "reasons.test", "misspelt.test", "refuses.test",
@@ -171,7 +165,7 @@ class AnswerTest(VerdictTestCase):
 
     def test_address_check(self):
         folder = self.folder(["bl.test", "notest.test", "nosuch.test", "refuses.test"])
-        status, lines = run_try(["--dll", harness.winpath(folder.dll), "192.0.2.1"])
+        status, lines = harness.run_try(["--dll", harness.winpath(folder.dll), "192.0.2.1"])
         self.assertEqual(status, 1)
         self.assertEqual(untimed(lines), [
             "192.0.2.1 looked up in the 4 zones of %s, as the plug-in asks:"
@@ -186,8 +180,9 @@ class AnswerTest(VerdictTestCase):
         ])
 
         # Listed and not listed are both a list's honest answers: status 0.
-        status, lines = run_try(["--dll", harness.winpath(folder.dll), "--zone", "bl.test",
-                                 "--zone", "notest.test", "203.0.113.9", "010.20.30.40"])
+        status, lines = harness.run_try(["--dll", harness.winpath(folder.dll), "--zone",
+                                         "bl.test", "--zone", "notest.test", "203.0.113.9",
+                                         "010.20.30.40"])
         self.assertEqual(status, 0, "\n".join(lines))
         self.assertEqual(untimed(lines), [
             "203.0.113.9 looked up in the 2 zones given with --zone, as the plug-in asks:",
@@ -201,8 +196,8 @@ class AnswerTest(VerdictTestCase):
 
         # A file of that name is a message: the dry run tries it.
         folder.write("192.0.2.1", LISTED)
-        status, lines = run_try(["--dll", harness.winpath(folder.dll), "192.0.2.1"],
-                                cwd=folder.dir)
+        status, lines = harness.run_try(["--dll", harness.winpath(folder.dll), "192.0.2.1"],
+                                        cwd=folder.dir)
         self.assertIn("message: 192.0.2.1", lines)
         self.assertIn("X-Varnok-Hit: 2.0.0.127.bl.test", lines)
 
@@ -221,8 +216,9 @@ class ZoneOptionTest(VerdictTestCase):
                          ["zone bl.test: ok", "zone bl2.test: ok"])
         self.assertFalse([l for l in lines if "notest" in l])
 
-        status, lines = run_try(["--dll", harness.winpath(folder.dll), *given,
-                                 folder.message("listed.eml", LISTED)], cwd=folder.dir)
+        status, lines = harness.run_try(["--dll", harness.winpath(folder.dll), *given,
+                                         folder.message("listed.eml", LISTED)],
+                                        cwd=folder.dir)
         self.assertEqual(status, 0, "\n".join(lines))
         self.assertEqual([l for l in lines if l.startswith("X-Varnok-Hit: ")],
                          ["X-Varnok-Hit: 2.0.0.127.bl.test", "X-Varnok-Hit: 2.0.0.127.bl2.test"])

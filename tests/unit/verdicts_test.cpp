@@ -95,7 +95,8 @@ TEST(Verdicts, Zones)
         bool probed;            // the .invalid name must be asked (and only then)
     } cases[] = {
         {"a working list", kListed, kNoSuchName, false, Verdict::kOk, 0, false},
-        {"a working list, a rewriting resolver", kListed, kNoSuchName, true, Verdict::kOk, 0, false},
+        {"a working list, a rewriting resolver", kListed, kNoSuchName, true, Verdict::kOk, 0,
+         false},
         {"the test entry does not exist", kNoSuchName, kNoSuchName, false, Verdict::kNoTestEntry, 0,
          false},
         {"the test entry has no address", kNoAddress, kNoSuchName, false, Verdict::kNoTestEntry, 0,
