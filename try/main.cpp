@@ -12,7 +12,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "try/address_check.h"
+#include "try/address_query.h"
 #include "try/doctor.h"
 #include "try/dry_run.h"
 #include "try/files.h"
@@ -34,6 +37,8 @@ static const char kHelp[] =
     "or a name with * or ?. The plug-in runs from a copy in a temporary folder, so\n"
     "the mail client's own varnok.log is left alone.\n"
     "\n"
+    "  varnok-try ADDRESS         look an IPv4 address up in every zone\n"
+    "  --zone NAME  this zone instead of the zone list (give it once or more)\n"
     "  --dll PATH   the varnok.dll to try (default: the one beside varnok-try.exe)\n"
     "  --raw        pass messages as they are; without it, a file whose lines end in\n"
     "               LF alone is passed with CR LF, as the mail client hands it over\n"
@@ -75,6 +80,10 @@ static int ParseOptions(int argc, char** argv, Options& options)
             options.Log = true;
         } else if (argument == "--offline") {
             options.Offline = true;
+        } else if (argument == "--zone") {
+            if (i + 1 == argc)
+                return UsageError("--zone wants a zone's name after it");
+            options.ZoneNames.push_back(argv[++i]);
         } else if (argument == "--dll" || argument == kRunCopyOption) {
             if (i + 1 == argc)
                 return UsageError(argument + " wants a path after it");
@@ -90,9 +99,22 @@ static int ParseOptions(int argc, char** argv, Options& options)
             options.ZoneFile = options.Inputs[0];
         options.Inputs.clear();
     }
+    // An IPv4 address that names no file is the address check's.
+    std::vector<std::string> messages;
+    for (const std::string& input : options.Inputs) {
+        int numbers[4];
+        if (options.RunCopy.empty() && varnok_tools::ParseAddressArgument(input, numbers) &&
+            !Exists(input))
+            options.Addresses.push_back(input);
+        else
+            messages.push_back(input);
+    }
+    options.Inputs = messages;
+    if (!options.Addresses.empty() && !options.Inputs.empty())
+        return UsageError("give IPv4 addresses or messages, not both");
     if (options.Offline && !options.Zones)
         return UsageError("--offline goes with --zones");
-    if (!options.Zones && options.Inputs.empty())
+    if (!options.Zones && options.Inputs.empty() && options.Addresses.empty())
         return UsageError("name the messages to try, or give --zones");
     return -1;
 }
@@ -107,5 +129,7 @@ int main(int argc, char** argv)
         return RunCopy(options);
     const std::string dll = FullPath(!options.Dll.empty() ? options.Dll
                                                           : FolderOf(ThisProgram()) + "varnok.dll");
+    if (!options.Addresses.empty())
+        return RunAddressCheck(options, dll);
     return options.Zones ? RunZones(options, dll) : RunDry(options, dll);
 }

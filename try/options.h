@@ -15,6 +15,9 @@ struct Options {
     bool Offline = false;
     std::string RunCopy;            // set in the run that loads the copy
     std::vector<std::string> Inputs;
+    std::vector<std::string> ZoneNames;     // --zone NAME, in the order given: these instead of
+                                            // the zone list
+    std::vector<std::string> Addresses;     // IPv4 addresses to look up in every zone
 };
 
 // The option a dry run gives the second run of this program that loads the copy.
