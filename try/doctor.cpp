@@ -31,18 +31,43 @@ void SayNoZoneList(const std::string& path)
     SayIfNotepadAddedTxt(path);
 }
 
+std::string GivenZoneList(const std::vector<std::string>& zones)
+{
+    std::string list;
+    for (const std::string& zone : zones)
+        list += zone + "\r\n";
+    return list;
+}
+
 const char kNothingChecked[] = "0 zones read: the plug-in would check nothing";
 
 struct ZoneCheck {
-    Verdict Result = Verdict::kUnchecked;
+    ZoneVerdict Judged;
     bool Slow = false;
     double Slowest = 0;
 };
 
-int RunZones(const Options& options, const std::string& dll)
+// AddOnce: zone at the end of zones, unless it stands there already.
+static void AddOnce(std::vector<std::string>& zones, const std::string& zone)
 {
-    const std::string path = !options.ZoneFile.empty() ? options.ZoneFile
-                                                       : BesideModule(dll, ".rbl");
+    if (std::find(zones.begin(), zones.end(), zone) == zones.end())
+        zones.push_back(zone);
+}
+
+bool ReadZoneList(const Options& options, const std::string& dll, std::string& path,
+                  std::string& delivered, std::string& file)
+{
+    if (!options.ZoneNames.empty()) {
+        // The zones named on the command line, one a line, as the copy's varnok.rbl holds them.
+        path = Message(CurrentLanguage, Text::kZonesGiven);
+        file = GivenZoneList(options.ZoneNames);
+        for (char c : file) {               // the text-mode read makes each CR LF an LF
+            if (c != '\r')
+                delivered += c;
+        }
+        return true;
+    }
+    path = !options.ZoneFile.empty() ? options.ZoneFile : BesideModule(dll, ".rbl");
     if (!Exists(path) || IsFolder(path)) {
         if (IsFolder(path)) {
             Say("the zone list " + path + " is a folder, not a file");
@@ -53,14 +78,21 @@ int RunZones(const Options& options, const std::string& dll)
         } else {
             SayNoZoneList(path);
         }
-        return 1;
+        return false;
     }
-    std::string delivered, file;
     const DWORD error = ReadFileBytes(path, file);
     if (error || !ReadAsPlugInDoes(path, delivered)) {
         Say("cannot read the zone list " + path + ": " + ErrorText(error ? error : GetLastError()));
-        return 1;
+        return false;
     }
+    return true;
+}
+
+int RunZones(const Options& options, const std::string& dll)
+{
+    std::string path, delivered, file;
+    if (!ReadZoneList(options, dll, path, delivered, file))
+        return 1;
     const ZoneListReview review = ReviewZoneList(delivered, file);
     Say("read as the plug-in reads it: " + path + ": " +
         Counted(review.Zones.size(), "zone", "zones") + " used, " +
@@ -75,76 +107,89 @@ int RunZones(const Options& options, const std::string& dll)
     // Each name once: a zone listed twice is asked twice by the plug-in, with the same answer.
     std::map<std::string, ZoneCheck> checks;
     if (!options.Offline) {
-        Say("resolver check: 2.0.0.127 must be listed, 1.0.0.127 must not:");
         Winsock winsock;
+        if (winsock.Error()) {
+            SayWinsockFailed(winsock.Error());
+            return 1;
+        }
+        Say(Text::kResolverCheck);
+        // The .invalid name is asked once, by the first zone whose answers need it, and said
+        // where it is asked.
+        const ResolverInvents invents = [] {
+            bool asked_now = false;
+            const LookupResult& probe = ProbeInvalidName(&asked_now);
+            if (asked_now) {
+                Say(Text::kProbeInvalidName);
+                SayLookup(kInvalidName, probe);
+            }
+            return probe.Result.Kind == Outcome::kAddresses;
+        };
         for (const ZoneInUse& used : review.Zones) {
             if (checks.count(used.Zone))
                 continue;
             ZoneCheck& check = checks[used.Zone];
             auto ask = [&](const std::string& name) {
                 LookupResult result = LookUp(name);
-                Say("  " + name + ": " +
-                    (result.Addresses.empty() ? "no answer" : FormatAddresses(result.Addresses)) +
-                    " (" + FormatSeconds(result.Seconds) + ")");
+                SayLookup(name, result);
                 check.Slowest = std::max(check.Slowest, result.Seconds);
                 return result;
             };
             const LookupResult listed = ask(varnok::kListedTestEntry + ("." + used.Zone));
             const LookupResult not_listed = ask(varnok::kUnlistedTestEntry + ("." + used.Zone));
-            check.Result = ZoneVerdict(listed.Addresses, not_listed.Addresses);
+            check.Judged = JudgeZone(listed.Result, not_listed.Result, invents);
             check.Slow = check.Slowest > kSlowLookup;
         }
     }
 
-    std::map<Verdict, std::vector<std::string>> by_verdict;
+    // The zones of each piece of advice, in the order of the verdicts; a refusal's advice
+    // depends on its error code.
+    std::map<std::pair<Verdict, Address>, std::vector<std::string>> by_advice;
+    std::map<Verdict, std::size_t> counts;
     std::vector<std::string> slow;
-    bool all_well = true;
+    bool all_well = true, none_answered = !checks.empty();
     for (const ZoneInUse& used : review.Zones) {
         const ZoneCheck& check = checks[used.Zone];
-        Say("zone " + used.Zone + ": " + VerdictName(check.Result) + (check.Slow ? " slow" : ""));
-        std::vector<std::string>& zones = by_verdict[check.Result];
-        if (std::find(zones.begin(), zones.end(), used.Zone) == zones.end())
-            zones.push_back(used.Zone);
-        if (check.Slow && std::find(slow.begin(), slow.end(), used.Zone) == slow.end())
-            slow.push_back(used.Zone);
-        if (check.Result != Verdict::kOk && check.Result != Verdict::kUnchecked)
+        const Verdict verdict = check.Judged.Result;
+        Say("zone " + used.Zone + ": " + VerdictName(verdict) + (check.Slow ? " slow" : ""));
+        ++counts[verdict];
+        AddOnce(by_advice[{verdict, check.Judged.Code}], used.Zone);
+        if (check.Slow)
+            AddOnce(slow, used.Zone);
+        if (verdict != Verdict::kOk && verdict != Verdict::kUnchecked)
             all_well = false;
+        if (verdict != Verdict::kNoAnswer)
+            none_answered = false;
     }
 
-    std::string summary = "summary: " + Counted(review.Zones.size(), "zone", "zones") + " used:";
-    bool first = true;
-    for (const auto& entry : by_verdict) {
-        std::size_t count = 0;
-        for (const ZoneInUse& used : review.Zones)
-            count += checks[used.Zone].Result == entry.first;
-        summary += std::string(first ? " " : ", ") + std::to_string(count) + " " +
-                   VerdictName(entry.first);
-        first = false;
-    }
+    std::string tally;
+    for (const auto& entry : counts)
+        tally += (tally.empty() ? "" : ", ") + std::to_string(entry.second) + " " +
+                 VerdictName(entry.first);
     if (!slow.empty())
-        summary += "; " + std::to_string(slow.size()) + " slow";
-    Say(summary);
+        tally += "; " + std::to_string(slow.size()) + " slow";
+    Say(Text::kSummary, {std::to_string(review.Zones.size()), tally});
     if (!all_well || !slow.empty()) {
-        Say("what to do:");
-        for (const auto& entry : by_verdict) {
-            if (entry.first == Verdict::kOk || entry.first == Verdict::kUnchecked)
+        Say(Text::kWhatToDo);
+        for (const auto& entry : by_advice) {
+            const Verdict verdict = entry.first.first;
+            if (verdict == Verdict::kOk || verdict == Verdict::kUnchecked)
                 continue;
             std::string zones;
             for (const std::string& zone : entry.second)
                 zones += (zones.empty() ? "" : ", ") + zone;
-            Say(std::string("  ") + VerdictName(entry.first) + " (" + zones + "): " +
-                VerdictAdvice(entry.first));
+            // When no zone answers at all, the fault is DNS itself, not each zone's name.
+            const Said advice = none_answered ? Said{Text::kAdviceDnsSilent, {}}
+                                              : VerdictAdvice({verdict, entry.first.second});
+            Say(Text::kAdviceLine, {VerdictName(verdict), zones,
+                                    Message(CurrentLanguage, advice.Id, advice.Arguments)});
         }
         for (const std::string& zone : slow) {
             const double seconds = checks[zone].Slowest;
             char cost[64];
             std::snprintf(cost, sizeof cost, "%.1f s",
                           kTypicalAddresses * static_cast<double>(review.Zones.size()) * seconds);
-            Say("  slow (" + zone + "): a lookup took " + FormatSeconds(seconds) +
-                ", and the mail client waits for every lookup, addresses x zones x that time:"
-                " a message with " + std::to_string(kTypicalAddresses) + " addresses and your " +
-                std::to_string(review.Zones.size()) + " zones waits about " + cost +
-                "; use a nearer resolver, or drop the zone");
+            Say(Text::kAdviceSlow, {zone, FormatSeconds(seconds), std::to_string(kTypicalAddresses),
+                                    std::to_string(review.Zones.size()), cost});
         }
     }
     return all_well ? 0 : 1;

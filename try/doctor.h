@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "try/options.h"
 
@@ -14,6 +15,15 @@ int RunZones(const Options& options, const std::string& dll);
 
 // SayNoZoneList: what a missing zone list beside the plug-in means, and what to do.
 void SayNoZoneList(const std::string& path);
+
+// ReadZoneList: the zone list a job uses: the --zone names, the file options name, or the
+// varnok.rbl beside dll; path gets its name for a person, file its bytes and delivered what
+// the plug-in's read of them delivers. False, with what went wrong said, when it cannot be read.
+bool ReadZoneList(const Options& options, const std::string& dll, std::string& path,
+                  std::string& delivered, std::string& file);
+
+// GivenZoneList: the bytes of a varnok.rbl that holds zones, one a line.
+std::string GivenZoneList(const std::vector<std::string>& zones);
 
 extern const char kNothingChecked[];
 

@@ -116,26 +116,34 @@ static bool SayContractBreaks(int action, int result, const char* block, int rem
     return kept;
 }
 
-// The answer line after a hit: the name looked up again, and what the answer means. Whether
-// a zone answers everything is asked once a run, when one of its hits looks like a listing.
-static bool SayAnswer(const std::string& name, std::map<std::string, bool>& answers_everything)
+// The answer line after a hit: the name looked up again, what the answer means, and the
+// list's own reason under a listing. The .invalid name and a zone's 1.0.0.127 are asked only
+// when an answer needs them, each once a run. Returns whether the hit is a listing.
+static bool SayAnswer(const std::string& name)
 {
     const LookupResult answer = LookUp(name);
-    bool lists_everything = false;
-    if (!answer.Addresses.empty() && KindOfAnswers(answer.Addresses) == AnswerKind::kListing) {
-        const std::string zone = ZoneOfQueryName(name);
-        auto known = answers_everything.find(zone);
-        if (known == answers_everything.end()) {
-            const LookupResult probe = LookUp(varnok::kUnlistedTestEntry + ("." + zone));
-            const bool listed = !probe.Addresses.empty() &&
-                                KindOfAnswers(probe.Addresses) == AnswerKind::kListing;
-            known = answers_everything.emplace(zone, listed).first;
-        }
-        lists_everything = known->second;
-    }
-    const std::string meaning = AnswerMeaning(answer.Addresses, lists_everything);
-    Say("  answer " + FormatAddresses(answer.Addresses) + ": " + meaning);
-    return meaning == "listed";
+    const Meaning meaning = MeaningOfLookup(name, answer.Result);
+    const Address code =
+        answer.Result.Addresses.empty() ? 0 : WorstAddress(answer.Result.Addresses);
+    Said said = MeaningText(meaning, code);
+    // The plug-in's lookup of this name answered: no answer now is a change since.
+    if (meaning == Meaning::kNotListed)
+        said = {Text::kMeaningGoneSince, {}};
+    else if (meaning == Meaning::kNoAnswer)
+        said = {Text::kMeaningNoAnswerSince, {}};
+    const std::string text = Message(CurrentLanguage, said.Id, said.Arguments);
+    if (answer.TimedOut())
+        Say(Text::kAnswerLineTimedOut, {FormatSeconds(answer.Seconds), text});
+    else if (answer.Result.Addresses.empty())
+        Say(Text::kAnswerLineNone, {text});
+    else
+        Say(Text::kAnswerLine, {FormatAddresses(answer.Result.Addresses), text});
+    if (!IsListing(meaning))
+        return false;
+    const TextResult reason = LookUpText(name);
+    if (!reason.Text.empty())
+        Say(Text::kReasonLine, {reason.Text});
+    return true;
 }
 
 // The addresses checked, each marked when it lies in a range no public list lists, and the
@@ -174,8 +182,7 @@ static void SayAddressesChecked(const std::string& text, int zones, long long& l
 
 // One message through the plug-in. Returns false when something needs the user's attention.
 static bool TryMessage(const PlugIn& plugin, const Options& options, const std::string& path,
-                       const std::string& bytes, std::map<std::string, bool>& answers_everything,
-                       int zones, RunTally& tally)
+                       const std::string& bytes, int zones, RunTally& tally)
 {
     Say(Text::kMessageHeading, {path});
     std::size_t bare_lf = 0;
@@ -215,12 +222,16 @@ static bool TryMessage(const PlugIn& plugin, const Options& options, const std::
     bool all_listings = true;
     std::map<std::string, bool> zones_hit;      // zone, whether a hit in it is a listing
     Winsock winsock;
+    if (winsock.Error()) {
+        SayWinsockFailed(winsock.Error());      // the hits are shown without their answers
+        all_listings = false;
+    }
     for (const std::string& line : BlockLines(block)) {
         Say(line);
         constexpr auto& kHit = varnok::kHitLine;
-        if (line.compare(0, sizeof kHit - 1, kHit) == 0) {
+        if (!winsock.Error() && line.compare(0, sizeof kHit - 1, kHit) == 0) {
             const std::string name = line.substr(sizeof kHit - 1);
-            const bool listing = SayAnswer(name, answers_everything);
+            const bool listing = SayAnswer(name);
             zones_hit[ZoneOfQueryName(name)] |= listing;
             all_listings &= listing;
         }
@@ -296,10 +307,8 @@ int RunCopy(const Options& options)
     } else {
         Say(Text::kZonesRead, {std::to_string(zones)});
     }
-    std::map<std::string, bool> answers_everything;
     for (const auto& message : messages) {
-        if (!TryMessage(plugin, options, message.first, message.second, answers_everything,
-                        zones, tally))
+        if (!TryMessage(plugin, options, message.first, message.second, zones, tally))
             trouble = true;
     }
     FreeLibrary(plugin.Module);
@@ -352,12 +361,28 @@ static bool CheckDll(const std::string& dll)
     return true;
 }
 
+// WriteGivenZones: the --zone names written as the copy's zone list; false when it cannot be.
+static bool WriteGivenZones(const std::string& path, const std::vector<std::string>& zones)
+{
+    const std::string bytes = GivenZoneList(zones);
+    const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool whole = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                                 nullptr) && written == bytes.size();
+    CloseHandle(file);
+    return whole;
+}
+
 int RunDry(const Options& options, const std::string& dll)
 {
     if (!CheckDll(dll))
         return 1;
+    const bool given = !options.ZoneNames.empty();      // the user's varnok.rbl is not read
     const std::string rbl = BesideModule(dll, ".rbl");
-    if (!Exists(rbl)) {
+    if (!given && !Exists(rbl)) {
         SayNoZoneList(rbl);
         return 1;
     }
@@ -369,12 +394,13 @@ int RunDry(const Options& options, const std::string& dll)
         return 1;
     const std::string copy = folder + "\\" + name;
     const std::string rbl_copy = BesideModule(copy, ".rbl");
-    if (!CopyOneFile(dll, copy) || !CopyOneFile(rbl, rbl_copy)) {
+    if (!CopyOneFile(dll, copy) ||
+        !(given ? WriteGivenZones(rbl_copy, options.ZoneNames) : CopyOneFile(rbl, rbl_copy))) {
         Say(Text::kCannotCopyPlugIn, {folder, ErrorText(GetLastError())});
         RemoveFolder(folder);       // says itself what it leaves behind
         return 1;
     }
-    Say(Text::kPlugInFromCopy, {dll, rbl});
+    Say(Text::kPlugInFromCopy, {dll, given ? Message(CurrentLanguage, Text::kZonesGiven) : rbl});
 
     // The second run speaks the language this one chose, and says nothing of it again.
     std::vector<std::string> arguments = {

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "try/address_check.h"
+#include "try/address_query.h"
 #include "try/doctor.h"
 #include "try/dry_run.h"
 #include "try/files.h"
@@ -92,19 +94,19 @@ static int Run(const std::vector<std::string>& arguments)
         return RunZones(options, dll);
     }
     // An argument that is an IPv4 address and no file of that name asks for the address check.
-    for (auto input = options.Inputs.begin(); input != options.Inputs.end();) {
-        if (LooksLikeIPv4(*input) && !Exists(*input)) {
-            options.Addresses.push_back(*input);
-            input = options.Inputs.erase(input);
-        } else {
-            ++input;
-        }
+    std::vector<std::string> messages;
+    for (const std::string& input : options.Inputs) {
+        int numbers[4];
+        if (varnok_tools::ParseAddressArgument(input, numbers) && !Exists(input))
+            options.Addresses.push_back(input);
+        else
+            messages.push_back(input);
     }
-    // The address check of options.Addresses goes here, as RunAddressCheck(options, dll), once
-    // try/address_check.h is in; until then an address is tried as a message's file name.
-    options.Inputs.insert(options.Inputs.end(), options.Addresses.begin(),
-                          options.Addresses.end());
-    options.Addresses.clear();
+    options.Inputs = messages;
+    if (!options.Addresses.empty() && !options.Inputs.empty())
+        return UsageError(Text::kUsageAddressesAndMessages, {});
+    if (!options.Addresses.empty())
+        return RunAddressCheck(options, dll);
     return RunDry(options, dll);
 }
 

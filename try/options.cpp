@@ -109,30 +109,6 @@ Parsed ParseArguments(const std::vector<std::string>& arguments, Options& option
     return parsed;
 }
 
-bool LooksLikeIPv4(const std::string& argument)
-{
-    int parts = 0;
-    std::size_t i = 0;
-    while (i < argument.size()) {
-        std::size_t digits = 0;
-        unsigned value = 0;
-        for (; i < argument.size() && std::isdigit(static_cast<unsigned char>(argument[i]));
-             ++i, ++digits)
-            value = value * 10 + static_cast<unsigned>(argument[i] - '0');
-        if (digits == 0 || digits > 3 || value > 255)
-            return false;
-        ++parts;
-        if (i == argument.size())
-            break;
-        if (argument[i] != '.' || parts == 4)
-            return false;
-        ++i;
-        if (i == argument.size())
-            return false;
-    }
-    return parts == 4;
-}
-
 // A header field's first line: a name of letters, digits and '-', a colon, then a blank or
 // the line's end. A zone name never holds a colon, and a URL's colon has "//" after it.
 static bool IsHeaderField(const std::string& line)

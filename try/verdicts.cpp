@@ -3,48 +3,81 @@
 
 namespace varnok_tools {
 
+using varnok_try::Text;
+
 constexpr Address kLoopbackNet = 0x7F000000;        // 127.0.0.0/8
 constexpr Address kLoopbackMask = 0xFF000000;
 constexpr Address kErrorNet = 0x7FFFFF00;           // 127.255.255.0/24
 constexpr Address kErrorMask = 0xFFFFFF00;
 constexpr Address kLocalHost = 0x7F000001;          // 127.0.0.1
+constexpr Address kMisspeltZoneCode = 0x7FFFFFFC;   // 127.255.255.252
+constexpr Address kPublicResolverCode = 0x7FFFFFFE; // 127.255.255.254
+constexpr Address kTooManyQueriesCode = 0x7FFFFFFF; // 127.255.255.255
+
+// WSAGetLastError's codes for gethostbyname (winsock2.h's names).
+constexpr int kHostNotFound = 11001;                // WSAHOST_NOT_FOUND
+constexpr int kNoData = 11004;                      // WSANO_DATA
+
+Outcome OutcomeOfError(int error)
+{
+    if (error == kHostNotFound)
+        return Outcome::kNoSuchName;
+    if (error == kNoData)
+        return Outcome::kNoAddress;
+    // WSATRY_AGAIN (a time-out, a server failure, a refusal), WSANO_RECOVERY, and anything
+    // else, such as Windows Sockets not started: nothing was learnt of the name.
+    return Outcome::kNoAnswer;
+}
 
 AnswerKind KindOfAnswer(Address address)
 {
+    switch (address) {
+    case kMisspeltZoneCode: return AnswerKind::kMisspeltZone;
+    case kPublicResolverCode: return AnswerKind::kPublicResolver;
+    case kTooManyQueriesCode: return AnswerKind::kTooManyQueries;
+    default: break;
+    }
     if ((address & kErrorMask) == kErrorNet)
-        return AnswerKind::kRefusesResolver;
+        return AnswerKind::kErrorCode;
     if ((address & kLoopbackMask) != kLoopbackNet || address == kLocalHost)
-        return AnswerKind::kResolverRewrites;
+        return AnswerKind::kOutsideLoopback;
     return AnswerKind::kListing;
 }
 
-AnswerKind KindOfAnswers(const std::vector<Address>& addresses)
+Address WorstAddress(const std::vector<Address>& addresses)
 {
-    AnswerKind kind = AnswerKind::kListing;
+    Address worst = addresses.front();
     for (Address address : addresses) {
-        const AnswerKind one = KindOfAnswer(address);
-        if (one == AnswerKind::kRefusesResolver)
-            return one;
-        if (one == AnswerKind::kResolverRewrites)
-            kind = one;
+        if (KindOfAnswer(address) > KindOfAnswer(worst))
+            worst = address;
     }
-    return kind;
+    return worst;
 }
 
-Verdict ZoneVerdict(const std::vector<Address>& test_entry, const std::vector<Address>& not_listed)
+ZoneVerdict JudgeZone(const Answer& test_entry, const Answer& not_listed,
+                      const ResolverInvents& resolver_invents)
 {
-    std::vector<Address> both = test_entry;
-    both.insert(both.end(), not_listed.begin(), not_listed.end());
-    const AnswerKind kind = KindOfAnswers(both);
-    if (kind == AnswerKind::kRefusesResolver)
-        return Verdict::kRefusesResolver;
-    if (kind == AnswerKind::kResolverRewrites)
-        return Verdict::kResolverRewrites;
-    if (!not_listed.empty())
-        return Verdict::kListsEverything;
-    if (test_entry.empty())
-        return Verdict::kNoTestEntry;
-    return Verdict::kOk;
+    std::vector<Address> both = test_entry.Addresses;
+    both.insert(both.end(), not_listed.Addresses.begin(), not_listed.Addresses.end());
+    const AnswerKind kind = both.empty() ? AnswerKind::kListing : KindOfAnswer(WorstAddress(both));
+    if (kind == AnswerKind::kMisspeltZone)
+        return {Verdict::kMisspeltZone, WorstAddress(both)};
+    if (kind >= AnswerKind::kErrorCode)
+        return {Verdict::kRefusesResolver, WorstAddress(both)};
+    const bool answers_not_listed = not_listed.Kind == Outcome::kAddresses;
+    if (answers_not_listed || kind == AnswerKind::kOutsideLoopback) {
+        if (resolver_invents())
+            return {Verdict::kResolverRewrites, 0};
+        if (answers_not_listed)
+            return {Verdict::kListsEverything, 0};
+    }
+    switch (test_entry.Kind) {
+    case Outcome::kAddresses: return {Verdict::kOk, 0};
+    case Outcome::kNoAnswer: return {Verdict::kNoAnswer, 0};
+    case Outcome::kNoSuchName:
+    case Outcome::kNoAddress: break;
+    }
+    return {Verdict::kNoTestEntry, 0};
 }
 
 const char* VerdictName(Verdict verdict)
@@ -52,6 +85,8 @@ const char* VerdictName(Verdict verdict)
     switch (verdict) {
     case Verdict::kOk: return "ok";
     case Verdict::kNoTestEntry: return "no-test-entry";
+    case Verdict::kNoAnswer: return "no-answer";
+    case Verdict::kMisspeltZone: return "misspelt-zone";
     case Verdict::kRefusesResolver: return "refuses-resolver";
     case Verdict::kResolverRewrites: return "resolver-rewrites";
     case Verdict::kListsEverything: return "lists-everything";
@@ -60,45 +95,71 @@ const char* VerdictName(Verdict verdict)
     return "?";
 }
 
-const char* VerdictAdvice(Verdict verdict)
+Said VerdictAdvice(const ZoneVerdict& verdict)
 {
-    switch (verdict) {
-    case Verdict::kNoTestEntry:
-        return "the list does not answer its test entry, so it will never flag anything: check"
-               " the zone's spelling on the list's web page, and drop it if the list is gone"
-               " (a few lists leave the test entry out; then this check cannot tell)";
+    switch (verdict.Result) {
+    case Verdict::kNoTestEntry: return {Text::kAdviceNoTestEntry, {}};
+    case Verdict::kNoAnswer: return {Text::kAdviceNoAnswer, {}};
+    case Verdict::kMisspeltZone: return {Text::kAdviceMisspeltZone, {}};
     case Verdict::kRefusesResolver:
-        return "the list refuses your resolver and would flag every message: use your own or"
-               " your provider's DNS server instead of a public one, or drop the zone";
-    case Verdict::kResolverRewrites:
-        return "your resolver or a DNS filter answers for names that do not exist, so every"
-               " message would be flagged: use a resolver that does not rewrite answers";
-    case Verdict::kListsEverything:
-        return "the list answers every query, as lists that have shut down do, so every message"
-               " would be flagged: remove the zone from varnok.rbl";
+        if (verdict.Code == kPublicResolverCode)
+            return {Text::kAdvicePublicResolver, {}};
+        if (verdict.Code == kTooManyQueriesCode)
+            return {Text::kAdviceTooManyQueries, {}};
+        return {Text::kAdviceErrorCode, {FormatAddress(verdict.Code)}};
+    case Verdict::kResolverRewrites: return {Text::kAdviceResolverRewrites, {}};
+    case Verdict::kListsEverything: return {Text::kAdviceListsEverything, {}};
     case Verdict::kOk:
     case Verdict::kUnchecked:
         break;
     }
-    return "";
+    return {Text::kAdviceNone, {}};
 }
 
-std::string AnswerMeaning(const std::vector<Address>& addresses, bool lists_everything)
+Meaning MeaningOf(const Answer& answer, const ResolverInvents& resolver_invents,
+                  const ZoneAnswersNotListed& zone_answers_not_listed)
 {
-    if (addresses.empty())
-        return "the name does not resolve now: the list changed since, or the lookup failed";
-    switch (KindOfAnswers(addresses)) {
-    case AnswerKind::kRefusesResolver:
-        return "the list refuses your resolver; not a listing";
-    case AnswerKind::kResolverRewrites:
-        return "no list's answer: your resolver or a DNS filter answers for names that do not"
-               " exist; not a listing";
+    if (answer.Kind == Outcome::kNoAnswer)
+        return Meaning::kNoAnswer;
+    if (answer.Kind != Outcome::kAddresses)
+        return Meaning::kNotListed;
+    switch (KindOfAnswer(WorstAddress(answer.Addresses))) {
+    case AnswerKind::kMisspeltZone: return Meaning::kMisspeltZone;
+    case AnswerKind::kPublicResolver: return Meaning::kPublicResolver;
+    case AnswerKind::kTooManyQueries: return Meaning::kTooManyQueries;
+    case AnswerKind::kErrorCode: return Meaning::kErrorCode;
+    case AnswerKind::kOutsideLoopback:
+        if (resolver_invents())
+            return Meaning::kResolverRewrites;
+        return zone_answers_not_listed() ? Meaning::kListsEverything : Meaning::kListedOddly;
     case AnswerKind::kListing:
         break;
     }
-    if (lists_everything)
-        return "the list answers every query, as lists that have shut down do; not a listing";
-    return "listed";
+    if (!zone_answers_not_listed())
+        return Meaning::kListed;
+    return resolver_invents() ? Meaning::kResolverRewrites : Meaning::kListsEverything;
+}
+
+bool IsListing(Meaning meaning)
+{
+    return meaning == Meaning::kListed || meaning == Meaning::kListedOddly;
+}
+
+Said MeaningText(Meaning meaning, Address code)
+{
+    switch (meaning) {
+    case Meaning::kListed: return {Text::kMeaningListed, {}};
+    case Meaning::kListedOddly: return {Text::kMeaningListedOddly, {}};
+    case Meaning::kMisspeltZone: return {Text::kMeaningMisspeltZone, {}};
+    case Meaning::kPublicResolver: return {Text::kMeaningPublicResolver, {}};
+    case Meaning::kTooManyQueries: return {Text::kMeaningTooManyQueries, {}};
+    case Meaning::kErrorCode: return {Text::kMeaningErrorCode, {FormatAddress(code)}};
+    case Meaning::kResolverRewrites: return {Text::kMeaningResolverRewrites, {}};
+    case Meaning::kListsEverything: return {Text::kMeaningListsEverything, {}};
+    case Meaning::kNotListed: return {Text::kMeaningNotListed, {}};
+    case Meaning::kNoAnswer: break;
+    }
+    return {Text::kMeaningNoAnswer, {}};
 }
 
 std::string FormatAddress(Address address)
@@ -115,6 +176,65 @@ std::string FormatAddresses(const std::vector<Address>& addresses)
     for (Address address : addresses)
         text += (text.empty() ? "" : ", ") + FormatAddress(address);
     return text;
+}
+
+// The length of the well-formed UTF-8 character at text[at], or 0 when none begins there.
+static std::size_t Utf8Length(const std::string& text, std::size_t at)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80)
+        return 1;
+    // The length a lead byte announces, and the least code point of that length (a smaller
+    // one written so long is an overlong form, which hides a character from a filter).
+    std::size_t length = 0;
+    unsigned long least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size())
+        return 0;
+    unsigned long point = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned char next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        point = point << 6 | (next & 0x3F);
+    }
+    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+std::string CleanReason(const std::string& text, std::size_t max_bytes)
+{
+    std::string clean;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8Length(text, at);
+        if (length == 0) {              // no character: a byte of some other code page
+            ++at;
+            continue;
+        }
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        const unsigned char next = length == 2 ? static_cast<unsigned char>(text[at + 1]) : 0;
+        // C0 controls, DEL and the C1 controls U+0080 to U+009F, which a terminal may obey.
+        const bool control = lead < 0x20 || lead == 0x7F || (lead == 0xC2 && next < 0xA0);
+        if (!control) {
+            if (clean.size() + length > max_bytes)
+                break;
+            clean.append(text, at, length);
+        }
+        at += length;
+    }
+    return clean;
 }
 
 }  // namespace varnok_tools

@@ -9,8 +9,8 @@ import unittest
 import harness
 
 # One zone of each verdict; nosuch.test is served by nobody.
-VERDICTS = [("bl.test", "ok"), ("notest.test", "no-test-entry"), ("nosuch.test", "no-test-entry"),
-            ("refuses.test", "refuses-resolver"), ("rewrites.test", "resolver-rewrites"),
+VERDICTS = [("bl.test", "ok"), ("notest.test", "no-test-entry"), ("nosuch.test", "no-answer"),
+            ("refuses.test", "refuses-resolver"), ("rewrites.test", "lists-everything"),
             ("every.test", "lists-everything")]
 
 LISTED = b"Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody 10.20.30.40\r\n"
@@ -58,13 +58,12 @@ class DoctorTest(TryTestCase):
         self.assertEqual(verdict_lines(lines), ["zone %s: %s" % v for v in VERDICTS])
         self.assertEqual(status, 1)
         self.assertIn("  2.0.0.127.refuses.test: 127.255.255.254", "\n".join(lines))
-        self.assertIn("summary: 6 zones used: 1 ok, 2 no-test-entry, 1 refuses-resolver, "
-                      "1 resolver-rewrites, 1 lists-everything", lines)
+        self.assertIn("summary: 6 zones used: 1 ok, 1 no-test-entry, 1 no-answer, "
+                      "1 refuses-resolver, 2 lists-everything", lines)
         advice = [l.split(":")[0] for l in lines[lines.index("what to do:") + 1:]]
-        self.assertEqual(advice, ["  no-test-entry (notest.test, nosuch.test)",
+        self.assertEqual(advice, ["  no-test-entry (notest.test)", "  no-answer (nosuch.test)",
                                   "  refuses-resolver (refuses.test)",
-                                  "  resolver-rewrites (rewrites.test)",
-                                  "  lists-everything (every.test)"])
+                                  "  lists-everything (rewrites.test, every.test)"])
 
         # A zone listed twice has two lines, the plug-in asks it twice; all ok is status 0.
         folder = self.folder(rbl="bl.test\nbl2.test\nbl.test\n")
@@ -127,14 +126,16 @@ class DryRunTest(TryTestCase):
         self.assertEqual(lines[start:], [
             "X-Varnok-Hit: 2.0.0.127.bl.test",
             "  answer 127.0.0.2: listed",
+            "  reason: Listed in bl.test",
             "X-Varnok-Hit: 2.0.0.127.refuses.test",
-            "  answer 127.255.255.254: the list refuses your resolver; not a listing",
+            "  answer 127.255.255.254: the list refuses queries through a public or open DNS "
+            "server; not a listing",
             "X-Varnok-Hit: 2.0.0.127.rewrites.test",
-            "  answer 198.51.100.99: no list's answer: your resolver or a DNS filter answers "
-            "for names that do not exist; not a listing",
+            "  answer 198.51.100.99: the zone answers every address, as a list that has shut "
+            "down or a parked domain does; not a listing",
             "X-Varnok-Hit: 2.0.0.127.every.test",
-            "  answer 127.0.0.2: the list answers every query, as lists that have shut down do; "
-            "not a listing",
+            "  answer 127.0.0.2: the zone answers every address, as a list that has shut down "
+            "or a parked domain does; not a listing",
             "X-Varnok-HitCount: 4",
             "X-Varnok-HitFlag: 1",
         ])

@@ -24,7 +24,7 @@ class SlowResolverTest(unittest.TestCase):
                                 harness.winpath(folder.rbl_path)])
         lines = run.output.replace("\r", "").split("\n")
         self.assertEqual([l for l in lines if l.startswith("zone ")],
-                         ["zone bl.test: no-test-entry slow"])
+                         ["zone bl.test: no-answer slow"])
         slow = [l for l in lines if l.startswith("  slow (bl.test): a lookup took 2.")]
         self.assertEqual(len(slow), 1, run.output)
         self.assertEqual(run.returncode, 1)

@@ -1,5 +1,5 @@
-// varnok-try's command line: what each way of typing it comes to, and the guesses it makes
-// about an argument (an IPv4 address; a saved message given as a zone list).
+// varnok-try's command line: what each way of typing it comes to, and the guess it makes
+// about a zone list that is a saved message.
 #include "try/options.h"
 
 #include <gtest/gtest.h>
@@ -102,23 +102,6 @@ TEST(CommandLine, EachWayOfTypingIt)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Outcome(c.Arguments), c.Want) << c.Label;
-}
-
-TEST(CommandLine, IPv4Addresses)
-{
-    struct Case {
-        const char* Argument;
-        bool Want;
-    };
-    const Case cases[] = {
-        {"192.0.2.25", true},   {"0.0.0.0", true},     {"255.255.255.255", true},
-        {"256.0.0.1", false},   {"1.2.3", false},      {"1.2.3.4.5", false},
-        {"1.2.3.", false},      {".1.2.3", false},     {"1..2.3", false},
-        {"1.2.3.4x", false},    {"0001.2.3.4", false}, {"m.eml", false},
-        {"", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(varnok_try::LooksLikeIPv4(c.Argument), c.Want) << c.Argument;
 }
 
 TEST(CommandLine, SavedMessageGivenAsZoneList)

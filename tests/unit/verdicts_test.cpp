@@ -1,18 +1,49 @@
-// Tests of the verdicts on a blacklist's answers: each answer's kind, a zone's verdict from its
-// two test names, and the meaning said after a dry run's hit line.
+// Tests of the verdicts on a blacklist's answers: what a failed lookup's error code says, each
+// answered address's kind, a zone's verdict from its two test names and the .invalid probe,
+// the advice and meaning said of them, and a list's TXT text made safe for a console.
 #include "try/verdicts.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace varnok_tools;
+using varnok_try::Text;
 
 namespace {
 
 constexpr Address A(int a, int b, int c, int d)
 {
     return static_cast<Address>(a) << 24 | b << 16 | c << 8 | d;
+}
+
+Answer Got(std::vector<Address> addresses)
+{
+    return {Outcome::kAddresses, std::move(addresses)};
+}
+
+const Answer kNoSuchName = {Outcome::kNoSuchName, {}};
+const Answer kNoAddress = {Outcome::kNoAddress, {}};
+const Answer kNoAnswer = {Outcome::kNoAnswer, {}};
+const Answer kListed = Got({A(127, 0, 0, 2)});
+const Answer kParked = Got({A(198, 51, 100, 9)});
+
+TEST(Verdicts, OutcomeOfError)
+{
+    const struct {
+        int error;
+        Outcome want;
+    } cases[] = {
+        {11001, Outcome::kNoSuchName},      // WSAHOST_NOT_FOUND: NXDOMAIN
+        {11004, Outcome::kNoAddress},       // WSANO_DATA: the name exists, without an A record
+        {11002, Outcome::kNoAnswer},        // WSATRY_AGAIN: time-out, SERVFAIL, REFUSED
+        {11003, Outcome::kNoAnswer},        // WSANO_RECOVERY
+        {10093, Outcome::kNoAnswer},        // WSANOTINITIALISED: nothing learnt of the name
+        {0, Outcome::kNoAnswer},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OutcomeOfError(c.error), c.want) << c.error;
 }
 
 TEST(Verdicts, AnswerKinds)
@@ -23,64 +54,191 @@ TEST(Verdicts, AnswerKinds)
     } cases[] = {
         {A(127, 0, 0, 2), AnswerKind::kListing},
         {A(127, 0, 0, 0), AnswerKind::kListing},
-        {A(127, 255, 254, 255), AnswerKind::kListing},
-        {A(127, 0, 0, 1), AnswerKind::kResolverRewrites},
-        {A(127, 255, 255, 0), AnswerKind::kRefusesResolver},
-        {A(127, 255, 255, 254), AnswerKind::kRefusesResolver},
-        {A(126, 255, 255, 255), AnswerKind::kResolverRewrites},
-        {A(128, 0, 0, 2), AnswerKind::kResolverRewrites},
-        {A(10, 11, 12, 13), AnswerKind::kResolverRewrites},
+        {A(127, 255, 254, 255), AnswerKind::kListing},          // just below the error codes
+        {A(127, 0, 0, 1), AnswerKind::kOutsideLoopback},        // localhost is no list's answer
+        {A(126, 255, 255, 255), AnswerKind::kOutsideLoopback},
+        {A(128, 0, 0, 2), AnswerKind::kOutsideLoopback},
+        {A(198, 51, 100, 9), AnswerKind::kOutsideLoopback},
+        {A(127, 255, 255, 252), AnswerKind::kMisspeltZone},
+        {A(127, 255, 255, 254), AnswerKind::kPublicResolver},
+        {A(127, 255, 255, 255), AnswerKind::kTooManyQueries},
+        {A(127, 255, 255, 253), AnswerKind::kErrorCode},        // the neighbours of the named codes
+        {A(127, 255, 255, 0), AnswerKind::kErrorCode},
     };
     for (const auto& c : cases)
         EXPECT_EQ(KindOfAnswer(c.address), c.want) << FormatAddress(c.address);
+
+    // An answer of several addresses is read by its most telling one, wherever it stands.
+    const struct {
+        std::vector<Address> addresses;
+        Address want;
+    } answers[] = {
+        {{A(127, 0, 0, 2), A(198, 51, 100, 9)}, A(198, 51, 100, 9)},
+        {{A(127, 255, 255, 252), A(127, 0, 0, 2)}, A(127, 255, 255, 252)},
+        {{A(127, 255, 255, 254), A(127, 255, 255, 252)}, A(127, 255, 255, 252)},
+        {{A(127, 255, 255, 250), A(127, 255, 255, 255)}, A(127, 255, 255, 255)},
+        {{A(127, 0, 0, 2), A(127, 0, 0, 10)}, A(127, 0, 0, 2)},
+    };
+    for (const auto& c : answers)
+        EXPECT_EQ(FormatAddress(WorstAddress(c.addresses)), FormatAddress(c.want))
+            << FormatAddresses(c.addresses);
 }
 
 TEST(Verdicts, Zones)
 {
-    const std::vector<Address> none;
-    const std::vector<Address> listed = {A(127, 0, 0, 2)};
-    const std::vector<Address> refused = {A(127, 255, 255, 254)};
-    const std::vector<Address> rewritten = {A(198, 51, 100, 9)};
     const struct {
         const char* label;
-        std::vector<Address> test_entry, not_listed;
+        Answer test_entry, not_listed;
+        bool invents;           // the .invalid name gets an address
         Verdict want;
+        Address code;
+        bool probed;            // the .invalid name must be asked (and only then)
     } cases[] = {
-        {"the test entry listed, 1.0.0.127 not", listed, none, Verdict::kOk},
-        {"several listing codes", {A(127, 0, 0, 2), A(127, 0, 0, 10)}, none, Verdict::kOk},
-        {"no test entry", none, none, Verdict::kNoTestEntry},
-        {"an error code for both", refused, refused, Verdict::kRefusesResolver},
-        {"an error code for the test entry only", refused, none, Verdict::kRefusesResolver},
-        {"an error code beside a listing", {A(127, 0, 0, 2), A(127, 255, 255, 252)}, none,
-         Verdict::kRefusesResolver},
-        {"an address outside 127/8 for both", rewritten, rewritten, Verdict::kResolverRewrites},
-        {"127.0.0.1", {A(127, 0, 0, 1)}, none, Verdict::kResolverRewrites},
-        {"an answer outside 127/8 for 1.0.0.127 only", listed, rewritten,
-         Verdict::kResolverRewrites},
-        {"1.0.0.127 listed too", listed, listed, Verdict::kListsEverything},
-        {"1.0.0.127 listed, the test entry not", none, listed, Verdict::kListsEverything},
+        {"a working list", kListed, kNoSuchName, false, Verdict::kOk, 0, false},
+        {"a working list, a rewriting resolver", kListed, kNoSuchName, true, Verdict::kOk, 0,
+         false},
+        {"the test entry does not exist", kNoSuchName, kNoSuchName, false, Verdict::kNoTestEntry, 0,
+         false},
+        {"the test entry has no address", kNoAddress, kNoSuchName, false, Verdict::kNoTestEntry, 0,
+         false},
+        {"no answer for either", kNoAnswer, kNoAnswer, false, Verdict::kNoAnswer, 0, false},
+        {"no answer for the test entry", kNoAnswer, kNoSuchName, false, Verdict::kNoAnswer, 0,
+         false},
+        {"no such test entry, 1.0.0.127 unanswered", kNoSuchName, kNoAnswer, false,
+         Verdict::kNoTestEntry, 0, false},
+        {"listed, 1.0.0.127 unanswered", kListed, kNoAnswer, false, Verdict::kOk, 0, false},
+        {"127.255.255.252 for both", Got({A(127, 255, 255, 252)}), Got({A(127, 255, 255, 252)}),
+         false, Verdict::kMisspeltZone, A(127, 255, 255, 252), false},
+        {"127.255.255.252 beside a listing", Got({A(127, 0, 0, 2), A(127, 255, 255, 252)}),
+         kNoSuchName, false, Verdict::kMisspeltZone, A(127, 255, 255, 252), false},
+        {"127.255.255.254", Got({A(127, 255, 255, 254)}), Got({A(127, 255, 255, 254)}), true,
+         Verdict::kRefusesResolver, A(127, 255, 255, 254), false},
+        {"127.255.255.255 for the test entry only", Got({A(127, 255, 255, 255)}), kNoSuchName,
+         false, Verdict::kRefusesResolver, A(127, 255, 255, 255), false},
+        {"another error code, for 1.0.0.127 only", kListed, Got({A(127, 255, 255, 250)}), false,
+         Verdict::kRefusesResolver, A(127, 255, 255, 250), false},
+        {"outside 127/8 for both, the probe answered", kParked, kParked, true,
+         Verdict::kResolverRewrites, 0, true},
+        {"outside 127/8 for both, the probe not", kParked, kParked, false,
+         Verdict::kListsEverything, 0, true},
+        {"outside 127/8 for 1.0.0.127 only, the probe answered", kListed, kParked, true,
+         Verdict::kResolverRewrites, 0, true},
+        {"127.0.0.1 for the test entry alone, the probe not", Got({A(127, 0, 0, 1)}), kNoSuchName,
+         false, Verdict::kOk, 0, true},
+        {"127.0.0.1 for the test entry alone, the probe answered", Got({A(127, 0, 0, 1)}),
+         kNoSuchName, true, Verdict::kResolverRewrites, 0, true},
+        {"1.0.0.127 listed too", kListed, kListed, false, Verdict::kListsEverything, 0, true},
+        {"1.0.0.127 listed, the probe answered", kListed, kListed, true,
+         Verdict::kResolverRewrites, 0, true},
+        {"1.0.0.127 listed, the test entry not", kNoSuchName, kListed, false,
+         Verdict::kListsEverything, 0, true},
     };
-    for (const auto& c : cases)
-        EXPECT_STREQ(VerdictName(ZoneVerdict(c.test_entry, c.not_listed)), VerdictName(c.want))
-            << c.label;
+    for (const auto& c : cases) {
+        bool probed = false;
+        const ZoneVerdict got = JudgeZone(c.test_entry, c.not_listed, [&] {
+            probed = true;
+            return c.invents;
+        });
+        EXPECT_STREQ(VerdictName(got.Result), VerdictName(c.want)) << c.label;
+        EXPECT_EQ(FormatAddress(got.Code), FormatAddress(c.code)) << c.label;
+        EXPECT_EQ(probed, c.probed) << c.label;
+    }
 }
 
-TEST(Verdicts, AnswerMeanings)
+TEST(Verdicts, AdviceByCode)
 {
-    EXPECT_EQ(AnswerMeaning({A(127, 0, 0, 2)}, false), "listed");
-    EXPECT_EQ(AnswerMeaning({A(127, 255, 255, 254)}, false),
-              "the list refuses your resolver; not a listing");
-    EXPECT_EQ(AnswerMeaning({A(127, 255, 255, 254)}, true),
-              "the list refuses your resolver; not a listing");
-    EXPECT_EQ(AnswerMeaning({A(10, 11, 12, 13)}, false),
-              "no list's answer: your resolver or a DNS filter answers for names that do not"
-              " exist; not a listing");
-    EXPECT_EQ(AnswerMeaning({A(127, 0, 0, 2)}, true),
-              "the list answers every query, as lists that have shut down do; not a listing");
-    EXPECT_EQ(AnswerMeaning({}, false),
-              "the name does not resolve now: the list changed since, or the lookup failed");
+    // Each refusal code has advice of its own; another code is shown in its advice.
+    const struct {
+        ZoneVerdict verdict;
+        Text want;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {{Verdict::kNoTestEntry, 0}, Text::kAdviceNoTestEntry, {}},
+        {{Verdict::kNoAnswer, 0}, Text::kAdviceNoAnswer, {}},
+        {{Verdict::kMisspeltZone, A(127, 255, 255, 252)}, Text::kAdviceMisspeltZone, {}},
+        {{Verdict::kRefusesResolver, A(127, 255, 255, 254)}, Text::kAdvicePublicResolver, {}},
+        {{Verdict::kRefusesResolver, A(127, 255, 255, 255)}, Text::kAdviceTooManyQueries, {}},
+        {{Verdict::kRefusesResolver, A(127, 255, 255, 253)}, Text::kAdviceErrorCode,
+         {"127.255.255.253"}},
+        {{Verdict::kResolverRewrites, 0}, Text::kAdviceResolverRewrites, {}},
+        {{Verdict::kListsEverything, 0}, Text::kAdviceListsEverything, {}},
+    };
+    for (const auto& c : cases) {
+        const Said got = VerdictAdvice(c.verdict);
+        EXPECT_EQ(got.Id, c.want) << VerdictName(c.verdict.Result) << " " << c.verdict.Code;
+        EXPECT_EQ(got.Arguments, c.arguments) << VerdictName(c.verdict.Result);
+    }
+}
+
+TEST(Verdicts, Meanings)
+{
+    const struct {
+        const char* label;
+        Answer answer;
+        bool invents, zone_answers_not_listed;
+        Meaning want;
+    } cases[] = {
+        {"a listing", kListed, false, false, Meaning::kListed},
+        {"a listing from a zone that answers everything", kListed, false, true,
+         Meaning::kListsEverything},
+        {"a listing, everything answered by the resolver", kListed, true, true,
+         Meaning::kResolverRewrites},
+        {"outside 127/8, the resolver invents", kParked, true, true, Meaning::kResolverRewrites},
+        {"outside 127/8, the zone answers everything", kParked, false, true,
+         Meaning::kListsEverything},
+        {"outside 127/8 for this address alone", kParked, false, false, Meaning::kListedOddly},
+        {"127.255.255.252", Got({A(127, 255, 255, 252)}), true, true, Meaning::kMisspeltZone},
+        {"127.255.255.254", Got({A(127, 255, 255, 254)}), false, true, Meaning::kPublicResolver},
+        {"127.255.255.255", Got({A(127, 255, 255, 255)}), false, true, Meaning::kTooManyQueries},
+        {"127.255.255.1", Got({A(127, 255, 255, 1)}), false, true, Meaning::kErrorCode},
+        {"no such name", kNoSuchName, true, true, Meaning::kNotListed},
+        {"no address", kNoAddress, true, true, Meaning::kNotListed},
+        {"no answer", kNoAnswer, true, true, Meaning::kNoAnswer},
+    };
+    for (const auto& c : cases) {
+        const Meaning got = MeaningOf(c.answer, [&] { return c.invents; },
+                                      [&] { return c.zone_answers_not_listed; });
+        EXPECT_EQ(static_cast<int>(got), static_cast<int>(c.want)) << c.label;
+    }
+
+    // An error code asks neither the zone nor the resolver anything more.
+    bool asked = false;
+    MeaningOf(Got({A(127, 255, 255, 254)}), [&] { return asked = true; },
+              [&] { return asked = true; });
+    EXPECT_FALSE(asked);
+
+    EXPECT_EQ(MeaningText(Meaning::kErrorCode, A(127, 255, 255, 1)).Arguments,
+              std::vector<std::string>{"127.255.255.1"});
+    EXPECT_TRUE(IsListing(Meaning::kListedOddly));
+    EXPECT_FALSE(IsListing(Meaning::kListsEverything));
     EXPECT_EQ(FormatAddresses({A(127, 0, 0, 2), A(255, 0, 10, 0)}), "127.0.0.2, 255.0.10.0");
     EXPECT_EQ(FormatAddresses({}), "none");
+}
+
+TEST(Verdicts, CleanReason)
+{
+    const std::string longer(250, 'x');
+    const struct {
+        const char* label;
+        std::string text;
+        std::size_t max;
+        std::string want;
+    } cases[] = {
+        {"plain", "Listed, see http://x/127.0.0.2", 200, "Listed, see http://x/127.0.0.2"},
+        {"an escape sequence", "Listed \x1b[2J\x1b]0;pwned\x07 here", 200,
+         "Listed [2J]0;pwned here"},
+        {"line ends, tab, DEL", "a\r\nb\tc\x7f" "d", 200, "abcd"},
+        {"a C1 control (CSI as UTF-8)", "a\xc2\x9b" "31mb", 200, "a31mb"},
+        {"a raw C1 byte", "a\x9b" "31mb", 200, "a31mb"},
+        {"UTF-8 kept", "登録 \xc2\xa0ok", 200, "登録 \xc2\xa0ok"},
+        {"an overlong NUL", "a\xc0\x80" "b", 200, "ab"},
+        {"a cut UTF-8 character at the end", "ab\xe7\x99", 200, "ab"},
+        {"bounded", longer, 200, std::string(200, 'x')},
+        {"bounded, no character split", "ab登録", 4, "ab"},
+        {"bounded after what is removed", "\x1b\x1b\x1b" "abc", 3, "abc"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CleanReason(c.text, c.max), c.want) << c.label;
 }
 
 }  // namespace

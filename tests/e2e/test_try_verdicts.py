@@ -1,0 +1,233 @@
+"""End-to-end tests of varnok-try's diagnoses with the real varnok.dll under Wine in the DNS
+sandbox, on zones made for each (tests/data): the doctor's verdict and advice for each kind
+of zone, the .invalid name asked once and only when an answer needs it, the dry run's answer
+lines with the lists' reasons, the address check, and --zone in place of the zone list."""
+import os
+import re
+import unittest
+
+import harness
+
+# zone, its verdict, words its advice holds. nosuch.test is served by nobody: the sandbox's
+# rbldnsd refuses names outside its zones, so the resolver gives no answer.
+ZONES = [("bl.test", "ok", None),
+         ("notest.test", "no-test-entry", "check the zone's spelling"),
+         ("nosuch.test", "no-answer", "gave no answer for the zone's test entries"),
+         ("misspelt.test", "misspelt-zone", "answered 127.255.255.252: the name asked is not"),
+         ("refuses.test", "refuses-resolver", "answered 127.255.255.254: it refuses queries"),
+         ("busy.test", "refuses-resolver", "answered 127.255.255.255: too many queries"),
+         ("oddcode.test", "refuses-resolver", "answered 127.255.255.250, one of its error codes"),
+         ("rewrites.test", "lists-everything", "its domain now points at a parking server"),
+         ("every.test", "lists-everything", "its domain now points at a parking server")]
+
+PROBE = "varnok-try-probe.invalid"
+LISTED = b"Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody\r\n"
+
+# The meanings the answer lines say (the tests' own copies of the catalog's English).
+LISTING = "listed"
+MISSPELT = ("the list says the name asked is not one of its zones (a typing error or a retired"
+            " zone); not a listing")
+PUBLIC = "the list refuses queries through a public or open DNS server; not a listing"
+BUSY = "the list refuses: too many queries came through your DNS server; not a listing"
+EVERYTHING = ("the zone answers every address, as a list that has shut down or a parked domain"
+              " does; not a listing")
+NOT_LISTED = "not listed (the name does not exist)"
+
+
+def untimed(lines):
+    """The lines with each lookup's time, "(0.4 ms)", taken out."""
+    return [re.sub(r" \(\d+\.\d+ m?s\)", "", l) for l in lines]
+
+
+def zone_list(zones):
+    return "".join(z + "\r\n" for z in zones)
+
+
+class VerdictTestCase(unittest.TestCase):
+
+    def setUp(self):
+        harness.require_sandbox()
+
+    def folder(self, zones):
+        folder = harness.PluginFolder(rbl=zone_list(zones))
+        self.addCleanup(folder.remove)
+        return folder
+
+    def doctor(self, folder, *options):
+        return harness.run_try(["--zones", "--dll", harness.winpath(folder.dll), *options])
+
+
+class DoctorTest(VerdictTestCase):
+
+    def test_each_kind_of_zone(self):
+        folder = self.folder([z for z, _, _ in ZONES])
+        status, lines = self.doctor(folder)
+        self.assertEqual(status, 1)
+        self.assertEqual([l for l in lines if l.startswith("zone ")],
+                         ["zone %s: %s" % (z, v) for z, v, _ in ZONES])
+        self.assertIn("summary: 9 zones used: 1 ok, 1 no-test-entry, 1 no-answer, "
+                      "1 misspelt-zone, 3 refuses-resolver, 2 lists-everything", lines)
+
+        # The resolver's own reason on each lookup line.
+        got = untimed(lines)
+        for line in ["  2.0.0.127.bl.test: 127.0.0.2",
+                     "  2.0.0.127.notest.test: the name does not exist",
+                     "  2.0.0.127.nosuch.test: no answer from the DNS server",
+                     "  2.0.0.127.busy.test: 127.255.255.255"]:
+            self.assertIn(line, got)
+
+        # The .invalid name is asked once, when the first zone answering everything needs it.
+        probes = [i for i, l in enumerate(got) if PROBE in l]
+        self.assertEqual([got[i] for i in probes],
+                         ["  %s: no answer from the DNS server" % PROBE], "\n".join(lines))
+        self.assertEqual(got[probes[0] + 1], "  2.0.0.127.every.test: 127.0.0.2")
+
+        # Each zone stands in the one piece of advice of its verdict, and each refusal code
+        # has advice of its own.
+        advice = lines[lines.index("what to do:") + 1:]
+        for zone, verdict, words in ZONES:
+            with self.subTest(zone):
+                said = [l for l in advice
+                        if re.match(r"  %s \(([^)]*, )?%s(, [^)]*)?\): " % (verdict, zone), l)]
+                if words is None:
+                    self.assertEqual(said, [], "\n".join(advice))
+                else:
+                    self.assertEqual(len(said), 1, "\n".join(advice))
+                    self.assertIn(words, said[0])
+        self.assertEqual(len(advice), 7, "\n".join(advice))
+        self.assertFalse([l for l in advice if "DNS itself" in l])
+
+    def test_probe_only_when_needed(self):
+        # No answer needs the .invalid name: it is never asked; all ok is status 0.
+        folder = self.folder(["bl.test", "bl2.test", "reasons.test"])
+        status, lines = self.doctor(folder)
+        self.assertEqual(status, 0, "\n".join(lines))
+        self.assertFalse([l for l in lines if "invalid" in l], "\n".join(lines))
+        self.assertNotIn("what to do:", lines)
+
+        # Error codes decide without it too.
+        folder = self.folder(["refuses.test", "misspelt.test", "notest.test"])
+        status, lines = self.doctor(folder)
+        self.assertEqual(status, 1)
+        self.assertFalse([l for l in lines if "invalid" in l], "\n".join(lines))
+
+
+class AnswerTest(VerdictTestCase):
+
+    def dry_run(self, folder, messages):
+        return harness.run_try(["--dll", harness.winpath(folder.dll), *messages], cwd=folder.dir)
+
+    def test_answer_lines_and_reasons(self):
+        folder = self.folder(["bl.test", "reasons.test", "misspelt.test", "refuses.test",
+                              "busy.test", "oddcode.test", "rewrites.test", "every.test"])
+        status, lines = self.dry_run(folder, [folder.message("listed.eml", LISTED)])
+        self.assertEqual(status, 1)
+        start = lines.index("X-Varnok-Hit: 2.0.0.127.bl.test")
+        self.assertEqual(lines[start:], [
+            "X-Varnok-Hit: 2.0.0.127.bl.test",
+            "  answer 127.0.0.2: " + LISTING,
+            "  reason: Listed in bl.test",
+            "X-Varnok-Hit: 2.0.0.127.reasons.test",
+            "  answer 127.0.0.2: " + LISTING,
+            # ESC removed: a list's text cannot move the cursor or recolour the console.
+            "  reason: Listed [31mred[0m, see http://x.test/127.0.0.2",
+            "X-Varnok-Hit: 2.0.0.127.misspelt.test",
+            "  answer 127.255.255.252: " + MISSPELT,
+            "X-Varnok-Hit: 2.0.0.127.refuses.test",
+            "  answer 127.255.255.254: " + PUBLIC,
+            "X-Varnok-Hit: 2.0.0.127.busy.test",
+            "  answer 127.255.255.255: " + BUSY,
+            "X-Varnok-Hit: 2.0.0.127.oddcode.test",
+            "  answer 127.255.255.250: the list's error code 127.255.255.250; not a listing",
+            "X-Varnok-Hit: 2.0.0.127.rewrites.test",
+            "  answer 198.51.100.99: " + EVERYTHING,
+            "X-Varnok-Hit: 2.0.0.127.every.test",
+            "  answer 127.0.0.2: " + EVERYTHING,
+            "X-Varnok-HitCount: 8",
+            "X-Varnok-HitFlag: 1",
+        ])
+
+        # A listing without a TXT record has no reason line; a long text is cut at 200 bytes.
+        folder = self.folder(["reasons.test"])
+        message = folder.message("m.eml", b"Received: from a [198.51.100.7] [192.0.2.1]\r\n\r\n")
+        status, lines = self.dry_run(folder, [message])
+        self.assertEqual(status, 0)
+        start = lines.index("X-Varnok-Hit: 7.100.51.198.reasons.test")
+        self.assertEqual(lines[start:], [
+            "X-Varnok-Hit: 7.100.51.198.reasons.test",
+            "  answer 127.0.0.2: listed",
+            "  reason: " + "long " * 40,                   # 200 bytes
+            "X-Varnok-Hit: 1.2.0.192.reasons.test",
+            "  answer 127.0.0.2: listed",
+            "X-Varnok-HitCount: 2",
+            "X-Varnok-HitFlag: 1",
+        ])
+
+    def test_address_check(self):
+        folder = self.folder(["bl.test", "notest.test", "nosuch.test", "refuses.test"])
+        status, lines = harness.run_try(["--dll", harness.winpath(folder.dll), "192.0.2.1"])
+        self.assertEqual(status, 1)
+        self.assertEqual(untimed(lines), [
+            "192.0.2.1 looked up in the 4 zones of %s, as the plug-in asks:"
+            % harness.winpath(folder.rbl_path),
+            "  1.2.0.192.bl.test: 127.0.0.2: listed",
+            "  reason: Listed in bl.test",
+            "  1.2.0.192.notest.test: 127.0.0.2: listed",
+            "  reason: Listed in notest.test",
+            "  1.2.0.192.nosuch.test: none: no answer from the DNS server; the plug-in counts"
+            " that as not listed",
+            "  1.2.0.192.refuses.test: 127.255.255.254: " + PUBLIC,
+        ])
+
+        # Listed and not listed are both a list's honest answers: status 0.
+        status, lines = harness.run_try(["--dll", harness.winpath(folder.dll), "--zone",
+                                         "bl.test", "--zone", "notest.test", "203.0.113.9",
+                                         "010.20.30.40"])
+        self.assertEqual(status, 0, "\n".join(lines))
+        self.assertEqual(untimed(lines), [
+            "203.0.113.9 looked up in the 2 zones given with --zone, as the plug-in asks:",
+            "  9.113.0.203.bl.test: none: " + NOT_LISTED,
+            "  9.113.0.203.notest.test: none: " + NOT_LISTED,
+            "010.20.30.40 looked up in the 2 zones given with --zone, as the plug-in asks:",
+            "  40.30.20.10.bl.test: 127.0.0.2: listed",
+            "  reason: Listed in bl.test",
+            "  40.30.20.10.notest.test: none: " + NOT_LISTED,
+        ])
+
+        # A file of that name is a message: the dry run tries it.
+        folder.write("192.0.2.1", LISTED)
+        status, lines = harness.run_try(["--dll", harness.winpath(folder.dll), "192.0.2.1"],
+                                        cwd=folder.dir)
+        self.assertIn("message: 192.0.2.1", lines)
+        self.assertIn("X-Varnok-Hit: 2.0.0.127.bl.test", lines)
+
+
+class ZoneOptionTest(VerdictTestCase):
+
+    def test_zones_instead_of_the_list(self):
+        folder = self.folder(["notest.test"])
+        with open(folder.rbl_path, "rb") as f:
+            rbl = f.read()
+        given = ["--zone", "bl.test", "--zone", "bl2.test"]
+
+        status, lines = self.doctor(folder, *given)
+        self.assertEqual(status, 0, "\n".join(lines))
+        self.assertEqual([l for l in lines if l.startswith("zone ")],
+                         ["zone bl.test: ok", "zone bl2.test: ok"])
+        self.assertFalse([l for l in lines if "notest" in l])
+
+        status, lines = harness.run_try(["--dll", harness.winpath(folder.dll), *given,
+                                         folder.message("listed.eml", LISTED)],
+                                        cwd=folder.dir)
+        self.assertEqual(status, 0, "\n".join(lines))
+        self.assertEqual([l for l in lines if l.startswith("X-Varnok-Hit: ")],
+                         ["X-Varnok-Hit: 2.0.0.127.bl.test", "X-Varnok-Hit: 2.0.0.127.bl2.test"])
+        self.assertIn("zones read: 2 (varnok-try --zones says which, and whether each answers "
+                      "honestly)", lines)
+
+        with open(folder.rbl_path, "rb") as f:
+            self.assertEqual(f.read(), rbl)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,82 @@
+// The address check.
+#include "try/address_check.h"
+
+#include <vector>
+
+#include "try/address_query.h"
+#include "try/doctor.h"
+#include "try/lookups.h"
+#include "try/say.h"
+#include "try/verdicts.h"
+#include "try/zone_list_review.h"
+
+namespace varnok_try {
+
+using namespace varnok_tools;
+
+// One address in every zone; false when an answer needs the user's attention.
+static bool CheckAddress(const int numbers[4], const std::vector<std::string>& zones)
+{
+    bool all_well = true;
+    for (const std::string& zone : zones) {
+        const std::string name = QueryName(numbers, zone);
+        if (name.empty())
+            continue;               // too long a name: the plug-in asks nothing either
+        const LookupResult result = LookUp(name);
+        const Meaning meaning = MeaningOfLookup(name, result.Result);
+        TextResult reason;
+        if (IsListing(meaning))
+            reason = LookUpText(name);
+        const Address code =
+            result.Result.Addresses.empty() ? 0 : WorstAddress(result.Result.Addresses);
+        const Said said = MeaningText(meaning, code);
+        const std::string text = Message(CurrentLanguage, said.Id, said.Arguments);
+        const std::string seconds = FormatSeconds(result.Seconds + reason.Seconds);
+        if (result.TimedOut())
+            Say(Text::kAddressLineTimedOut, {name, seconds, text});
+        else if (result.Result.Addresses.empty())
+            Say(Text::kAddressLineNone, {name, seconds, text});
+        else
+            Say(Text::kAddressLine,
+                {name, FormatAddresses(result.Result.Addresses), seconds, text});
+        if (!reason.Text.empty())
+            Say(Text::kReasonLine, {reason.Text});
+        if (!IsListing(meaning) && meaning != Meaning::kNotListed)
+            all_well = false;
+    }
+    return all_well;
+}
+
+int RunAddressCheck(const Options& options, const std::string& dll)
+{
+    std::string path, delivered, file;
+    if (!ReadZoneList(options, dll, path, delivered, file))
+        return 1;
+    std::vector<std::string> zones;
+    for (const ZoneInUse& used : ReviewZoneList(delivered, file).Zones)
+        zones.push_back(used.Zone);         // duplicates kept: the plug-in asks each line
+    if (zones.empty()) {
+        Say(kNothingChecked);
+        return 1;
+    }
+    Winsock winsock;
+    if (winsock.Error()) {
+        SayWinsockFailed(winsock.Error());
+        return 1;
+    }
+    bool all_well = true;
+    for (const std::string& address : options.Addresses) {
+        int numbers[4];
+        if (!ParseAddressArgument(address, numbers))
+            continue;               // main put only addresses here
+        const std::string count = std::to_string(zones.size());
+        if (options.ZoneNames.empty())
+            Say(Text::kAddressCheckList, {address, count, path});
+        else
+            Say(Text::kAddressCheckGiven, {address, count});
+        all_well &= CheckAddress(numbers, zones);
+    }
+    return all_well ? 0 : 1;
+}
+
+}  // namespace varnok_try

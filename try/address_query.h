@@ -1,0 +1,18 @@
+// An IPv4 address given on varnok-try's command line, and the query names the plug-in makes
+// of it: the address written backwards, then the zone.
+#pragma once
+
+#include <string>
+
+namespace varnok_tools {
+
+// ParseAddressArgument: true, with the four numbers in the order written, when argument is an
+// IPv4 address and nothing else: four numbers of one to three digits, each at most 255,
+// joined by single dots.
+bool ParseAddressArgument(const std::string& argument, int numbers[4]);
+
+// QueryName: "d.c.b.a.zone" for the address a.b.c.d, as the plug-in formats it; "" when the
+// plug-in would make no name (one that does not fit its area).
+std::string QueryName(const int numbers[4], const std::string& zone);
+
+}  // namespace varnok_tools
