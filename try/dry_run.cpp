@@ -332,9 +332,12 @@ static int RunSecondProgram(const std::vector<std::string>& arguments)
     if (!CreateProcessW(WidePath(program).c_str(), writable.data(), nullptr, nullptr, TRUE, 0,
                         nullptr, nullptr, &startup, &process))
         return -1;
+    // The wait fails only for a handle that is not the process's, which CreateProcessW just
+    // gave; an exit code that cannot be read leaves the status at 1, something to look at.
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 1;
-    GetExitCodeProcess(process.hProcess, &status);
+    if (!GetExitCodeProcess(process.hProcess, &status))
+        status = 1;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return static_cast<int>(status);

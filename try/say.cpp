@@ -87,7 +87,9 @@ void WaitForEnter()
 {
     Say(Text::kPressEnter);
     HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-    FlushConsoleInputBuffer(in);    // keys pressed while it ran are not the answer
+    // Keys pressed while it ran are not the answer; should the flush fail, such a key ends
+    // the wait early, which costs nothing but the window.
+    FlushConsoleInputBuffer(in);
     wchar_t typed[64];
     DWORD got = 0;
     // Until a line ends; a read that fails (the console gone) ends the wait too.
