@@ -419,8 +419,8 @@ ZoneListReview ReviewZoneList(const std::string& delivered, const std::string& f
                 const std::size_t before = static_cast<std::size_t>(hash - text);
                 const std::string remarked = ZoneOfLine(text, before);
                 if (!remarked.empty()) {
-                    note(NoteKind::kDropsZone, Text::kNoteRemarkAfterZone, Text::kFixRemarkOwnLine,
-                         {remarked});
+                    note(NoteKind::kDropsZone, Text::kNoteRemarkAfterZone,
+                         Text::kFixRemarkAfterZone, {remarked});
                 } else if (commented_zone.empty()) {
                     commented_zone = CommentedOutZone(text, text_length);
                     commented_line = number;

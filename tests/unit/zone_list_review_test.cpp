@@ -121,7 +121,7 @@ TEST(ReviewZoneList, LinesAndTheirFixes)
         {"plain lines, comments, blank lines and blanks at the ends get no note",
          "# lists\r\n\r\na.test\r\n  b.test\t\r\n#c.test\r\n", {"a.test", "b.test"}, {}, 0},
         {"a remark after a zone drops it", "a.test  # first\nb.test\n", {"b.test"},
-         {{1, kDrops, Text::kNoteRemarkAfterZone, Text::kFixRemarkOwnLine, {"a.test"}}}, 1},
+         {{1, kDrops, Text::kNoteRemarkAfterZone, Text::kFixRemarkAfterZone, {"a.test"}}}, 1},
         {"no line end on the last line drops its zone", "a.test\nb.test", {"a.test"},
          {{2, kDrops, Text::kNoteNoLineEnd, Text::kFixPressEnter, {"b.test"}}}, 1},
         {"a comment as the unterminated last line is no loss", "a.test\n# end", {"a.test"}, {},
@@ -230,7 +230,7 @@ TEST(ReviewZoneList, TheFileAsAWhole)
         {"comments only", "# nothing yet\n\n", {},
          {{0, kDrops, Text::kNoteNoZone, Text::kFixWriteZones, {}}}, 1},
         {"no zone because of a note: the note says it", "a.test # off\n", {},
-         {{1, kDrops, Text::kNoteRemarkAfterZone, Text::kFixRemarkOwnLine, {"a.test"}}}, 1},
+         {{1, kDrops, Text::kNoteRemarkAfterZone, Text::kFixRemarkAfterZone, {"a.test"}}}, 1},
     });
 }
 
