@@ -107,8 +107,8 @@ class NotesTest(unittest.TestCase):
         status, lines = run_try(["--zones", harness.winpath(folder.rbl_path)])
         self.assertEqual(status, 1)
         self.assertEqual(lines[lines.index("zone bl.test: ok") + 1:], [
-            "summary: 1 note needs your attention: the plug-in does not read the zone list as "
-            "it is written",
+            "summary: 1 note needs your attention: as it stands, the plug-in would not use the "
+            "zone list as you wrote it",
             "summary: 1 zone used: 1 ok",
             "what to do:",
             "  line 2: move the remark to a line of its own that begins with '#', so that "
