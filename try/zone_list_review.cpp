@@ -221,6 +221,7 @@ static Dropped FindDropped(const char* line, std::size_t length)
     bool second_byte = false;
     bool name_before = false;       // a name character before this byte
     bool gap = false;               // something dropped since the last name character
+    bool blank_since_name = false;
     bool cr_since_name = false;
     for (std::size_t i = first; i < last; ++i) {
         const unsigned char c = static_cast<unsigned char>(line[i]);
@@ -233,9 +234,11 @@ static Dropped FindDropped(const char* line, std::size_t length)
         }
         if (IsZoneNameChar(c)) {
             dropped.Inside |= name_before && gap;
+            dropped.Blanks |= blank_since_name;
             dropped.CrJoins |= cr_since_name;
             name_before = true;
             gap = false;
+            blank_since_name = false;
             cr_since_name = false;
             continue;
         }
@@ -248,16 +251,13 @@ static Dropped FindDropped(const char* line, std::size_t length)
             dropped.High = true;
             second_byte = !utf8;
         } else if (c == ' ' || c == '\t') {
-            dropped.Blanks |= name_before;
+            blank_since_name = name_before;
         } else if (c < 0x20 || c == 0x7F) {
             dropped.Control = true;
         } else if (dropped.Symbols.find(static_cast<char>(c)) == std::string::npos) {
             dropped.Symbols += static_cast<char>(c);
         }
     }
-    // A blank counts as inside the name only when a name character follows it.
-    if (dropped.Blanks && !dropped.Inside)
-        dropped.Blanks = false;
     return dropped;
 }
 
