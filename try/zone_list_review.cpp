@@ -362,20 +362,21 @@ static void ReviewCut(const std::string& file, CutKind kind, int cut_line, const
         return;             // the read took the whole file after all (a CR LF split at the end)
     const int lines = CountLf(file, start, file.size()) + (file.back() != '\n' ? 1 : 0);
     std::string lost;
+    int zones = 0;
     while (start < file.size()) {
         std::size_t lf = file.find('\n', start);
         if (lf == std::string::npos)
             lf = file.size();
         const std::string zone = ZoneOfLine(file.data() + start, lf - start);
         if (!zone.empty())
-            lost += (lost.empty() ? "" : ", ") + zone;
+            lost += (zones++ ? ", " : "") + zone;
         start = lf + 1;
     }
     const bool mark = kind == CutKind::kEndMark;
     const Text what = mark ? (lost.empty() ? Text::kNoteEndMarkNoZone : Text::kNoteEndMark)
                            : (lost.empty() ? Text::kNoteCutNoZone : Text::kNoteCut);
     note(NoteKind::kLosesLines, what, mark ? Text::kFixEndMark : Text::kFixCut,
-         {std::to_string(lines), lost});
+         {std::to_string(lines), lost, std::to_string(zones)});
 }
 
 ZoneListReview ReviewZoneList(const std::string& delivered, const std::string& file)

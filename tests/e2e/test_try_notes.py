@@ -76,8 +76,8 @@ CASES = [
       "else"], 1),
     ("65,535 bytes end inside a comment line", b"bl.test\r\n# " + b"x" * 65530 +
      b"\r\nbl2.test\r\nzen.example.org\r\n",
-     ["line 2: the plug-in reads only the first 65,535 bytes of the file: 3 lines from this "
-      "one on are not read, and with them the zones bl2.test, zen.example.org; make the file "
+     ["line 2: the plug-in reads only the first 65,535 bytes of the file, so it does not read "
+      "3 lines from this one on, and loses 2 zones: bl2.test, zen.example.org; make the file "
       "shorter than 65,535 bytes: shorten the long comments, or put the zones first"], 1),
 ]
 

@@ -190,17 +190,17 @@ TEST(ReviewZoneList, WhereTheReadStops)
     const std::string comments = "a.test\n# " + std::string(65535, 'x') + "\n#b.test\n";
     RunCases({
         {"a 0x1A inside a zone line", "a.test\nb.te\x1Ast\nc.test\n", {"a.test"},
-         {{2, kLoses, Text::kNoteEndMark, Text::kFixEndMark, {"2", "b.test, c.test"}}}, 1},
+         {{2, kLoses, Text::kNoteEndMark, Text::kFixEndMark, {"2", "b.test, c.test", "2"}}}, 1},
         {"a 0x1A right after a line end", "a.test\n\x1A" "b.test\n", {"a.test"},
-         {{2, kLoses, Text::kNoteEndMark, Text::kFixEndMark, {"1", "b.test"}}}, 1},
+         {{2, kLoses, Text::kNoteEndMark, Text::kFixEndMark, {"1", "b.test", "1"}}}, 1},
         {"65,535 bytes end inside a zone", in_zone, {"a.test"},
-         {{3, kLoses, Text::kNoteCut, Text::kFixCut, {"2", "b.test, c.test"}}}, 1},
+         {{3, kLoses, Text::kNoteCut, Text::kFixCut, {"2", "b.test, c.test", "2"}}}, 1},
         {"65,535 bytes end inside a comment", in_comment, {"a.test"},
-         {{2, kLoses, Text::kNoteCut, Text::kFixCut, {"3", "b.test, c.test"}}}, 1},
+         {{2, kLoses, Text::kNoteCut, Text::kFixCut, {"3", "b.test, c.test", "2"}}}, 1},
         {"65,535 bytes end right after a line end", after_end, {"a.test"},
-         {{3, kLoses, Text::kNoteCut, Text::kFixCut, {"1", "b.test"}}}, 1},
+         {{3, kLoses, Text::kNoteCut, Text::kFixCut, {"1", "b.test", "1"}}}, 1},
         {"65,535 bytes end where only comments follow", comments, {"a.test"},
-         {{2, kLoses, Text::kNoteCutNoZone, Text::kFixCut, {"2", ""}}}, 1},
+         {{2, kLoses, Text::kNoteCutNoZone, Text::kFixCut, {"2", "", "0"}}}, 1},
     });
 }
 
