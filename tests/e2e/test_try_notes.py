@@ -115,11 +115,13 @@ class NotesTest(unittest.TestCase):
             "bl2.test is used",
         ])
 
-        # A note that only informs leaves the status 0 and "what to do" out.
-        folder = self.folder(b"bl.test\r\nbl.test\r\n")
+        # Notes that only inform leave the status 0 and "what to do" out; a zone with a
+        # trailing dot works, as its note says.
+        folder = self.folder(b"bl.test.\r\nbl2.test\r\nbl2.test\r\n")
         status, lines = run_try(["--zones", harness.winpath(folder.rbl_path)])
         self.assertEqual(status, 0)
-        self.assertEqual(lines[-1], "summary: 2 zones used: 2 ok")
+        self.assertEqual(lines[-4:], ["zone bl.test.: ok", "zone bl2.test: ok", "zone bl2.test: ok",
+                                      "summary: 3 zones used: 3 ok"])
 
         # No zone at all: the note's fix is what to do.
         folder = self.folder(b"#zen.example.org\r\n")
