@@ -11,6 +11,8 @@
 #include <new>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -102,8 +104,9 @@ void RunMemchr(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * area.size()));
 }
 
-// The console report as usual, keeping each run's bytes per second for the ratio lines.
-// Colours only on a terminal, so that a saved report stays plain text.
+// The console report as usual, keeping each benchmark's bytes per second for the ratio lines:
+// its run's, or with --benchmark_repetitions the median of its runs, which is reported after
+// them. Colours only on a terminal, so that a saved report stays plain text.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
@@ -112,8 +115,8 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred)
                 failed = true;
-            else if (run.run_type == Run::RT_Iteration)
-                bytes_per_second[run.benchmark_name()] = run.counters.at("bytes_per_second");
+            else if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+                bytes_per_second[run.run_name.str()] = run.counters.at("bytes_per_second");
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -125,17 +128,16 @@ public:
 
 int main(int argc, char** argv)
 {
-    static const ScanInput small = varnok_bench::MakeSmallHeaders();
-    static const ScanInput header = varnok_bench::MakeHeaderMessage();
-    static const ScanInput unended = varnok_bench::MakeUnendedText();
-    const std::pair<const char*, const ScanInput*> inputs[] = {
-        {"header5k", &small}, {"header64k", &header}, {"text4m", &unended}};
+    // Made once, before any run, and kept for the benchmarks' whole life.
+    static std::vector<std::pair<const char*, ScanInput>> inputs;
+    for (const varnok_bench::NamedScanInput& named : varnok_bench::kScanInputs)
+        inputs.emplace_back(named.name, named.make());
     const std::pair<const char*, int (*)(const char*)> extractors[] = {
         {"Scan", ScanCount}, {"TableScan", TableScanCount}, {"Regex", RegexCount}};
     for (const auto& [name, input] : inputs) {
         for (const auto& [extractor, extract] : extractors)
             benchmark::RegisterBenchmark((std::string(extractor) + "/" + name).c_str(),
-                                         RunExtractor, extract, input);
+                                         RunExtractor, extract, &input);
     }
     benchmark::RegisterBenchmark("Memchr/64m", RunMemchr);
 
@@ -164,7 +166,7 @@ int main(int argc, char** argv)
         std::printf("%-10s scan %7.1f MiB/s (%.2f of memory read), the table scan %6.1f MiB/s: "
                     "%.2fx; regex %5.1f MiB/s: %.1fx; %d addresses\n",
                     name, scan / kMiB, memory > 0 ? scan / memory : 0.0, table / kMiB,
-                    scan / table, regex / kMiB, scan / regex, input->addresses);
+                    scan / table, regex / kMiB, scan / regex, input.addresses);
     }
     if (reporter.failed) {
         std::printf("an extractor found a different number of addresses: see above\n");

@@ -120,20 +120,25 @@ std::string Header(std::uint32_t& rng, std::size_t size, const unsigned* kinds,
     return text;
 }
 
-}  // namespace
-
-ScanInput MakeSmallHeaders()
+// count messages with headers of kSmallHeaderBytes, from the sequence that starts at seed.
+ScanInput SmallHeaders(int count, std::uint32_t seed)
 {
     // Received lines of both kinds make most of a delivered header; the other kinds once each.
     static const unsigned kKinds[] = {0, 1, 0, 1, 3, 0, 1, 2, 0, 4, 1, 5};
-    std::uint32_t rng = 0x5eed5678;
+    std::uint32_t rng = seed;
     ScanInput input{{}, 0, 0};
-    for (int i = 0; i < kSmallHeaders; ++i) {
+    for (int i = 0; i < count; ++i) {
         input.texts.push_back(Header(rng, kSmallHeaderBytes, kKinds, 12, i, 2, input.addresses));
         input.scanned += kSmallHeaderBytes;
     }
     return input;
 }
+
+}  // namespace
+
+ScanInput MakeSmallHeaders() { return SmallHeaders(kSmallHeaders, 0x5eed5678); }
+
+ScanInput MakeDistinctHeaders() { return SmallHeaders(kDistinctHeaders, 0xd157a9c7); }
 
 ScanInput MakeHeaderMessage()
 {

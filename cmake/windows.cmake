@@ -49,7 +49,7 @@ target_link_options(varnok PRIVATE -Wl,--kill-at)
 varnok_shipped(varnok)
 set_target_properties(varnok PROPERTIES PREFIX "" OUTPUT_NAME varnok)
 
-foreach(dir hosting try tests/rig tests/win tests/e2e bench/win)
+foreach(dir hosting try tests/rig tests/broken_plugin tests/win tests/e2e bench/win)
     add_subdirectory(${dir})
 endforeach()
 

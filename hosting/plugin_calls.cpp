@@ -67,4 +67,24 @@ int CallCallback(const PlugIn& plugin, int index, const DWORD* arguments, int& r
     return CallStdcall(plugin.Functions[index], arguments, Callbacks[index].Arguments, &removed);
 }
 
+std::vector<const char*> MissingCallbacks(const PlugIn& plugin)
+{
+    std::vector<const char*> missing;
+    for (int index = 0; index < kCallbackCount; ++index) {
+        if (!plugin.Functions[index])
+            missing.push_back(Callbacks[index].Name);
+    }
+    return missing;
+}
+
+int ArgumentBytes(int index)
+{
+    return 4 * Callbacks[index].Arguments;
+}
+
+bool RemovedItsArguments(int index, int removed)
+{
+    return removed == ArgumentBytes(index);
+}
+
 }  // namespace varnok_tools

@@ -1,12 +1,15 @@
 // Loading a plug-in DLL and calling its callbacks, as the mail client does.
 //
 // LoadPlugIn() loads a DLL with LoadLibraryA and looks its 16 callbacks up by name; a
-// missing one is left null for the caller to report. CallCallback() calls one with 32-bit
-// arguments as stdcall and says how many argument bytes the callee took off the stack, so a
-// callback built with the wrong argument count is found instead of corrupting the caller.
+// missing one is left null, and MissingCallbacks() names them for the caller to report.
+// CallCallback() calls one with 32-bit arguments as stdcall and says how many argument bytes
+// the callee took off the stack, so a callback built with the wrong argument count is found
+// (RemovedItsArguments) instead of corrupting the caller.
 #pragma once
 
 #include <windows.h>
+
+#include <vector>
 
 #include "host/host_interface.h"
 
@@ -44,6 +47,16 @@ DWORD LoadPlugIn(const char* path, PlugIn& plugin);
 // CallCallback: calls the callback with Callbacks[index].Arguments arguments and returns its
 // result; removed gets the argument bytes the callee took (4 a 32-bit argument, as wanted).
 int CallCallback(const PlugIn& plugin, int index, const DWORD* arguments, int& removed);
+
+// MissingCallbacks: the names of the callbacks the loaded plugin does not export, in ordinal
+// order; empty when it exports all of them.
+std::vector<const char*> MissingCallbacks(const PlugIn& plugin);
+
+// ArgumentBytes: the bytes of arguments the callback at index takes off the stack as stdcall
+// wants, 4 a 32-bit argument. RemovedItsArguments: whether removed, as CallCallback gave it,
+// is that many.
+int ArgumentBytes(int index);
+bool RemovedItsArguments(int index, int removed);
 
 // A pointer as the 32-bit argument the host passes.
 inline DWORD Argument(const void* pointer)

@@ -26,28 +26,11 @@ for tree in "$@"; do
     work=build/analysis/$(basename "$tree")
     rm -rf "$work"
     mkdir -p "$work/tidy"
-    python3 - "$database" "$top" "$work" <<'EOF'
-import json, os, re, sys
-database, top, work = sys.argv[1:]
-ours = re.compile(re.escape(top) + r'/(check|log|zones|host|hosting|try|tests/rig)/')
-seen, kept = set(), []
-for entry in json.load(open(database)):
-    path = os.path.join(entry['directory'], entry['file'])
-    if ours.match(path) and path not in seen:
-        seen.add(path)
-        kept.append(entry)
-if not kept:
-    sys.exit(f'analyse: {database} compiles none of our files')
-json.dump(kept, open(os.path.join(work, 'compile_commands.json'), 'w'), indent=1)
-open(os.path.join(work, 'files'), 'w').write(''.join(path + '\0' for path in sorted(seen)))
-EOF
+    "$top/scripts/analyse-our-files.py" "$database" "$top" "$work"
 
     # A cross compiler's own headers are not where clang looks for them: hand clang-tidy the
     # compiler's target and its search list (the mingw sysroot and its C++ library).
-    compiler=$(python3 -c 'import json, shlex, sys
-entry = json.load(open(sys.argv[1]))[0]
-print(entry["arguments"][0] if "arguments" in entry else shlex.split(entry["command"])[0])' \
-        "$work/compile_commands.json")
+    compiler=$("$top/scripts/analyse-compiler.py" "$work/compile_commands.json")
     target=$("$compiler" -dumpmachine)
     platform=native
     tidy_args=()
@@ -71,11 +54,8 @@ print(entry["arguments"][0] if "arguments" in entry else shlex.split(entry["comm
 
     # One clang-tidy a file, in parallel, each into a log of its own; the logs of the files
     # with findings are shown.
-    xargs -0 -P "$jobs" -n 1 bash -c '
-        work=$0 file=${!#}
-        log=$work/tidy/$(printf "%s" "${file#"$PWD"/}" | tr / _).log
-        clang-tidy --quiet -p "$work" "$@" > "$log" 2>&1 || echo "$log" >> "$work/tidy/failed"
-    ' "$work" "${tidy_args[@]}" < "$work/files"
+    xargs -0 -P "$jobs" -n 1 "$top/scripts/analyse-tidy-file.sh" "$work" "${tidy_args[@]}" \
+        < "$work/files"
     if [ -f "$work/tidy/failed" ]; then
         while read -r log; do
             grep -Ev "^[0-9]+ warnings( and [0-9]+ errors?)? generated\.$" "$log"

@@ -5,6 +5,8 @@
 #
 # usage: dns-sandbox.sh [--zones DIR] COMMAND [ARG...]
 #   --zones DIR  serve every DIR/<zone>.ip4set file as the zone <zone> (default: tests/data)
+# (--inside marks the second stage, the one that makes the sandbox in the new namespaces,
+# marked VARNOK_SANDBOX=making; anywhere else it refuses.)
 # Inside, the command finds:
 #   VARNOK_SANDBOX=1
 #   VARNOK_RESOLV_CONF  the file mounted over /etc/resolv.conf; rewrite it in place to point
@@ -17,14 +19,14 @@ set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
 
-if [ "${VARNOK_SANDBOX_STAGE:-}" != inside ]; then
+if [ "${1:-}" != --inside ]; then
     # A user who is not root gets root's powers inside a user namespace of its own.
     userns=()
     [ "$(id -u)" -eq 0 ] || userns=(--map-root-user)
-    exec unshare --net --mount "${userns[@]}" env VARNOK_SANDBOX_STAGE=inside bash "$0" "$@"
+    exec unshare --net --mount "${userns[@]}" env VARNOK_SANDBOX=making bash "$0" --inside "$@"
 fi
-. "$top/scripts/require-sandbox.sh" dns-sandbox VARNOK_SANDBOX_STAGE=inside
-unset VARNOK_SANDBOX_STAGE
+shift
+. "$top/scripts/require-sandbox.sh" dns-sandbox making
 
 zones_dir=$top/tests/data
 if [ "${1:-}" = --zones ]; then

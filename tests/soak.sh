@@ -7,12 +7,14 @@
 #   --messages N      messages through the one load, a multiple of 4 (default 100000)
 #   --big-header MIB  then a message of MIB MiB of header lines with one listed address at its
 #                     end: the time of its check and the peak memory with and without it
+# (--inside marks the second stage, the one the sandbox runs; anywhere else it refuses.)
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
-if [ "${VARNOK_SANDBOX:-}" != 1 ]; then
-    exec "$top/scripts/run-in-wine-sandbox.sh" "$top/tests/soak.sh" "$@"
+if [ "${1:-}" != --inside ]; then
+    exec "$top/scripts/run-in-wine-sandbox.sh" "$top/tests/soak.sh" --inside "$@"
 fi
+shift
 . "$top/scripts/require-sandbox.sh" soak
 
 messages=100000
@@ -37,4 +39,5 @@ done
 
 # The run and its checks, written with the end-to-end tests' harness.
 export VARNOK_DLL=$dll VARNOK_HOST_DIR=$(dirname "$host") PYTHONDONTWRITEBYTECODE=1
-exec python3 "$top/tests/e2e/soak.py" "$messages" ${big_mib:+"$big_mib"}
+export PYTHONPATH=$top/tests/e2e
+exec python3 "$top/tests/soak.py" "$messages" ${big_mib:+"$big_mib"}

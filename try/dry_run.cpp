@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "hosting/block_lines.h"
 #include "hosting/plugin_calls.h"
 #include "try/doctor.h"
 #include "try/files.h"
@@ -32,32 +33,58 @@ static std::vector<std::string> LogLines(const std::string& log_path)
     return BlockLines(log.c_str());
 }
 
-// The plug-in's load, said so that a person knows what to do.
+// The plug-in's load, said so that a person knows what to do. A DLL that lacks a callback is
+// refused here: the mail client would call it.
 static bool LoadCopy(const std::string& copy, PlugIn& plugin)
 {
     const std::string name = NameOf(copy);
     const DWORD error = LoadPlugIn(copy.c_str(), plugin);
     if (error == ERROR_DLL_INIT_FAILED) {
-        Say(name + " refused to load (" + ErrorText(error) + "): its check of the host failed.");
-        Say("varnok-try offers the host functions and version a plug-in of this release needs,");
-        Say("so this DLL wants something else: is it the varnok.dll of this release?");
+        Say(Text::kPlugInHostCheckFailed, {name, ErrorText(error)});
+        Say(Text::kPlugInWantsAnotherHost);
         return false;
     }
     if (error) {
-        Say("Windows could not load " + name + " (" + ErrorText(error) + ")");
+        Say(Text::kPlugInNotLoaded, {name, ErrorText(error)});
         return false;
     }
     std::string missing;
-    for (int index = 0; index < kCallbackCount; ++index) {
-        if (!plugin.Functions[index])
-            missing += (missing.empty() ? "" : ", ") + std::string(Callbacks[index].Name);
-    }
+    for (const char* callback : MissingCallbacks(plugin))
+        missing += (missing.empty() ? "" : ", ") + std::string(callback);
     if (!missing.empty()) {
-        Say(name + " does not export " + missing + ": it is no varnok plug-in, or a damaged one");
-        FreeLibrary(plugin.Module);
+        Say(Text::kPlugInLacksCallbacks, {name, missing});
+        FreeLibrary(plugin.Module);     // refused all the same: nothing to say if this fails
         return false;
     }
     return true;
+}
+
+// What BKC_OnBeforeFilter handed back, against what the mail client relies on: one line for
+// each break, and the advice once. Returns whether it kept the contract.
+static bool SayContractBreaks(int action, int result, const char* block, int removed)
+{
+    bool kept = true;
+    if (!RemovedItsArguments(kOnBeforeFilter, removed)) {
+        Say(Text::kContractStack,
+            {std::to_string(removed), std::to_string(ArgumentBytes(kOnBeforeFilter))});
+        kept = false;
+    }
+    if (action != varnok::kActionAddToHeader) {
+        Say(Text::kContractActionCode,
+            {std::to_string(action), std::to_string(varnok::kActionAddToHeader)});
+        kept = false;
+    }
+    if (result != 1) {
+        Say(Text::kContractResult, {std::to_string(result)});
+        kept = false;
+    }
+    if (!block) {
+        Say(Text::kContractNoText);
+        kept = false;
+    }
+    if (!kept)
+        Say(Text::kContractAdvice);
+    return kept;
 }
 
 // The answer line after a hit: the name looked up again, and what the answer means. Whether
@@ -124,14 +151,9 @@ static bool TryMessage(const PlugIn& plugin, const Options& options, const std::
     const DWORD arguments[3] = {Argument(text.c_str()), Argument(&action), Argument(&block)};
     int removed = 0;
     const int result = CallCallback(plugin, kOnBeforeFilter, arguments, removed);
-    if (!block || action != varnok::kActionAddToHeader || result != 1 ||
-        removed != 4 * Callbacks[kOnBeforeFilter].Arguments) {
-        Say("  the plug-in broke its contract with the mail client: action code " +
-            std::to_string(action) + ", result " + std::to_string(result) +
-            (block ? "" : ", no text"));
-        if (!block)
-            return false;
-    }
+    const bool kept = SayContractBreaks(action, result, block, removed);
+    if (!block)
+        return false;
     bool all_listings = true;
     Winsock winsock;
     for (const std::string& line : BlockLines(block)) {
@@ -140,7 +162,9 @@ static bool TryMessage(const PlugIn& plugin, const Options& options, const std::
         if (line.compare(0, sizeof kHit - 1, kHit) == 0)
             all_listings &= SayAnswer(line.substr(sizeof kHit - 1), answers_everything);
     }
-    return all_listings;
+    // A broken contract needs the user's attention even when the block says no hit; its
+    // lines were shown all the same, for what they are worth.
+    return kept && all_listings;
 }
 
 int RunCopy(const Options& options)

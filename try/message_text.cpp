@@ -2,7 +2,6 @@
 #include "try/message_text.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "check/header_scan.h"
 
@@ -50,21 +49,6 @@ std::vector<CheckedAddress> CheckedAddresses(const char* text)
         addresses.push_back({token, 1});
     });
     return addresses;
-}
-
-std::vector<std::string> BlockLines(const char* block)
-{
-    std::vector<std::string> lines;
-    while (*block) {
-        const char* end = std::strstr(block, "\r\n");
-        if (!end) {
-            lines.emplace_back(block);
-            break;
-        }
-        lines.emplace_back(block, end);
-        block = end + 2;
-    }
-    return lines;
 }
 
 std::string ZoneOfQueryName(const std::string& name)

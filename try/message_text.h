@@ -34,9 +34,6 @@ struct CheckedAddress {
 // order of their first appearance.
 std::vector<CheckedAddress> CheckedAddresses(const char* text);
 
-// BlockLines: the lines of a result block, each as the mail client adds it (its CR LF off).
-std::vector<std::string> BlockLines(const char* block);
-
 // ZoneOfQueryName: the zone of a query name: what follows its first four labels ("" if none).
 std::string ZoneOfQueryName(const std::string& name);
 

@@ -81,7 +81,8 @@ static bool LoadPlugin(const std::string& path, PlugIn& plugin)
 }
 
 // One check, called as the mail client calls it; returns the hit count of the block's count
-// line, -1 if there is none.
+// line, -1 if there is none, or when the callee took the wrong argument bytes: no figure of a
+// plug-in that breaks the calling convention is worth printing.
 static int Check(const PlugIn& plugin, const char* text)
 {
     int action = -1;
@@ -89,6 +90,8 @@ static int Check(const PlugIn& plugin, const char* text)
     const DWORD arguments[3] = {Argument(text), Argument(&action), Argument(&block)};
     int removed = 0;
     varnok_tools::CallCallback(plugin, kOnBeforeFilter, arguments, removed);
+    if (!varnok_tools::RemovedItsArguments(kOnBeforeFilter, removed))
+        return -1;
     static const char kCountLine[] = "X-Varnok-HitCount: ";
     const char* count = block ? std::strstr(block, kCountLine) : nullptr;
     return count ? std::atoi(count + sizeof kCountLine - 1) : -1;

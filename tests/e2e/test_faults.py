@@ -266,7 +266,7 @@ class LookupFaults(FaultTest):
 def run_found_on_path(folder, messages):
     """Runs the stand-in host on the bare name varnok.dll, found in folder through Wine's
     PATH: the way to a module whose full name is longer than LoadLibraryA takes."""
-    return harness.run_wine([harness.host_program(), "varnok.dll", *messages], relay=True,
+    return harness.run_wine([harness.program_path(), "varnok.dll", *messages], relay=True,
                             env={"WINEPATH": harness.winpath(folder)}, cwd="/", timeout=120)
 
 

@@ -55,7 +55,7 @@ def zone_list_and_decoy(module, rbl):
 def run_by_name(name, cwd, messages=(), host="varnok-host"):
     """Runs the stand-in host on a DLL name relative to cwd, as given: the only way to a
     module whose full name is longer than the 260 characters LoadLibraryA takes."""
-    return harness.run_wine([harness.host_program(host), name, *messages], relay=True, cwd=cwd)
+    return harness.run_wine([harness.program_path(host), name, *messages], relay=True, cwd=cwd)
 
 
 class LoadTest(harness.PluginTestCase):
@@ -100,9 +100,12 @@ class LoadTest(harness.PluginTestCase):
                                          "a log after a refused load")
 
     def test_refused_load_leaves_no_trace(self):
-        # label, host, version text, BKA_GetVersion calls. BKA_Connect is the last required
-        # name: a host without it is refused before its version is asked for.
+        # label, host, version text, BKA_GetVersion calls. A host lacking a required name is
+        # refused before its version is asked for: the first name, BKA_ComposeMail (the first
+        # after the optional BKA_SetStatus) and BKA_Connect, the last required one.
         refusals = [("version gate", "varnok-host-required", "2.1", 1),
+                    ("no BKA_GetVersion", "varnok-host-no-getversion", "2.00.05", 0),
+                    ("no BKA_ComposeMail", "varnok-host-no-composemail", "2.00.05", 0),
                     ("no BKA_Connect", "varnok-host-no-connect", "2.00.05", 0)]
         for label, host, version, version_calls in refusals:
             with self.subTest(label):

@@ -16,12 +16,6 @@ VERDICTS = [("bl.test", "ok"), ("notest.test", "no-test-entry"), ("nosuch.test",
 LISTED = b"Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody 10.20.30.40\r\n"
 
 
-def run_try(args, cwd=None, program="varnok-try"):
-    """varnok-try with args: (exit status, its output's lines)."""
-    run = harness.run_wine([harness.host_program(program), *args], cwd=cwd)
-    return run.returncode, run.output.replace("\r\n", "\n").rstrip("\n").split("\n")
-
-
 def verdict_lines(lines):
     return [l for l in lines if l.startswith("zone ")]
 
@@ -30,26 +24,25 @@ def zone_list(zones):
     return "".join(z + "\r\n" for z in zones)
 
 
-class TryTestCase(unittest.TestCase):
+def shown_log(lines):
+    """The texts of the log that --log showed: the lines after its heading, each an entry
+    behind two spaces."""
+    start = next(i for i, l in enumerate(lines) if l.startswith("log: what the plug-in wrote"))
+    return harness.shown_log_texts(l[len("  "):] for l in lines[start + 1:])
 
-    def setUp(self):
-        harness.require_sandbox()
 
-    def folder(self, rbl=None):
-        folder = harness.PluginFolder(rbl=rbl)
-        self.addCleanup(folder.remove)
-        return folder
+class TryTestCase(harness.PluginTestCase):
 
     def dry_run(self, folder, messages, options=(), program="varnok-try"):
-        return run_try(["--dll", harness.winpath(folder.dll), *options, *messages],
-                       cwd=folder.dir, program=program)
+        return harness.run_try(["--dll", harness.winpath(folder.dll), *options, *messages],
+                               cwd=folder.dir, program=program)
 
 
 class DoctorTest(TryTestCase):
 
     def test_each_verdict(self):
         folder = self.folder(rbl=zone_list([z for z, _ in VERDICTS]))
-        status, lines = run_try(["--zones"] + ["--dll", harness.winpath(folder.dll)])
+        status, lines = harness.run_try(["--zones"] + ["--dll", harness.winpath(folder.dll)])
         self.assertEqual(verdict_lines(lines), ["zone %s: %s" % v for v in VERDICTS])
         self.assertEqual(status, 1)
         self.assertIn("  2.0.0.127.refuses.test: 127.255.255.254", "\n".join(lines))
@@ -63,12 +56,12 @@ class DoctorTest(TryTestCase):
 
         # A zone listed twice has two lines, the plug-in asks it twice; all ok is status 0.
         folder = self.folder(rbl="bl.test\nbl2.test\nbl.test\n")
-        status, lines = run_try(["--zones", harness.winpath(folder.rbl_path)])
+        status, lines = harness.run_try(["--zones", harness.winpath(folder.rbl_path)])
         self.assertEqual(verdict_lines(lines), ["zone bl.test: ok", "zone bl2.test: ok",
                                                 "zone bl.test: ok"])
         self.assertEqual(status, 0)
 
-        status, lines = run_try(["--zones", harness.winpath(folder.rbl_path), "--offline"])
+        status, lines = harness.run_try(["--zones", harness.winpath(folder.rbl_path), "--offline"])
         self.assertEqual(verdict_lines(lines), ["zone bl.test: unchecked",
                                                 "zone bl2.test: unchecked",
                                                 "zone bl.test: unchecked"])
@@ -97,15 +90,13 @@ class DoctorTest(TryTestCase):
         for label, data, note_lines in cases:
             with self.subTest(label):
                 folder = self.folder(rbl=data)
-                status, lines = run_try(["--zones", "--offline", "--dll",
+                status, lines = harness.run_try(["--zones", "--offline", "--dll",
                                          harness.winpath(folder.dll)])
                 doctor = [l[len("zone "):-len(": unchecked")] for l in verdict_lines(lines)]
-                load = harness.run_wine([harness.host_program(), harness.winpath(folder.dll)],
+                load = harness.run_wine([harness.program_path(), harness.winpath(folder.dll)],
                                         cwd=folder.dir)
                 self.assertEqual(load.returncode, 0)
-                with open(folder.log_path, "rb") as f:
-                    logged = [t[len(b"RBL: "):].decode("latin-1")
-                              for t in harness.split_log(f.read())]
+                logged = [t[len(b"RBL: "):].decode("latin-1") for t in folder.log_texts()]
                 self.assertEqual(doctor, logged)
                 noted = [int(l.split(":")[0][len("line "):]) for l in lines
                          if l.startswith("line ")]
@@ -176,7 +167,7 @@ class DryRunTest(TryTestCase):
         status, lines = self.dry_run(folder, [lf], ["--raw", "--log"])
         self.assertIn("  header: no empty line found: the whole file was read as header", lines)
         self.assertIn("  addresses checked: 10.20.30.40 (2 times), 203.0.113.7, 192.0.2.1", lines)
-        self.assertEqual([l[22:] for l in lines if l.startswith("  20")],
+        self.assertEqual(shown_log(lines),
                          ["RBL: bl.test", "RBL: bl2.test", "check: 10.20.30.40",
                           "check: 10.20.30.40", "check: 203.0.113.7", "check: 192.0.2.1"])
 
@@ -199,6 +190,11 @@ class DryRunTest(TryTestCase):
                 tried = [l.rsplit("\\", 1)[-1] for l in lines if l.startswith("message: ")]
                 self.assertEqual(tried, names)
 
+    def test_wildcard_that_matches_nothing(self):
+        # Said, and the other arguments still tried.
+        folder = self.folder(rbl="bl.test\n")
+        os.makedirs(os.path.join(folder.dir, "mail"))
+        folder.write(os.path.join("mail", "a.eml"), LISTED)
         status, lines = self.dry_run(folder, ["mail\\*.msg", "mail\\a.eml"])
         self.assertEqual(status, 1)
         self.assertIn("no file matches mail\\*.msg", lines)
@@ -292,15 +288,16 @@ class ErrorTest(TryTestCase):
                 self.assertEqual(status, 1)
                 self.assertFalse([l for l in lines if l.startswith("X-Varnok-")])
 
+    def test_zone_list_errors(self):
         # The zone list's own errors, in the dry run and the doctor.
         folder = self.folder(rbl="# nothing yet\n\n")
         for args in (["--zones"], [folder.message("m.eml", LISTED)]):
             with self.subTest(args=args):
-                status, lines = run_try(["--dll", harness.winpath(folder.dll), *args])
+                status, lines = harness.run_try(["--dll", harness.winpath(folder.dll), *args])
                 self.assertIn("0 zones read: the plug-in would check nothing", lines)
                 self.assertEqual(status, 1)
         os.remove(folder.rbl_path)
-        status, lines = run_try(["--dll", harness.winpath(folder.dll), "--zones"])
+        status, lines = harness.run_try(["--dll", harness.winpath(folder.dll), "--zones"])
         self.assertEqual(lines[0],
                          "no zone list: %s does not exist." % harness.winpath(folder.rbl_path))
         self.assertIn("\"Can't open RBL List File.\" (which may not show when run from a console).",
@@ -308,12 +305,13 @@ class ErrorTest(TryTestCase):
         self.assertEqual(status, 1)
         # A zone list the user names that is not there: the name is what to check.
         named = harness.winpath(os.path.join(folder.dir, "nosuch.rbl"))
-        status, lines = run_try(["--dll", harness.winpath(folder.dll), "--zones", named])
+        status, lines = harness.run_try(["--dll", harness.winpath(folder.dll), "--zones", named])
         self.assertEqual(lines, ["no zone list: %s does not exist." % named,
                                  "Check the name, or give --zones alone for the varnok.rbl "
                                  "beside varnok.dll."])
         self.assertEqual(status, 1)
 
+    def test_unreadable_message(self):
         # A message that cannot be read: said, and the others still tried.
         folder = self.folder(rbl="bl.test\n")
         folder.write("m.eml", LISTED)
@@ -323,21 +321,21 @@ class ErrorTest(TryTestCase):
         self.assertEqual(status, 1)
 
     def test_command_line(self):
-        status, lines = run_try(["--help"])
+        status, lines = harness.run_try(["--help"])
         self.assertEqual(status, 0)
         self.assertLessEqual(len(lines), 24, "the help fits on one screen")
         self.assertLessEqual(max(map(len, lines)), 79)
         for args in ([], ["--frobnicate", "m.eml"], ["--offline", "m.eml"],
                      ["--zones", "a.rbl", "m.eml"], ["--dll"]):
             with self.subTest(args=args):
-                status, lines = run_try(args)
+                status, lines = harness.run_try(args)
                 self.assertEqual(status, 2)
                 self.assertEqual(lines[-1], "run varnok-try --help to see how it is used")
 
     def test_dll_beside_the_program(self):
         folder = self.folder(rbl="bl.test\n")
         program = os.path.join(folder.dir, "varnok-try.exe")
-        with open(harness.host_program("varnok-try"), "rb") as src, open(program, "wb") as dst:
+        with open(harness.program_path("varnok-try"), "rb") as src, open(program, "wb") as dst:
             dst.write(src.read())
         run = harness.run_wine([program, "--zones"], cwd=folder.dir)
         self.assertIn("zone bl.test: ok", run.output.replace("\r", "").split("\n"))

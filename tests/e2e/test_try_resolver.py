@@ -19,7 +19,7 @@ class SlowResolverTest(unittest.TestCase):
             f.write("nameserver 127.0.0.9\noptions timeout:2 attempts:1\n")
         folder = harness.PluginFolder(rbl="bl.test\n")
         self.addCleanup(folder.remove)
-        run = harness.run_wine([harness.host_program("varnok-try"), "--zones",
+        run = harness.run_wine([harness.program_path("varnok-try"), "--zones",
                                 harness.winpath(folder.rbl_path)])
         lines = run.output.replace("\r", "").split("\n")
         self.assertEqual([l for l in lines if l.startswith("zone ")],

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "hosting/block_lines.h"
 #include "hosting/host_functions.h"
 #include "hosting/plugin_calls.h"
 #include "tests/rig/process_stats.h"
@@ -77,7 +78,8 @@ static const char kUsage[] =
     "exit status: 0 when every load succeeded; 1 when a load was refused; 2 on a usage error or\n"
     "an unreadable message file (nothing is loaded then); 3 when the plug-in broke the host\n"
     "interface: a callback missing from its exports, or one that did not remove its arguments\n"
-    "from the stack as stdcall wants (said on standard error; the run goes on).\n";
+    "from the stack as stdcall wants (said on standard error; the run goes on). The action\n"
+    "code and the result are printed as they come, never judged: the tests judge them.\n";
 
 // The rig's own choices: the byte the info record is filled with before each call, and the
 // argument every idle callback gets.
@@ -104,6 +106,8 @@ struct Message {
 static unsigned long FilterCalls;   // BKC_OnBeforeFilter calls of the process
 static bool InterfaceBroken;        // exit status 3
 
+// The rig's lines are a byte contract the tests read, LF-ended on a binary stdout: its own,
+// not varnok-try's Say, which speaks to a person at a console in the person's language.
 static void PrintLine(const std::string& line)
 {
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -226,12 +230,11 @@ static bool ReadMessage(const char* name, Message& message)
 // A callback that did not remove its arguments as stdcall wants is said and the run goes on.
 static int Call(const PlugIn& plugin, int index, const DWORD* arguments)
 {
-    const Callback& callback = Callbacks[index];
     int removed = 0;
     const int result = CallCallback(plugin, index, arguments, removed);
-    if (removed != 4 * callback.Arguments) {
+    if (!RemovedItsArguments(index, removed)) {
         std::fprintf(stderr, "varnok-host: %s removed %d bytes of arguments, want %d\n",
-                     callback.Name, removed, 4 * callback.Arguments);
+                     Callbacks[index].Name, removed, ArgumentBytes(index));
         InterfaceBroken = true;
     }
     return result;
@@ -261,15 +264,8 @@ static std::string Escaped(const char* text)
 static void PrintHeaders(const char* block)
 {
     PrintLine("headers:");
-    while (*block) {
-        const char* end = std::strstr(block, "\r\n");
-        if (!end) {
-            PrintLine(block);
-            return;
-        }
-        PrintLine(std::string(block, end));
-        block = end + 2;
-    }
+    for (const std::string& line : BlockLines(block))
+        PrintLine(line);
 }
 
 static void PrintInfo(const PlugIn& plugin)
@@ -383,12 +379,9 @@ static bool LoadAndSay(const char* path, PlugIn& plugin)
     PrintLine("version-calls: " + std::to_string(VersionCalls));
     if (error)
         return false;
-    for (int index = 0; index < kCallbackCount; ++index) {
-        if (!plugin.Functions[index]) {
-            std::fprintf(stderr, "varnok-host: %s does not export %s\n", path,
-                         Callbacks[index].Name);
-            InterfaceBroken = true;
-        }
+    for (const char* name : MissingCallbacks(plugin)) {
+        std::fprintf(stderr, "varnok-host: %s does not export %s\n", path, name);
+        InterfaceBroken = true;
     }
     return true;
 }

@@ -62,25 +62,60 @@ refuses() {
     fi
 }
 
-no_marker=(env -u VARNOK_SANDBOX -u VARNOK_SANDBOX_STAGE)
+no_marker=(env -u VARNOK_SANDBOX)
 marker=(env VARNOK_SANDBOX=1)
+making=(env VARNOK_SANDBOX=making)
 demo=("$top/scripts/demo.sh" --inside)
 wine_sandbox=("$top/scripts/run-in-wine-sandbox.sh" --inside touch "$work/ran")
 figures=("$top/bench/wine-figures.sh" --inside "$work/figures")
+dns_sandbox=("$top/scripts/dns-sandbox.sh" --inside touch "$work/ran")
+soak=("$top/tests/soak.sh" --inside --messages 4000)
 
-# The stages chosen by --inside: without the marker they must not go on.
+# Every inner stage without its marker, in a namespace with lo alone: only the marker refuses.
 refuses "demo.sh --inside, no marker" lo "${no_marker[@]}" "${demo[@]}"
 refuses "run-in-wine-sandbox.sh --inside, no marker" lo "${no_marker[@]}" "${wine_sandbox[@]}"
 refuses "wine-figures.sh --inside, no marker" lo "${no_marker[@]}" "${figures[@]}"
+refuses "dns-sandbox.sh --inside, no marker" lo "${no_marker[@]}" "${dns_sandbox[@]}"
+refuses "soak.sh --inside, no marker" lo "${no_marker[@]}" "${soak[@]}"
+# The stage that makes a sandbox never makes one over a sandbox that is ready.
+refuses "dns-sandbox.sh --inside, a ready sandbox's marker" lo "${marker[@]}" "${dns_sandbox[@]}"
 
-# Every inner stage, its marker set, in a namespace with a link besides lo. Without its marker
-# dns-sandbox.sh and soak.sh make a sandbox first, so only this case is theirs.
+# Every inner stage, its marker set, in a namespace with a link besides lo.
 refuses "demo.sh --inside, a second link" extra "${marker[@]}" "${demo[@]}"
 refuses "run-in-wine-sandbox.sh --inside, a second link" extra "${marker[@]}" "${wine_sandbox[@]}"
 refuses "wine-figures.sh --inside, a second link" extra "${marker[@]}" "${figures[@]}"
-refuses "dns-sandbox.sh's inner stage, a second link" extra \
-    env VARNOK_SANDBOX_STAGE=inside "$top/scripts/dns-sandbox.sh" touch "$work/ran"
-refuses "soak.sh in the sandbox, a second link" extra \
-    "${marker[@]}" "$top/tests/soak.sh" --messages 4000
+refuses "dns-sandbox.sh --inside, a second link" extra "${making[@]}" "${dns_sandbox[@]}"
+refuses "soak.sh --inside, a second link" extra "${marker[@]}" "${soak[@]}"
+
+# The end-to-end tests' harness keeps the same guard: an e2e test file run outside, with the
+# programs it names in place, must fail on the guard's refusal before any Wine program runs
+# (a Wine program would make the prefix named above).
+harness_refusal='end-to-end tests: refusing to go on outside the DNS sandbox: '
+harness_refuses() {
+    local label=$1 links=$2 status=0
+    shift 2
+    in_namespace "$links" "$@" env VARNOK_DLL="$work/varnok.dll" VARNOK_HOST_DIR="$work" \
+        VARNOK_TRY_DIR="$work" PYTHONDONTWRITEBYTECODE=1 timeout 60 bash -c \
+        'cd "$0/tests/e2e" && exec python3 -m unittest test_check' "$top" \
+        > "$work/out" 2> "$work/err" < /dev/null || status=$?
+    local fault=
+    if [ "$status" -eq 0 ]; then
+        fault="exit status 0"
+    elif ! grep -q "$harness_refusal" "$work/err"; then
+        fault="no refusal of the guard's"
+    elif [ -e "$WINEPREFIX" ]; then
+        fault="a Wine program ran"
+    fi
+    if [ -n "$fault" ]; then
+        echo "FAIL: $label: $fault; it printed:"
+        cat "$work/out" "$work/err"
+        failures=$((failures + 1))
+    else
+        echo "ok: $label: $(grep -m1 -o "$harness_refusal.*" "$work/err")"
+    fi
+}
+touch "$work/varnok.dll"
+harness_refuses "the e2e harness, no marker" lo "${no_marker[@]}"
+harness_refuses "the e2e harness, a second link" extra "${marker[@]}"
 
 [ "$failures" -eq 0 ] || { echo "$failures stages did not refuse"; exit 1; }

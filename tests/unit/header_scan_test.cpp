@@ -125,7 +125,13 @@ TEST(HeaderScan, WhatIsAccepted)
     RunScanCases({
         {"rejected tokens leave no trace",
          "256.1.1.1 1.2.3.256 1..2.3.4 .1.2.3.4 10.20.30. 10.20.30.40000 x", {}},
+        // The fast parse takes the four numbers together: 256 can only show beside zeros.
+        {"256 beside zeros", "a 0.0.0.256 256.0.0.0 b", {}},
         {"leading zeros stay as written", "a 01.02.03.04 b", {"01.02.03.04"}},
+        // A zero is the one digit that may stand three or more places before a number's end.
+        {"leading zeros on numbers of four digits and more", "a 0001.2.3.4 1.2.3.0255 b",
+         {"0001.2.3.4", "1.2.3.0255"}},
+        {"a leading zero before a number over 255", "a 1.2.3.0256 0256.0.0.0 b", {}},
         {"a tail after the fourth number stays", "a 1.2.3.4.5 b", {"1.2.3.4.5"}},
         {"a trailing dot stays", "a 10.20.30.40. b", {"10.20.30.40."}},
         {"duplicates are kept, in order", "1.1.1.11 2.2.2.22 1.1.1.11 x",
@@ -178,14 +184,23 @@ TEST(HeaderScan, EveryTruncation)
 
 TEST(HeaderScan, NumbersHandedOn)
 {
-    std::vector<std::string> got;
-    ScanHeader("a 010.020.030.099 b", [&](const char*, const int* n) {
-        for (int i = 0; i < 4; ++i)
-            got.push_back(std::to_string(n[i]));
-    });
-    const std::vector<std::string> want = {"10", "20", "30", "99"};
-    EXPECT_EQ(got, want) << "numbers of 010.020.030.099: got " << Show(got) << ", want "
-                         << Show(want);
+    struct Case {
+        const char* token;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"010.020.030.099", {"10", "20", "30", "99"}},
+        {"0001.2.3.0255", {"1", "2", "3", "255"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> got;
+        ScanHeader(("a " + std::string(c.token) + " b").c_str(), [&](const char*, const int* n) {
+            for (int i = 0; i < 4; ++i)
+                got.push_back(std::to_string(n[i]));
+        });
+        EXPECT_EQ(got, c.want) << "numbers of " << c.token << ": got " << Show(got)
+                               << ", want " << Show(c.want);
+    }
 }
 
 TEST(ParseAddress, Cases)

@@ -1,6 +1,6 @@
 // Tests of the message text as varnok-try hands it over and reads it back: LF made CR LF,
-// where the plug-in's scan stops, the addresses it checks, the block's lines, the zone of a
-// query name, a command line argument quoted, the kind of a would-be DLL.
+// where the plug-in's scan stops, the addresses it checks, the zone of a query name, a command
+// line argument quoted, the kind of a would-be DLL.
 #include "try/message_text.h"
 
 #include <gtest/gtest.h>
@@ -77,13 +77,8 @@ TEST(MessageText, CheckedAddresses)
     EXPECT_TRUE(CheckedAddresses("").empty());
 }
 
-TEST(MessageText, BlockLinesAndZones)
+TEST(MessageText, ZoneOfQueryName)
 {
-    const std::vector<std::string> want = {"X-Varnok-Hit: 2.0.0.127.bl.test",
-                                           "X-Varnok-HitCount: 1", "X-Varnok-HitFlag: 1"};
-    EXPECT_EQ(BlockLines("X-Varnok-Hit: 2.0.0.127.bl.test\r\nX-Varnok-HitCount: 1\r\n"
-                         "X-Varnok-HitFlag: 1"),
-              want);
     EXPECT_EQ(ZoneOfQueryName("2.0.0.127.bl.test"), "bl.test");
     EXPECT_EQ(ZoneOfQueryName("2.0.0.127..x"), ".x");
     EXPECT_EQ(ZoneOfQueryName("2.0.0.127"), "");

@@ -1,8 +1,10 @@
-"""Soak run of the real varnok.dll, started by tests/soak.sh in the DNS sandbox: many messages
-through one load in the stand-in host, the memory and handles from the first thousand messages
-to the last, and the log entry by entry; then, if asked, one message with a huge header.
+"""The soak run's program, started by tests/soak.sh in the DNS sandbox (no test of its own):
+many messages through one load of the real varnok.dll in the stand-in host, the memory and
+handles from the first thousand messages to the last, and the log entry by entry; then, if
+asked, one message with a huge header. It runs and reads the host through the end-to-end
+tests' harness (tests/e2e/harness, on its PYTHONPATH).
 
-usage: python3 soak.py MESSAGES [BIG_HEADER_MIB]   (VARNOK_DLL and VARNOK_HOST_DIR set)
+usage: python3 tests/soak.py MESSAGES [BIG_HEADER_MIB]   (VARNOK_DLL and VARNOK_HOST_DIR set)
 """
 import datetime
 import os
@@ -121,13 +123,13 @@ def run_measured(folder, message, calls):
     resident KiB and its seconds. Waited for with wait4, for the peak."""
     with open(os.path.join(folder.dir, "big.%d" % calls), "w+b") as out:
         start = time.monotonic()
-        proc = subprocess.Popen(["wine", harness.host_program(), "--repeat", str(calls),
+        proc = subprocess.Popen(["wine", harness.program_path(), "--repeat", str(calls),
                                  "--stats", "1", harness.winpath(folder.dll), message],
                                 stdout=out, stderr=subprocess.STDOUT)
         _, status, usage = os.wait4(proc.pid, 0)
         seconds = time.monotonic() - start
         out.seek(0)
-        run = harness.HostRun(os.waitstatus_to_exitcode(status), out.read().decode("latin-1"), "")
+        run = harness.Run(os.waitstatus_to_exitcode(status), out.read().decode("latin-1"), "")
         return run, usage.ru_maxrss, seconds
 
 

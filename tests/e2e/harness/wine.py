@@ -1,0 +1,148 @@
+"""The Wine runner: where the built programs are, and a run of one of them under Wine in the
+DNS sandbox, with no display. ctest names the programs: VARNOK_DLL (the built varnok.dll),
+VARNOK_HOST_DIR (the stand-in host's builds, varnok-host*.exe) and VARNOK_TRY_DIR (varnok-try's
+builds; without it they are looked for in VARNOK_HOST_DIR, where they were built before).
+
+A program's output and Wine's trace are read through files, never pipes: Wine's own processes
+inherit a pipe and hold it open long after the program ends."""
+import os
+import subprocess
+import tempfile
+
+from . import relay_trace
+from .sandbox import HOW_TO_RUN, refusal, require_sandbox
+
+DLL = os.environ.get("VARNOK_DLL", "")
+HOST_DIR = os.environ.get("VARNOK_HOST_DIR", "")
+
+# The seconds a Wine program may run before the test gives up on it: far beyond any run's,
+# and short of ctest's own limit, so that a hang is reported as the run that hung.
+TIMEOUT = 600
+
+
+def missing_environment():
+    """What a run of the real DLL lacks here, one line each: the variables ctest sets and the
+    DNS sandbox. Empty when everything is in place."""
+    missing = []
+    for name, value, what in (("VARNOK_DLL", DLL, "the built varnok.dll"),
+                              ("VARNOK_HOST_DIR", HOST_DIR, "the folder of varnok-host.exe")):
+        if not value:
+            missing.append("%s is not set: it names %s" % (name, what))
+        elif not os.path.exists(value):
+            missing.append("%s=%s: no such file or folder (build the win32 preset)" % (name, value))
+    refused = refusal()
+    if refused:
+        missing.append(refused)
+    return missing
+
+
+def require_environment():
+    """Refuses to run the real DLL unless missing_environment() is empty, and says what is
+    missing and how these tests are meant to be run."""
+    missing = missing_environment()
+    if missing:
+        raise RuntimeError("the end-to-end tests cannot run here:\n  " + "\n  ".join(missing)
+                           + "\nrun them with: " + HOW_TO_RUN)
+
+
+def program_path(name="varnok-host"):
+    """The Linux path of a built program by its name without .exe: a stand-in host build
+    ("varnok-host-required", say) or a varnok-try build ("varnok-try-required")."""
+    require_environment()
+    folder = HOST_DIR
+    if name.startswith("varnok-try"):
+        folder = os.environ.get("VARNOK_TRY_DIR") or HOST_DIR
+    return os.path.join(folder, name + ".exe")
+
+
+def winpath(path):
+    """The Windows name of a Linux path under Wine's Z: drive."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+class Run:
+    """What one run of a Wine program showed: its exit status, its standard output as text,
+    and Wine's relay trace ("" unless asked for)."""
+
+    def __init__(self, returncode, output, trace):
+        self.returncode = returncode
+        self.output = output
+        self.trace = trace
+
+    def output_lines(self):
+        """The output's lines without their line ends, and without the empty line after the
+        last one."""
+        return self.output.replace("\r\n", "\n").rstrip("\n").split("\n")
+
+    def lines(self, prefix):
+        """The values of the output lines that begin with prefix ("block: ", say)."""
+        return [l[len(prefix):] for l in self.output.split("\n") if l.startswith(prefix)]
+
+    def blocks(self):
+        """The header blocks the stand-in host printed, as bytes."""
+        return [unescape(b) for b in self.lines("block: ")]
+
+    def calls(self, function):
+        return relay_trace.calls(self.trace, function)
+
+    def socket_calls(self):
+        return relay_trace.socket_calls(self.trace)
+
+    def message_boxes(self):
+        return relay_trace.message_boxes(self.trace)
+
+    def socket_rounds(self):
+        return relay_trace.socket_rounds(self.trace)
+
+
+def unescape(text):
+    """The bytes of a block as the stand-in host printed it (\\r, \\n, \\\\, \\xHH)."""
+    out = bytearray()
+    i = 0
+    while i < len(text):
+        c = text[i]
+        if c != "\\":
+            out += c.encode("latin-1")
+            i += 1
+            continue
+        nxt = text[i + 1]
+        if nxt == "x":
+            out.append(int(text[i + 2:i + 4], 16))
+            i += 4
+        else:
+            out += {"r": b"\r", "n": b"\n", "\\": b"\\"}[nxt]
+            i += 2
+    return bytes(out)
+
+
+def run_wine(command, relay=False, env=None, cwd=None, timeout=TIMEOUT):
+    """Runs a Wine program (command: its path and arguments) in the sandbox with no display,
+    WINEDEBUG=-all or, with relay, -all,+relay; env is laid over that. A Run."""
+    require_sandbox()
+    run_env = dict(os.environ)
+    run_env["WINEDEBUG"] = "-all,+relay" if relay else "-all"
+    run_env.pop("DISPLAY", None)
+    if env:
+        run_env.update(env)
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        proc = subprocess.run(["wine", *command], stdout=out, stderr=err, env=run_env, cwd=cwd,
+                              timeout=timeout)
+        out.seek(0)
+        err.seek(0)
+        output = out.read().decode("latin-1")
+        trace = err.read().decode("latin-1").replace("\r", "")
+    return Run(proc.returncode, output, trace if relay else "")
+
+
+def run_host(dll, messages=(), options=(), host="varnok-host", relay=False, env=None, cwd=None,
+             timeout=TIMEOUT):
+    """Runs the stand-in host: options, then dll, then the message files (Windows paths)."""
+    command = [program_path(host), *options, winpath(dll), *messages]
+    return run_wine(command, relay=relay, env=env, cwd=cwd, timeout=timeout)
+
+
+def run_try(args, cwd=None, program="varnok-try", env=None):
+    """Runs varnok-try (or another build of it: program) with args: (exit status, its output's
+    lines)."""
+    run = run_wine([program_path(program), *args], env=env, cwd=cwd)
+    return run.returncode, run.output_lines()
