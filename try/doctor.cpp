@@ -41,6 +41,29 @@ std::string GivenZoneList(const std::vector<std::string>& zones)
 
 const char kNothingChecked[] = "0 zones read: the plug-in would check nothing";
 
+// SayNote: a note on the zone list, what the plug-in makes of its line and the fix.
+static void SayNote(const LineNote& note)
+{
+    const std::string what = Message(CurrentLanguage, note.What, note.Arguments);
+    const std::string fix = Message(CurrentLanguage, note.Fix, note.Arguments);
+    if (note.Line == 0)
+        Say(Text::kNoteFile, {what, fix});
+    else
+        Say(Text::kNoteLine, {std::to_string(note.Line), what, fix});
+}
+
+// SayNoteFixes: the fix of each note that needs attention, for "what to do".
+static void SayNoteFixes(const std::vector<LineNote>& notes)
+{
+    for (const LineNote& note : notes) {
+        const std::string fix = Message(CurrentLanguage, note.Fix, note.Arguments);
+        if (note.Line == 0)
+            Say(Text::kFixFile, {fix});
+        else
+            Say(Text::kFixLine, {std::to_string(note.Line), fix});
+    }
+}
+
 struct ZoneCheck {
     ZoneVerdict Judged;
     bool Slow = false;
@@ -85,6 +108,13 @@ bool ReadZoneList(const Options& options, const std::string& dll, std::string& p
         Say("cannot read the zone list " + path + ": " + ErrorText(error ? error : GetLastError()));
         return false;
     }
+    // A saved message given as the zone list: its header lines are no zones to look up.
+    const std::string field = MessageHeaderField(file);
+    if (!field.empty()) {
+        Say(Text::kZoneListIsMessage, {path, field});
+        Say(Text::kZoneListIsMessageFix, {path});
+        return false;
+    }
     return true;
 }
 
@@ -94,13 +124,20 @@ int RunZones(const Options& options, const std::string& dll)
     if (!ReadZoneList(options, dll, path, delivered, file))
         return 1;
     const ZoneListReview review = ReviewZoneList(delivered, file);
-    Say("read as the plug-in reads it: " + path + ": " +
-        Counted(review.Zones.size(), "zone", "zones") + " used, " +
-        Counted(review.Notes.size(), "note", "notes"));
-    for (const LineNote& note : review.Notes)
-        Say("line " + std::to_string(note.Line) + ": " + note.Text);
+    Say(Text::kReviewHeading, {path, std::to_string(review.Zones.size()),
+                               std::to_string(review.Notes.size())});
+    std::vector<LineNote> notes_to_fix;
+    for (const LineNote& note : review.Notes) {
+        SayNote(note);
+        if (NeedsAttention(note))
+            notes_to_fix.push_back(note);
+    }
     if (review.Zones.empty()) {
         Say(kNothingChecked);
+        if (!notes_to_fix.empty()) {
+            Say(Text::kWhatToDo);
+            SayNoteFixes(notes_to_fix);
+        }
         return 1;
     }
 
@@ -167,9 +204,13 @@ int RunZones(const Options& options, const std::string& dll)
                  VerdictName(entry.first);
     if (!slow.empty())
         tally += "; " + std::to_string(slow.size()) + " slow";
+    // The notes' lines come first in the summary and in "what to do", the verdicts' after.
+    if (!notes_to_fix.empty())
+        Say(Text::kNotesSummary, {std::to_string(notes_to_fix.size())});
     Say(Text::kSummary, {std::to_string(review.Zones.size()), tally});
-    if (!all_well || !slow.empty()) {
+    if (!notes_to_fix.empty() || !all_well || !slow.empty()) {
         Say(Text::kWhatToDo);
+        SayNoteFixes(notes_to_fix);
         for (const auto& entry : by_advice) {
             const Verdict verdict = entry.first.first;
             if (verdict == Verdict::kOk || verdict == Verdict::kUnchecked)
@@ -192,7 +233,7 @@ int RunZones(const Options& options, const std::string& dll)
                                     std::to_string(review.Zones.size()), cost});
         }
     }
-    return all_well ? 0 : 1;
+    return all_well && ReviewStatus(review) == 0 ? 0 : 1;
 }
 
 }  // namespace varnok_try

@@ -10,7 +10,7 @@
 namespace varnok_try {
 
 // RunZones: the doctor on the zone list options name, or the one beside dll. Returns the
-// exit status.
+// exit status: 1 when a note on the list needs attention or a zone's verdict is not ok.
 int RunZones(const Options& options, const std::string& dll);
 
 // SayNoZoneList: what a missing zone list beside the plug-in means, and what to do.

@@ -1,9 +1,11 @@
-// Notes on the lines of a zone list, for the zone list doctor.
+// Notes on the lines of a zone list, for the zone list doctor: what the plug-in makes of each
+// line that is not plainly a zone, a comment or blank, what that costs, and its fix.
 #include "try/zone_list_review.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 
 #include "zones/zone_list_parse.h"
 
@@ -13,9 +15,11 @@ using varnok::IsZoneNameChar;
 using varnok::kZoneListEnd;
 using varnok::kZoneListReadMax;
 using varnok::ZoneOfLine;
+using varnok_try::Text;
 
 constexpr std::size_t kLabelMax = 63;
 constexpr std::size_t kNameMax = 253;
+constexpr int kHeaderLinesLooked = 50;      // a header's first lines tell it from a zone list
 
 static const char kUtf8Bom[] = "\xEF\xBB\xBF";
 static const char kFullWidthHashShiftJis[] = "\x81\x94";
@@ -31,26 +35,113 @@ static int CountLf(const std::string& bytes, std::size_t from, std::size_t to)
     return static_cast<int>(std::count(bytes.data() + from, bytes.data() + to, '\n'));
 }
 
-std::string DnsNameFault(const std::string& zone)
+static bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+static bool IsLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+std::string Counted(std::size_t count, const char* one, const char* more)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : more);
+}
+
+NameFault DnsNameFault(const std::string& zone)
 {
     if (zone.size() > kNameMax)
-        return "a name of over 253 characters";
+        return NameFault::kLongName;
     if (zone.front() == '.')
-        return "it begins with a dot";
-    if (zone.back() == '.')
-        return "it ends with a dot";
+        return NameFault::kLeadingDot;
     std::size_t start = 0;
     for (;;) {
         const std::size_t dot = zone.find('.', start);
         const std::size_t end = dot == std::string::npos ? zone.size() : dot;
-        if (end == start)
-            return "an empty label (two dots in a row)";
+        if (end == start)       // the end of the name right after a dot is its trailing dot
+            return end == zone.size() ? NameFault::kTrailingDot : NameFault::kEmptyLabel;
         if (end - start > kLabelMax)
-            return "a label of over 63 characters";
+            return NameFault::kLongLabel;
         if (dot == std::string::npos)
-            return "";
+            return NameFault::kNone;
         start = dot + 1;
     }
+}
+
+bool NeedsAttention(const LineNote& note)
+{
+    return note.Kind != NoteKind::kInforms;
+}
+
+int ReviewStatus(const ZoneListReview& review)
+{
+    return review.Zones.empty() ||
+                   std::any_of(review.Notes.begin(), review.Notes.end(), NeedsAttention)
+               ? 1 : 0;
+}
+
+// Whether a name is four numbers of at most 255 between dots: an IPv4 address.
+static bool IsIpv4Address(const std::string& name)
+{
+    int parts = 0;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = name.find('.', start);
+        const std::size_t end = dot == std::string::npos ? name.size() : dot;
+        if (end == start || end - start > 3 ||
+            !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(start),
+                         name.begin() + static_cast<std::ptrdiff_t>(end), IsDigit) ||
+            std::stoi(name.substr(start, end - start)) > 255)
+            return false;
+        ++parts;
+        if (dot == std::string::npos)
+            return parts == 4;
+        start = dot + 1;
+    }
+}
+
+// Whether a word is written as a zone name would be: name characters only, a dot inside
+// and a letter somewhere ("bl.example.org", not "1.5" nor "list").
+static bool LooksLikeZone(const std::string& word)
+{
+    return word.size() >= 3 && word.front() != '.' && word.back() != '.' &&
+           word.find('.') != std::string::npos && std::any_of(word.begin(), word.end(), IsLetter) &&
+           std::all_of(word.begin(), word.end(),
+                       [](char c) { return IsZoneNameChar(static_cast<unsigned char>(c)); });
+}
+
+// The words of a line that look like zones, the line cut at blanks, tabs, commas and
+// semicolons: two of them is two zones written on one line.
+static int ZonesWritten(const char* text, std::size_t length)
+{
+    int zones = 0;
+    std::string word;
+    for (std::size_t i = 0; i <= length; ++i) {
+        const char c = i < length ? text[i] : ' ';
+        if (c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\r') {
+            zones += LooksLikeZone(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    return zones;
+}
+
+// The zone a comment line would give without its '#': "#zen.example.org", "# bl.test".
+static std::string CommentedOutZone(const char* text, std::size_t length)
+{
+    std::size_t first = 0;
+    std::size_t last = length;
+    while (first < last && (text[first] == '#' || text[first] == ' ' || text[first] == '\t'))
+        ++first;
+    while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t' ||
+                            text[last - 1] == '\r'))
+        --last;
+    const std::string word(text + first, last - first);
+    return LooksLikeZone(word) ? word : "";
 }
 
 // Whether the bytes are UTF-8 whose characters outside ASCII are all of two to four bytes.
@@ -71,179 +162,352 @@ static bool IsUtf8(const char* text, std::size_t length)
     return true;
 }
 
-// What was dropped from the part of a line between its first and last byte that is neither a
-// blank nor a tab: blanks and tabs at the ends show nothing, so they are not worth a note.
-// Unless the line is UTF-8, the byte after a byte from 0x80 is taken as the second byte of a
-// double-byte character (Shift-JIS has them from 0x40 on): a name character there is a piece
-// of a non-ASCII character read as a letter, said apart, and any other is no symbol of its own.
-static std::string DroppedNote(const char* line, std::size_t length, bool skip_cr)
+static bool IsUtf16(const std::string& file)
 {
+    return file.compare(0, 2, "\xFF\xFE") == 0 || file.compare(0, 2, "\xFE\xFF") == 0;
+}
+
+// The zones of a UTF-16 file as a person reads it in Notepad, by the plug-in's rules: the
+// file's characters, not its bytes.
+static std::vector<std::string> Utf16ZonesAsWritten(const std::string& file)
+{
+    const bool big_endian = file[0] == '\xFE';
+    std::vector<std::string> zones;
+    std::string zone;
+    bool comment = false;
+    for (std::size_t i = 2; i + 1 < file.size(); i += 2) {
+        const unsigned first = static_cast<unsigned char>(file[i]);
+        const unsigned second = static_cast<unsigned char>(file[i + 1]);
+        const unsigned unit = big_endian ? first << 8 | second : second << 8 | first;
+        if (unit == '\n') {
+            if (!comment && !zone.empty())
+                zones.push_back(zone);
+            zone.clear();
+            comment = false;
+        } else if (unit == '#') {
+            comment = true;
+        } else if (unit < 0x80 && IsZoneNameChar(static_cast<unsigned char>(unit))) {
+            zone += static_cast<char>(unit);
+        }
+    }
+    return zones;       // a last line without its line end is not used, as in any file
+}
+
+// What the plug-in drops from a line that is no comment, found between its first and last
+// byte that is neither a blank nor a tab (blanks at the ends show nothing). Unless the line
+// is UTF-8, the byte after a byte from 0x80 is taken as the second byte of a double-byte
+// character (Shift-JIS has them from 0x40 on): a name character there is a piece of a
+// non-ASCII character read as a letter.
+struct Dropped {
+    bool High = false;          // bytes outside ASCII
+    bool Pieces = false;        // of which some were read as letters
+    bool Control = false;
+    bool Blanks = false;        // blanks or tabs between name characters
+    bool Inside = false;        // anything dropped between the first and last name character
+    bool CrJoins = false;       // a CR with name characters on both sides
+    std::string Symbols;        // the other ASCII characters dropped, each once
+};
+
+static Dropped FindDropped(const char* line, std::size_t length)
+{
+    Dropped dropped;
     std::size_t first = 0;
     std::size_t last = length;
     while (first < last && (line[first] == ' ' || line[first] == '\t'))
         ++first;
     while (last > first && (line[last - 1] == ' ' || line[last - 1] == '\t'))
         --last;
-    bool blanks = false, tabs = false, high = false, control = false, pieces = false;
     const bool utf8 = IsUtf8(line, length);
     bool second_byte = false;
-    std::string symbols;
+    bool name_before = false;       // a name character before this byte
+    bool gap = false;               // something dropped since the last name character
+    bool blank_since_name = false;
+    bool cr_since_name = false;
     for (std::size_t i = first; i < last; ++i) {
         const unsigned char c = static_cast<unsigned char>(line[i]);
         if (second_byte) {
             second_byte = false;
             if (IsZoneNameChar(c))
-                pieces = true;
-            else
-                high = true;
+                dropped.Pieces = true;
+            gap = true;
             continue;
         }
-        if (IsZoneNameChar(c))
+        if (IsZoneNameChar(c)) {
+            dropped.Inside |= name_before && gap;
+            dropped.Blanks |= blank_since_name;
+            dropped.CrJoins |= cr_since_name;
+            name_before = true;
+            gap = false;
+            blank_since_name = false;
+            cr_since_name = false;
             continue;
+        }
+        if (c == '\r') {
+            cr_since_name = name_before;
+            continue;               // a CR that joins nothing shows nothing
+        }
+        gap = true;
         if (c >= 0x80) {
-            high = true;
+            dropped.High = true;
             second_byte = !utf8;
-        } else if (c == ' ') {
-            blanks = true;
-        } else if (c == '\t') {
-            tabs = true;
-        } else if (c == '\r' && skip_cr) {
-            continue;
+        } else if (c == ' ' || c == '\t') {
+            blank_since_name = name_before;
         } else if (c < 0x20 || c == 0x7F) {
-            control = true;
-        } else if (symbols.find(static_cast<char>(c)) == std::string::npos) {
-            symbols += static_cast<char>(c);
+            dropped.Control = true;
+        } else if (dropped.Symbols.find(static_cast<char>(c)) == std::string::npos) {
+            dropped.Symbols += static_cast<char>(c);
         }
     }
-    std::vector<std::string> what;
-    if (blanks)
-        what.push_back("blanks");
-    if (tabs)
-        what.push_back("tabs");
-    if (high)
-        what.push_back("bytes outside ASCII");
-    if (control)
-        what.push_back("control characters");
-    if (!symbols.empty())
-        what.push_back("the characters " + symbols);
-    if (what.empty())
-        return "";
-    std::string note = "dropped: ";
-    for (std::size_t i = 0; i < what.size(); ++i)
-        note += (i ? ", " : "") + what[i];
-    if (pieces)
-        note += " (bytes of non-ASCII characters were read as letters)";
-    return note;
+    return dropped;
 }
 
-// Where the plug-in's read stops short of the file's end: the line of the 0x1A that ends
-// the data, or the line in which the 65,535 bytes read end; 0 when the whole file is read.
-struct Cut {
-    int Line = 0;
-    std::string Note;
-};
+// Where the plug-in's read stops short of the file's end, from the file's bytes: at a 0x1A
+// within the bytes read, or at the 65,535th byte.
+enum class CutKind { kNone, kEndMark, kReadMax };
 
-std::string Counted(std::size_t count, const char* one, const char* more)
+static CutKind FindCut(const std::string& file)
 {
-    return std::to_string(count) + " " + (count == 1 ? one : more);
-}
-
-// "3 lines after it": the lines of a file of last_line lines that follow line.
-static std::string LinesAfter(int last_line, int line)
-{
-    return Counted(static_cast<std::size_t>(last_line - line), "line", "lines") + " after it";
-}
-
-static Cut FindCut(const std::string& file)
-{
-    Cut cut;
     const std::size_t read = std::min(file.size(), static_cast<std::size_t>(kZoneListReadMax));
-    const int last_line = CountLf(file, 0, file.size()) +
-                          (!file.empty() && file.back() != '\n' ? 1 : 0);
     const std::size_t end_mark = file.find(kZoneListEnd);
-    if (end_mark != std::string::npos && end_mark < read) {
-        cut.Line = 1 + CountLf(file, 0, end_mark);
-        cut.Note = "a byte 0x1A (an end-of-file mark) ends what the plug-in reads: the rest of"
-                   " this line and the " + LinesAfter(last_line, cut.Line) + " are not read";
-    } else if (file.size() > read) {
-        cut.Line = 1 + CountLf(file, 0, read);
-        cut.Note = "the plug-in reads only the first 65,535 bytes of the file: this line and the " +
-                   LinesAfter(last_line, cut.Line) + " are not read";
+    if (end_mark != std::string::npos && end_mark < read)
+        return CutKind::kEndMark;
+    return file.size() > read ? CutKind::kReadMax : CutKind::kNone;
+}
+
+// ReviewLine: the notes on one delivered line that is no comment. Returns false when a note
+// already says why the line's zone is not used (so that no other note says it again).
+using Note = std::function<void(NoteKind, Text, Text, std::vector<std::string>)>;
+
+static bool ReviewLine(const char* text, std::size_t length, const std::string& zone,
+                       bool has_line_end, const Note& note)
+{
+    const Dropped dropped = FindDropped(text, length);
+    const bool used = has_line_end && !zone.empty();
+    const NoteKind changed = dropped.Inside ? NoteKind::kChangesName : NoteKind::kInforms;
+    const bool sjis_hash = !IsUtf8(text, length) && Contains(text, length, kFullWidthHashShiftJis);
+    if (dropped.CrJoins) {
+        if (used)
+            note(NoteKind::kChangesName, Text::kNoteCrJoins, Text::kFixCrLf, {zone});
+        else
+            note(NoteKind::kDropsZone, Text::kNoteCrJoinsNothing, Text::kFixCrLf, {});
+        return used;            // a line without LF: the note said its zone is not used
     }
-    return cut;
+    if (sjis_hash || Contains(text, length, kFullWidthHashUtf8)) {
+        if (zone.empty())
+            note(NoteKind::kInforms, Text::kNoteFullWidthHashNothing, Text::kFixAsciiHash, {});
+        else
+            note(NoteKind::kChangesName, Text::kNoteFullWidthHash, Text::kFixAsciiHash, {zone});
+    } else if (zone.empty()) {
+        if (dropped.High)
+            note(NoteKind::kDropsZone, Text::kNoteNonAsciiNothing, Text::kFixNonAsciiNothing, {});
+        else if (dropped.Control || !dropped.Symbols.empty())
+            note(NoteKind::kInforms, Text::kNoteNothingLeft, Text::kFixHashForRemark, {});
+    } else if (Contains(text, length, "://")) {
+        note(NoteKind::kChangesName, Text::kNoteUrl, Text::kFixUrl, {zone});
+    } else if (IsIpv4Address(zone)) {
+        note(NoteKind::kDropsZone, Text::kNoteAddress, Text::kFixAddress, {zone});
+    } else if (ZonesWritten(text, length) >= 2) {
+        note(NoteKind::kChangesName, Text::kNoteTwoZones, Text::kFixOneZoneALine,
+             {zone, std::to_string(ZonesWritten(text, length))});
+    } else if (dropped.High) {
+        if (dropped.Pieces)
+            note(NoteKind::kChangesName, Text::kNoteNonAsciiPieces, Text::kFixRemarkOwnLine,
+                 {zone});
+        else
+            note(changed, Text::kNoteNonAscii, Text::kFixRemarkOwnLine, {zone});
+    } else if (dropped.Control) {
+        note(changed, Text::kNoteControl, Text::kFixRetype, {zone});
+    } else if (dropped.Blanks) {
+        note(NoteKind::kChangesName, Text::kNoteBlanksInside, Text::kFixRemoveBlanks, {zone});
+    } else if (!dropped.Symbols.empty()) {
+        note(changed, Text::kNoteSymbols, Text::kFixNameChars, {zone, dropped.Symbols});
+    }
+    return true;
+}
+
+// The note on a zone that the plug-in uses but DNS may not take as written.
+static void ReviewName(const std::string& zone, const Note& note)
+{
+    switch (DnsNameFault(zone)) {
+    case NameFault::kNone:
+        return;
+    case NameFault::kTrailingDot:
+        note(NoteKind::kInforms, Text::kNoteTrailingDot, Text::kFixTrailingDot, {zone});
+        return;
+    case NameFault::kLeadingDot:
+        note(NoteKind::kDropsZone, Text::kNoteLeadingDot, Text::kFixLeadingDot, {zone});
+        return;
+    case NameFault::kEmptyLabel:
+        note(NoteKind::kDropsZone, Text::kNoteEmptyLabel, Text::kFixEmptyLabel, {zone});
+        return;
+    case NameFault::kLongLabel:
+        note(NoteKind::kDropsZone, Text::kNoteLongLabel, Text::kFixCheckName, {zone});
+        return;
+    case NameFault::kLongName:
+        note(NoteKind::kDropsZone, Text::kNoteLongName, Text::kFixCheckName, {zone});
+        return;
+    }
+}
+
+// The note on the line where the read stops (cut_line), naming each zone of the file's
+// lines from there on: the whole of that line, as a read of the whole file would take it.
+static void ReviewCut(const std::string& file, CutKind kind, int cut_line, const Note& note)
+{
+    std::size_t start = 0;
+    for (int line = 1; line < cut_line && start <= file.size(); ++line) {
+        const std::size_t lf = file.find('\n', start);
+        start = lf == std::string::npos ? file.size() + 1 : lf + 1;
+    }
+    if (start >= file.size())
+        return;             // the read took the whole file after all (a CR LF split at the end)
+    const int lines = CountLf(file, start, file.size()) + (file.back() != '\n' ? 1 : 0);
+    std::string lost;
+    int zones = 0;
+    while (start < file.size()) {
+        std::size_t lf = file.find('\n', start);
+        if (lf == std::string::npos)
+            lf = file.size();
+        const std::string zone = ZoneOfLine(file.data() + start, lf - start);
+        if (!zone.empty())
+            lost += (zones++ ? ", " : "") + zone;
+        start = lf + 1;
+    }
+    const bool mark = kind == CutKind::kEndMark;
+    const Text what = mark ? (lost.empty() ? Text::kNoteEndMarkNoZone : Text::kNoteEndMark)
+                           : (lost.empty() ? Text::kNoteCutNoZone : Text::kNoteCut);
+    note(NoteKind::kLosesLines, what, mark ? Text::kFixEndMark : Text::kFixCut,
+         {std::to_string(lines), lost, std::to_string(zones)});
 }
 
 ZoneListReview ReviewZoneList(const std::string& delivered, const std::string& file)
 {
     ZoneListReview review;
-    const Cut cut = FindCut(file);
+    const CutKind cut = FindCut(file);
+    const bool utf16 = IsUtf16(file);
     int number = 0;
-    auto note = [&](const std::string& text) { review.Notes.push_back({number, text}); };
+    bool last_line_ended = true;
+    int commented_line = 0;             // the first comment line that holds a zone
+    std::string commented_zone;
+    const Note note = [&](NoteKind kind, Text what, Text fix, std::vector<std::string> arguments) {
+        review.Notes.push_back({number, kind, what, fix, std::move(arguments)});
+    };
 
     varnok::ForEachZoneListLine(
         delivered.data(), delivered.size(),
         [&](const char* line, std::size_t length, bool has_line_end) {
             ++number;
+            last_line_ended = has_line_end;
+            if (!has_line_end && cut != CutKind::kNone)
+                return;         // cut short: the note on the cut says it
+            const std::string zone = ZoneOfLine(line, length);
+            if (utf16) {
+                // One note on the file; the bytes of each line say nothing a person wrote.
+                if (!zone.empty() && has_line_end)
+                    review.Zones.push_back({number, zone});
+                else if (!zone.empty())
+                    note(NoteKind::kDropsZone, Text::kNoteNoLineEnd, Text::kFixPressEnter,
+                         {zone});
+                return;
+            }
             const bool bom = number == 1 && length >= 3 && std::memcmp(line, kUtf8Bom, 3) == 0;
             const char* text = bom ? line + 3 : line;
             const std::size_t text_length = bom ? length - 3 : length;
-            if (number == 1 && length >= 2 &&
-                (std::memcmp(line, "\xFF\xFE", 2) == 0 || std::memcmp(line, "\xFE\xFF", 2) == 0))
-                note("the file is UTF-16 (Unicode): the plug-in reads it byte by byte; save it as"
-                     " ANSI or UTF-8 instead");
             if (bom)
-                note("a UTF-8 byte-order mark begins the file: it is dropped, the first line reads"
-                     " as written");
+                note(NoteKind::kInforms, Text::kNoteBom, Text::kFixNothing, {});
 
-            const std::string zone = ZoneOfLine(line, length);
             const char* hash = static_cast<const char*>(std::memchr(text, '#', text_length));
             if (hash) {
-                const std::string before = ZoneOfLine(text, static_cast<std::size_t>(hash - text));
-                if (!before.empty())
-                    note("'#' after the zone " + before + ": a '#' makes the whole line a comment,"
-                         " so " + before + " is not used; put a remark on a line of its own");
+                const std::size_t before = static_cast<std::size_t>(hash - text);
+                const std::string remarked = ZoneOfLine(text, before);
+                if (!remarked.empty()) {
+                    note(NoteKind::kDropsZone, Text::kNoteRemarkAfterZone,
+                         Text::kFixRemarkAfterZone, {remarked});
+                } else if (commented_zone.empty()) {
+                    commented_zone = CommentedOutZone(text, text_length);
+                    commented_line = number;
+                }
                 return;
             }
-            const bool cr = std::memchr(text, '\r', text_length) != nullptr;
-            if (cr)
-                note("a CR without LF: the plug-in ends a line only at LF, so the text around"
-                     " each CR is one line to it; save the file with Windows (CR LF) line ends");
-            if (Contains(text, text_length, kFullWidthHashShiftJis) ||
-                Contains(text, text_length, kFullWidthHashUtf8))
-                note("a full-width number sign is no comment: only the ASCII '#' is");
-            const std::string dropped = DroppedNote(text, text_length, cr);
-            if (!dropped.empty())
-                note(zone.empty() ? dropped + "; nothing is left, the line yields no zone"
-                                  : dropped + "; the zone read is " + zone);
-            if (number == cut.Line) {
-                note(cut.Note);
-                if (!has_line_end)
-                    return;
-            }
-            if (zone.empty())
+            if (!ReviewLine(text, text_length, zone, has_line_end, note) || zone.empty())
                 return;
             if (!has_line_end) {
-                note("no line end: the last line counts only when it ends with a line end, so " +
-                     zone + " is not used; press Enter at its end");
+                note(NoteKind::kDropsZone, Text::kNoteNoLineEnd, Text::kFixPressEnter, {zone});
                 return;
             }
-            const std::string fault = DnsNameFault(zone);
-            if (!fault.empty())
-                note(zone + " is no DNS name: " + fault);
+            ReviewName(zone, note);
             for (const ZoneInUse& used : review.Zones) {
                 if (used.Zone == zone) {
-                    note(zone + " is listed again (first on line " + std::to_string(used.Line) +
-                         "): the plug-in asks it twice for every address");
+                    note(NoteKind::kInforms, Text::kNoteDuplicate, Text::kFixRemoveDuplicate,
+                         {zone, std::to_string(used.Line)});
                     break;
                 }
             }
             review.Zones.push_back({number, zone});
         });
-    if (cut.Line > number) {        // the read ended right after a line end
-        number = cut.Line;
-        note(cut.Note);
+
+    if (cut != CutKind::kNone) {
+        // The read ended inside its last line, or right after a line end.
+        number = last_line_ended ? number + 1 : number;
+        ReviewCut(file, cut, number, note);
+    }
+    if (utf16) {
+        std::vector<std::string> read;
+        for (const ZoneInUse& used : review.Zones)
+            read.push_back(used.Zone);
+        number = 1;
+        const bool right = read == Utf16ZonesAsWritten(file);
+        const LineNote said = {1, right ? NoteKind::kInforms : NoteKind::kChangesName,
+                               right ? Text::kNoteUtf16 : Text::kNoteUtf16Breaks,
+                               Text::kFixSaveAnsi, {}};
+        review.Notes.insert(review.Notes.begin(), said);
+    }
+
+    // A list that yields no zone, and no note says why: the file as a whole is the fault.
+    number = 0;
+    if (review.Zones.empty() &&
+        std::none_of(review.Notes.begin(), review.Notes.end(), NeedsAttention)) {
+        if (file.find_first_not_of(" \t\r\n") == std::string::npos)
+            note(NoteKind::kDropsZone, Text::kNoteEmptyList, Text::kFixWriteZones, {});
+        else if (!commented_zone.empty())
+            note(NoteKind::kDropsZone, Text::kNoteAllCommentedOut, Text::kFixRemoveHash,
+                 {commented_zone, std::to_string(commented_line)});
+        else
+            note(NoteKind::kDropsZone, Text::kNoteNoZone, Text::kFixWriteZones, {});
     }
     return review;
+}
+
+std::string MessageHeaderField(const std::string& file)
+{
+    std::string first_field;
+    int fields = 0;
+    std::size_t start = 0;
+    for (int looked = 0; start < file.size() && looked < kHeaderLinesLooked; ++looked) {
+        std::size_t end = file.find('\n', start);
+        if (end == std::string::npos)
+            end = file.size();
+        std::string line = file.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            break;                                  // the empty line that ends a header
+        if (line[0] == ' ' || line[0] == '\t') {    // a field's continuation line
+            if (fields == 0)
+                return "";
+            continue;
+        }
+        if (looked == 0 && line.compare(0, 5, "From ") == 0)
+            continue;                               // a mailbox file's separator line
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos || colon == 0 ||
+            !std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(colon),
+                         [](char c) { return IsLetter(c) || IsDigit(c) || c == '-'; }))
+            return "";
+        if (fields++ == 0)
+            first_field = line.substr(0, colon);
+    }
+    return fields >= 2 ? first_field : "";
 }
 
 }  // namespace varnok_tools

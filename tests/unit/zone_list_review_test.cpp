@@ -1,5 +1,6 @@
-// Tests of the zone list doctor's notes: for each awkward line, the note it gets (by line and
-// a piece of its text) and the zones used, which must be the plug-in parser's zones.
+// Tests of the zone list doctor's notes: for each awkward file, the zones used (which must be
+// the plug-in parser's zones), each note by line, kind, catalog texts and arguments, and the
+// exit status the notes give; and the test that tells a saved message from a zone list.
 #include "try/zone_list_review.h"
 
 #include <gtest/gtest.h>
@@ -7,13 +8,22 @@
 #include <string>
 #include <vector>
 
+#include "try/catalog.h"
 #include "zones/zone_list_parse.h"
 #include "show.h"
 
 using varnok_test::Show;
 using varnok_tools::DnsNameFault;
+using varnok_tools::LineNote;
+using varnok_tools::MessageHeaderField;
+using varnok_tools::NameFault;
+using varnok_tools::NoteKind;
+using varnok_tools::ReviewStatus;
 using varnok_tools::ReviewZoneList;
 using varnok_tools::ZoneListReview;
+using varnok_try::Language;
+using varnok_try::Message;
+using varnok_try::Text;
 
 namespace {
 
@@ -32,77 +42,196 @@ std::string Delivered(const std::string& file)
     return out;
 }
 
-struct Case {
-    const char* label;
-    std::string file;
-    std::vector<std::string> zones;
-    std::vector<std::pair<int, std::string>> notes;     // line, a piece of the note's text
+// UTF-16 LE with its byte-order mark, of ASCII text and the characters given as code units.
+std::string Utf16(const std::vector<unsigned> units)
+{
+    std::string out = "\xFF\xFE";
+    for (unsigned unit : units) {
+        out += static_cast<char>(unit & 0xFF);
+        out += static_cast<char>(unit >> 8);
+    }
+    return out;
+}
+
+std::vector<unsigned> Units(const std::string& ascii)
+{
+    return std::vector<unsigned>(ascii.begin(), ascii.end());
+}
+
+constexpr NoteKind kDrops = NoteKind::kDropsZone;
+constexpr NoteKind kChanges = NoteKind::kChangesName;
+constexpr NoteKind kLoses = NoteKind::kLosesLines;
+constexpr NoteKind kInforms = NoteKind::kInforms;
+
+struct Note {
+    int Line;
+    NoteKind Kind;
+    Text What;
+    Text Fix;
+    std::vector<std::string> Arguments;
 };
 
-TEST(ReviewZoneList, Lines)
+struct Case {
+    const char* Label;
+    std::string File;
+    std::vector<std::string> Zones;
+    std::vector<Note> Notes;
+    int Status;             // from the notes alone: 1 when one needs attention or no zone is used
+};
+
+std::string Said(const LineNote& note)
 {
-    // The 65,535th byte falls inside "b.test".
-    const std::string big = "a.test\n" + std::string(65535 - 10, '#') + "\nb.test\nc.test\n";
-    const std::vector<Case> cases = {
-        {"plain lines, comments and blank lines get no note",
-         "# lists\r\n\r\na.test\r\n  b.test\t\r\n", {"a.test", "b.test"}, {}},
-        {"a remark after a zone", "a.test  # first\nb.test\n", {"b.test"},
-         {{1, "'#' after the zone a.test: a '#' makes the whole line a comment"}}},
-        {"no line end on the last line", "a.test\nb.test", {"a.test"},
-         {{2, "no line end: the last line counts only when it ends with a line end, so b.test"}}},
-        {"a comment as the unterminated last line", "a.test\n# end", {"a.test"}, {}},
-        {"two words joined", "bl one.test\n", {"blone.test"},
-         {{1, "dropped: blanks; the zone read is blone.test"}}},
-        {"a Shift-JIS remark without '#'", "zen.test \x83X\x83p\x83\x80\n", {"zen.testXp"},
-         {{1, "dropped: blanks, bytes outside ASCII (bytes of non-ASCII characters were read as"
-              " letters); the zone read is zen.testXp"}}},
-        {"a Shift-JIS full-width blank: its second byte is '@'", "a.test\x81\x40\n", {"a.test"},
-         {{1, "dropped: bytes outside ASCII; the zone read is a.test"}}},
-        {"a full-width number sign, Shift-JIS", "a.test \x81\x94 x\n", {"a.testx"},
-         {{1, "a full-width number sign is no comment"}, {1, "the zone read is a.testx"}}},
-        {"a full-width number sign, UTF-8", "\xEF\xBC\x83 a.test\n", {"a.test"},
-         {{1, "a full-width number sign is no comment"},
-          {1, "dropped: blanks, bytes outside ASCII; the zone read is a.test"}}},
-        {"a UTF-8 BOM", "\xEF\xBB\xBF" "a.test\n", {"a.test"}, {{1, "byte-order mark"}}},
-        {"CR-only line ends", "a.test\rb.test\r", {},
-         {{1, "a CR without LF"}, {1, "no line end"}}},
-        {"punctuation dropped", "a!b.test,\n", {"ab.test"},
-         {{1, "dropped: the characters !,; the zone read is ab.test"}}},
-        {"a line of symbols only", "!!!\n", {}, {{1, "nothing is left, the line yields no zone"}}},
-        {"no DNS name", ".a.test\na..test\na.test.\n" + std::string(64, 'x') + ".test\n",
-         {".a.test", "a..test", "a.test.", std::string(64, 'x') + ".test"},
-         {{1, "begins with a dot"}, {2, "an empty label"}, {3, "ends with a dot"},
-          {4, "a label of over 63"}}},
-        {"a zone listed twice", "a.test\nb.test\na.test\n", {"a.test", "b.test", "a.test"},
-         {{3, "a.test is listed again (first on line 1): the plug-in asks it twice"}}},
-        {"0x1A ends the data", "a.test\nb.te\x1Ast\nc.test\n", {"a.test"},
-         {{2, "a byte 0x1A (an end-of-file mark) ends what the plug-in reads: the rest of this"
-              " line and the 1 line after it are not read"}}},
-        {"bytes past 65,535", big, {"a.test"},
-         {{3, "reads only the first 65,535 bytes of the file: this line and the 1 line after"}}},
-        {"bytes past 65,535, cut right after a line end",
-         "a.test\n" + std::string(65535 - 8, '#') + "\nb.test\n", {"a.test"},
-         {{3, "reads only the first 65,535 bytes"}}},
-    };
+    return "line " + std::to_string(note.Line) + ": " +
+           Message(Language::kEnglish, note.What, note.Arguments) + "; " +
+           Message(Language::kEnglish, note.Fix, note.Arguments) + " (kind " +
+           std::to_string(static_cast<int>(note.Kind)) + ")\n";
+}
+
+void RunCases(const std::vector<Case>& cases)
+{
     for (const Case& c : cases) {
-        const std::string delivered = Delivered(c.file);
-        const ZoneListReview review = ReviewZoneList(delivered, c.file);
+        const std::string delivered = Delivered(c.File);
+        const ZoneListReview review = ReviewZoneList(delivered, c.File);
         std::vector<std::string> zones;
         for (const auto& used : review.Zones)
             zones.push_back(used.Zone);
         EXPECT_EQ(zones, varnok::ParseZoneList(delivered.data(), delivered.size()))
-            << c.label << ": the doctor's zones are not the parser's";
-        EXPECT_EQ(zones, c.zones) << c.label << ": zones " << Show(zones);
+            << c.Label << ": the doctor's zones are not the parser's";
+        EXPECT_EQ(zones, c.Zones) << c.Label << ": zones " << Show(zones);
         std::string got;
-        for (const auto& note : review.Notes)
-            got += "line " + std::to_string(note.Line) + ": " + note.Text + "\n";
-        EXPECT_EQ(review.Notes.size(), c.notes.size()) << c.label << ": notes\n" << got;
-        for (std::size_t i = 0; i < c.notes.size() && i < review.Notes.size(); ++i) {
-            EXPECT_EQ(review.Notes[i].Line, c.notes[i].first) << c.label << ": notes\n" << got;
-            EXPECT_NE(review.Notes[i].Text.find(c.notes[i].second), std::string::npos)
-                << c.label << ": note " << i << " lacks \"" << c.notes[i].second << "\"\n" << got;
+        for (const LineNote& note : review.Notes)
+            got += Said(note);
+        EXPECT_EQ(review.Notes.size(), c.Notes.size()) << c.Label << ": got notes\n" << got;
+        for (std::size_t i = 0; i < c.Notes.size() && i < review.Notes.size(); ++i) {
+            const LineNote& is = review.Notes[i];
+            const Note& want = c.Notes[i];
+            EXPECT_TRUE(is.Line == want.Line && is.Kind == want.Kind && is.What == want.What &&
+                        is.Fix == want.Fix && is.Arguments == want.Arguments)
+                << c.Label << ": note " << i << ": got\n" << got << "want\n"
+                << Said({want.Line, want.Kind, want.What, want.Fix, want.Arguments});
         }
+        EXPECT_EQ(ReviewStatus(review), c.Status) << c.Label << ": notes\n" << got;
     }
+}
+
+TEST(ReviewZoneList, LinesAndTheirFixes)
+{
+    const std::string wide_zones(64, 'x');
+    RunCases({
+        {"plain lines, comments, blank lines and blanks at the ends get no note",
+         "# lists\r\n\r\na.test\r\n  b.test\t\r\n#c.test\r\n", {"a.test", "b.test"}, {}, 0},
+        {"a remark after a zone drops it", "a.test  # first\nb.test\n", {"b.test"},
+         {{1, kDrops, Text::kNoteRemarkAfterZone, Text::kFixRemarkAfterZone, {"a.test"}}}, 1},
+        {"no line end on the last line drops its zone", "a.test\nb.test", {"a.test"},
+         {{2, kDrops, Text::kNoteNoLineEnd, Text::kFixPressEnter, {"b.test"}}}, 1},
+        {"a comment as the unterminated last line is no loss", "a.test\n# end", {"a.test"}, {},
+         0},
+        {"an IPv4 address, and a range that reads as one", "192.0.2.1\n192.0.2.0/24\n",
+         {"192.0.2.1", "192.0.2.024"},
+         {{1, kDrops, Text::kNoteAddress, Text::kFixAddress, {"192.0.2.1"}},
+          {2, kDrops, Text::kNoteAddress, Text::kFixAddress, {"192.0.2.024"}}}, 1},
+        {"a URL", "http://bl.example.org/\n", {"httpbl.example.org"},
+         {{1, kChanges, Text::kNoteUrl, Text::kFixUrl, {"httpbl.example.org"}}}, 1},
+        {"two zones on a line, by a blank and by a comma", "a.test b.test\na.test,b.test;c.t\n",
+         {"a.testb.test", "a.testb.testc.t"},
+         {{1, kChanges, Text::kNoteTwoZones, Text::kFixOneZoneALine, {"a.testb.test", "2"}},
+          {2, kChanges, Text::kNoteTwoZones, Text::kFixOneZoneALine, {"a.testb.testc.t", "3"}}},
+         1},
+        {"blanks inside a name", "bl one.test\n", {"blone.test"},
+         {{1, kChanges, Text::kNoteBlanksInside, Text::kFixRemoveBlanks, {"blone.test"}}}, 1},
+        {"a UTF-8 remark after a zone, without '#': the zone reads as written",
+         "a.test \xE3\x83\xAA\xE3\x82\xB9\xE3\x83\x88\n", {"a.test"},
+         {{1, kInforms, Text::kNoteNonAscii, Text::kFixRemarkOwnLine, {"a.test"}}}, 0},
+        {"a Shift-JIS remark whose second bytes read as letters",
+         "zen.test \x83X\x83p\x83\x80\n", {"zen.testXp"},
+         {{1, kChanges, Text::kNoteNonAsciiPieces, Text::kFixRemarkOwnLine, {"zen.testXp"}}}, 1},
+        {"a Shift-JIS full-width blank inside a name (its second byte is '@')",
+         "a.te\x81\x40st\n", {"a.test"},
+         {{1, kChanges, Text::kNoteNonAscii, Text::kFixRemarkOwnLine, {"a.test"}}}, 1},
+        {"a zone in full-width letters yields nothing",
+         "\xEF\xBD\x82\xEF\xBD\x8C\xEF\xBC\x8E\xEF\xBD\x94\n" "a.test\n", {"a.test"},
+         {{1, kDrops, Text::kNoteNonAsciiNothing, Text::kFixNonAsciiNothing, {}}}, 1},
+        {"a full-width number sign before a zone (Shift-JIS), and before a remark (UTF-8)",
+         "\x81\x94 a.test\n\xEF\xBC\x83 \xE3\x83\xAA\n" "b.test\n", {"a.test", "b.test"},
+         {{1, kChanges, Text::kNoteFullWidthHash, Text::kFixAsciiHash, {"a.test"}},
+          {2, kInforms, Text::kNoteFullWidthHashNothing, Text::kFixAsciiHash, {}}}, 1},
+        {"a UTF-8 BOM is dropped harmlessly", "\xEF\xBB\xBF" "a.test\n", {"a.test"},
+         {{1, kInforms, Text::kNoteBom, Text::kFixNothing, {}}}, 0},
+        {"CR-only line ends: one line without LF", "a.test\rb.test\r", {},
+         {{1, kDrops, Text::kNoteCrJoinsNothing, Text::kFixCrLf, {}}}, 1},
+        {"a lone CR inside a line joins names; one at its end shows nothing",
+         "a.test\rb.test\nc.test\r\r\n", {"a.testb.test", "c.test"},
+         {{1, kChanges, Text::kNoteCrJoins, Text::kFixCrLf, {"a.testb.test"}}}, 1},
+        {"symbols inside a name change it; at its end they do not",
+         "a!b.test ;\n'c.test',\n", {"ab.test", "c.test"},
+         {{1, kChanges, Text::kNoteSymbols, Text::kFixNameChars, {"ab.test", "!;"}},
+          {2, kInforms, Text::kNoteSymbols, Text::kFixNameChars, {"c.test", "',"}}}, 1},
+        {"a line of symbols only", "a.test\n!!!\n", {"a.test"},
+         {{2, kInforms, Text::kNoteNothingLeft, Text::kFixHashForRemark, {}}}, 0},
+        {"names DNS refuses", ".a.test\na..test\n" + wide_zones + ".test\n",
+         {".a.test", "a..test", wide_zones + ".test"},
+         {{1, kDrops, Text::kNoteLeadingDot, Text::kFixLeadingDot, {".a.test"}},
+          {2, kDrops, Text::kNoteEmptyLabel, Text::kFixEmptyLabel, {"a..test"}},
+          {3, kDrops, Text::kNoteLongLabel, Text::kFixCheckName, {wide_zones + ".test"}}}, 1},
+        {"a trailing dot only informs", "a.test.\n", {"a.test."},
+         {{1, kInforms, Text::kNoteTrailingDot, Text::kFixTrailingDot, {"a.test."}}}, 0},
+        {"a zone listed twice only informs", "a.test\nb.test\na.test\n",
+         {"a.test", "b.test", "a.test"},
+         {{3, kInforms, Text::kNoteDuplicate, Text::kFixRemoveDuplicate, {"a.test", "1"}}}, 0},
+    });
+}
+
+TEST(ReviewZoneList, WhereTheReadStops)
+{
+    // The 65,535th byte falls inside "b.test", inside a comment, right after a line end.
+    const std::string in_zone = "a.test\n" + std::string(65535 - 10, '#') + "\nb.test\nc.test\n";
+    const std::string in_comment = "a.test\n# " + std::string(65535, 'x') + "\nb.test\nc.test";
+    const std::string after_end = "a.test\n" + std::string(65535 - 8, '#') + "\nb.test\n";
+    const std::string comments = "a.test\n# " + std::string(65535, 'x') + "\n#b.test\n";
+    RunCases({
+        {"a 0x1A inside a zone line", "a.test\nb.te\x1Ast\nc.test\n", {"a.test"},
+         {{2, kLoses, Text::kNoteEndMark, Text::kFixEndMark, {"2", "b.test, c.test", "2"}}}, 1},
+        {"a 0x1A right after a line end", "a.test\n\x1A" "b.test\n", {"a.test"},
+         {{2, kLoses, Text::kNoteEndMark, Text::kFixEndMark, {"1", "b.test", "1"}}}, 1},
+        {"65,535 bytes end inside a zone", in_zone, {"a.test"},
+         {{3, kLoses, Text::kNoteCut, Text::kFixCut, {"2", "b.test, c.test", "2"}}}, 1},
+        {"65,535 bytes end inside a comment", in_comment, {"a.test"},
+         {{2, kLoses, Text::kNoteCut, Text::kFixCut, {"3", "b.test, c.test", "2"}}}, 1},
+        {"65,535 bytes end right after a line end", after_end, {"a.test"},
+         {{3, kLoses, Text::kNoteCut, Text::kFixCut, {"1", "b.test", "1"}}}, 1},
+        {"65,535 bytes end where only comments follow", comments, {"a.test"},
+         {{2, kLoses, Text::kNoteCutNoZone, Text::kFixCut, {"2", "", "0"}}}, 1},
+    });
+}
+
+TEST(ReviewZoneList, TheFileAsAWhole)
+{
+    // "# 《x" in UTF-16: the low byte of 《 (U+300A) is an LF to the plug-in, and "0x" after it
+    // reads as a zone.
+    std::vector<unsigned> broken = {'#', ' ', 0x300A, 'x', '\r', '\n'};
+    for (unsigned unit : Units("a.test\r\n"))
+        broken.push_back(unit);
+    RunCases({
+        {"UTF-16 whose zones read right", Utf16(Units("a.test\r\nb.test\r\n")),
+         {"a.test", "b.test"}, {{1, kInforms, Text::kNoteUtf16, Text::kFixSaveAnsi, {}}}, 0},
+        {"UTF-16 whose remark turns into a zone", Utf16(broken), {"0x", "a.test"},
+         {{1, kChanges, Text::kNoteUtf16Breaks, Text::kFixSaveAnsi, {}}}, 1},
+        {"UTF-16 without a last line end", Utf16(Units("a.test\r\nb.test")), {"a.test"},
+         {{1, kInforms, Text::kNoteUtf16, Text::kFixSaveAnsi, {}},
+          {2, kDrops, Text::kNoteNoLineEnd, Text::kFixPressEnter, {"b.test"}}}, 1},
+        {"an empty file", "", {}, {{0, kDrops, Text::kNoteEmptyList, Text::kFixWriteZones, {}}},
+         1},
+        {"blank lines only", "\r\n  \r\n", {},
+         {{0, kDrops, Text::kNoteEmptyList, Text::kFixWriteZones, {}}}, 1},
+        {"every zone commented out, as the release's list comes",
+         "# Spamhaus ZEN: see www.spamhaus.org.\n#\n#zen.example.org\n# bl.example.net\n", {},
+         {{0, kDrops, Text::kNoteAllCommentedOut, Text::kFixRemoveHash,
+           {"zen.example.org", "3"}}}, 1},
+        {"comments only", "# nothing yet\n\n", {},
+         {{0, kDrops, Text::kNoteNoZone, Text::kFixWriteZones, {}}}, 1},
+        {"no zone because of a note: the note says it", "a.test # off\n", {},
+         {{1, kDrops, Text::kNoteRemarkAfterZone, Text::kFixRemarkAfterZone, {"a.test"}}}, 1},
+    });
 }
 
 TEST(DnsNameFault, Limits)
@@ -110,10 +239,33 @@ TEST(DnsNameFault, Limits)
     const std::string label63(63, 'a');
     const std::string name253 =
         label63 + "." + label63 + "." + label63 + "." + std::string(61, 'a');
-    EXPECT_EQ(DnsNameFault(label63 + ".test"), "");
-    EXPECT_EQ(DnsNameFault(name253), "");
-    EXPECT_EQ(DnsNameFault(name253 + "a"), "a name of over 253 characters");
-    EXPECT_EQ(DnsNameFault("test"), "");
+    EXPECT_EQ(DnsNameFault(label63 + ".test"), NameFault::kNone);
+    EXPECT_EQ(DnsNameFault(name253), NameFault::kNone);
+    EXPECT_EQ(DnsNameFault(name253 + "a"), NameFault::kLongName);
+    EXPECT_EQ(DnsNameFault("test"), NameFault::kNone);
+    EXPECT_EQ(DnsNameFault("a.test.."), NameFault::kEmptyLabel);
+}
+
+TEST(MessageHeaderField, MessagesAndZoneLists)
+{
+    const struct {
+        const char* Label;
+        std::string File;
+        std::string Want;
+    } cases[] = {
+        {"a saved message", "Received: from a (a [192.0.2.1])\r\nSubject: hi\r\n\r\nbody\r\n",
+         "Received"},
+        {"folded header lines", "Received: from a\r\n\tby b\r\nFrom: c@d\r\n", "Received"},
+        {"a mailbox file", "From a@b Thu Dec 24 10:00:00 2026\nReturn-Path: <a@b>\nTo: c\n",
+         "Return-Path"},
+        {"a zone list", "# lists\r\nbl.example.org\r\n", ""},
+        {"a remark with a colon, then zones", "Lists: ours\nbl.example.org\n", ""},
+        {"zones with their answer codes", "zen.example.org: 127.0.0.2\nbl.test: x\n", ""},
+        {"one header line", "Subject: hi\n", ""},
+        {"an empty file", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MessageHeaderField(c.File), c.Want) << c.Label;
 }
 
 }  // namespace
