@@ -53,17 +53,6 @@ static Language ChooseLanguage(LanguageChoice choice)
     return language;
 }
 
-// A zone list that is a saved message: its header's text would go to the DNS server as
-// zone names. Refused before anything is looked up.
-static bool IsMessageGivenAsZoneList(const std::string& path)
-{
-    std::string head;
-    if (path.empty() || ReadFileBytes(path, head, 4096) != 0 || !LooksLikeMessageHeader(head))
-        return false;
-    Say(Text::kZoneListIsMessage, {path});
-    return true;
-}
-
 static int Run(const std::vector<std::string>& arguments)
 {
     Options options;
@@ -88,11 +77,8 @@ static int Run(const std::vector<std::string>& arguments)
                                                     : FolderOf(ThisProgram()) + "varnok.dll");
     if (IsFolder(dll))
         dll += (dll.back() == '\\' || dll.back() == '/' ? "" : "\\") + std::string("varnok.dll");
-    if (options.Zones) {
-        if (IsMessageGivenAsZoneList(options.ZoneFile))
-            return 1;
+    if (options.Zones)
         return RunZones(options, dll);
-    }
     // An argument that is an IPv4 address and no file of that name asks for the address check.
     std::vector<std::string> messages;
     for (const std::string& input : options.Inputs) {

@@ -1,4 +1,4 @@
-// The reading of varnok-try's command line, and the guesses it makes about an argument.
+// The reading of varnok-try's command line.
 #include "try/options.h"
 
 #include <cctype>
@@ -107,45 +107,6 @@ Parsed ParseArguments(const std::vector<std::string>& arguments, Options& option
     if (!options.Zones && options.Inputs.empty() && options.RunCopy.empty())
         return Refused(Text::kUsageNoJob);
     return parsed;
-}
-
-// A header field's first line: a name of letters, digits and '-', a colon, then a blank or
-// the line's end. A zone name never holds a colon, and a URL's colon has "//" after it.
-static bool IsHeaderField(const std::string& line)
-{
-    std::size_t i = 0;
-    while (i < line.size() && (std::isalnum(static_cast<unsigned char>(line[i])) || line[i] == '-'))
-        ++i;
-    if (i == 0 || i == line.size() || line[i] != ':')
-        return false;
-    return i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t';
-}
-
-bool LooksLikeMessageHeader(const std::string& bytes)
-{
-    constexpr int kLinesLooked = 10;    // a message header shows itself in its first lines
-    int looked = 0, fields = 0;
-    bool first = true;
-    std::size_t start = 0;
-    while (start < bytes.size() && looked < kLinesLooked) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        // Blank lines, comments and a field's folded lines say nothing either way.
-        if (line.empty() || line[0] == '#' || line[0] == ' ' || line[0] == '\t')
-            continue;
-        const bool field = IsHeaderField(line);
-        if (first && !field && line.compare(0, 5, "From ") != 0)
-            return false;
-        first = false;
-        fields += field;
-        ++looked;
-    }
-    return fields >= 2;
 }
 
 }  // namespace varnok_try

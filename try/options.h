@@ -43,8 +43,4 @@ Parsed ParseArguments(const std::vector<std::string>& arguments, Options& option
 // IsHelpRequest: the ways a person asks for the help: --help, /?, -?, -h, /h, /help.
 bool IsHelpRequest(const std::string& argument);
 
-// LooksLikeMessageHeader: the file's bytes begin as a saved message does (header fields
-// "Name: value", or an mbox "From " line), which no zone list does.
-bool LooksLikeMessageHeader(const std::string& bytes);
-
 }  // namespace varnok_try

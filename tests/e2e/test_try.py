@@ -3,7 +3,9 @@ DNS sandbox: the zone list doctor's verdicts on zones made for each (tests/data)
 against the DLL's own "RBL:" log lines over awkward files, the dry run's lines, its message
 arguments, and what it says of each mistake a user makes."""
 import os
+import shutil
 import struct
+import tempfile
 import unittest
 
 import harness
@@ -221,22 +223,24 @@ class DryRunTest(TryTestCase):
         folder.write("varnok.log", b"2026/12/22 09:14:05 RBL: the client's own\r\n")
         message = folder.message("m.eml", LISTED)
         before = sorted(os.listdir(folder.dir))
-        temp = os.path.join(os.environ.get("WINEPREFIX", ""), "drive_c", "users")
-        self.assertTrue(os.path.isdir(temp), temp)
-        temps_before = self.varnok_temps(temp)
-        status, lines = self.dry_run(folder, [message], ["--log"])
-        self.assertEqual(status, 0)
+        # A temporary folder of this test's own (through cmd, since Wine takes TMP from its
+        # registry): the users' one is shared with the dry runs of tests run beside it.
+        temp = tempfile.mkdtemp(prefix="varnok-temp-")
+        self.addCleanup(shutil.rmtree, temp, True)
+        out = os.path.join(temp, "..", os.path.basename(temp) + ".out")
+        self.addCleanup(lambda: os.path.exists(out) and os.remove(out))
+        line = "set TMP=%s& set TEMP=%s& %s --dll %s --log %s > %s" % (
+            harness.winpath(temp), harness.winpath(temp),
+            harness.winpath(harness.program_path("varnok-try")), harness.winpath(folder.dll),
+            message, harness.winpath(out))
+        run = harness.run_wine(["cmd", "/c", line], cwd=folder.dir)
+        with open(out, "rb") as f:
+            lines = f.read().decode("latin-1").replace("\r\n", "\n").split("\n")
+        self.assertEqual(run.returncode, 0, lines)
         self.assertIn("log: what the plug-in wrote to varnok.log:", lines)
         self.assertEqual(folder.log(), b"2026/12/22 09:14:05 RBL: the client's own\r\n")
         self.assertEqual(sorted(os.listdir(folder.dir)), before)
-        self.assertEqual(self.varnok_temps(temp), temps_before)
-
-    def varnok_temps(self, users):
-        """The folders named varnok-try-* in the Wine users' temporary folders."""
-        found = []
-        for top, dirs, _ in os.walk(users):
-            found += [os.path.join(top, d) for d in dirs if d.startswith("varnok-try-")]
-        return found
+        self.assertEqual(os.listdir(temp), [])
 
 
 def patched_dll(folder, old, new, offset=None):

@@ -114,7 +114,7 @@ class CommandLineTest(ConsoleTestCase):
         self.assertEqual(status, 1)
         self.assertTrue(lines[0].startswith(message + " is a saved message, not a zone list"),
                         lines)
-        self.assertIn("Nothing was looked up.", "\n".join(lines))
+        self.assertIn("nothing was looked up", "\n".join(lines))
         self.assertFalse([l for l in lines if l.startswith("zone ")])
         self.assertNotIn("Call ws2_32.gethostbyname", trace)
         # A real zone list right after it is read and asked, options after it still count.

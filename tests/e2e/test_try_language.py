@@ -188,7 +188,7 @@ class LanguageTest(unittest.TestCase):
             ("a message before --zones", [message, "--zones"], 2,
              [("kUsageZonesWithMessages", message), ("kUsageHint",)]),
             ("a message as the zone list", ["--dll", dll, "--zones", message], 1,
-             [("kZoneListIsMessage", message)]),
+             [("kZoneListIsMessage", message, "Received"), ("kZoneListIsMessageFix", message)]),
             ("no file matches", ["--dll", dll, "nosuch\\*.eml"], 1,
              [("kNoFileMatches", "nosuch\\*.eml")]),
             ("no plug-in", ["--dll", dll + "x", message], 1, [("kNoPlugIn", dll + "x")]),

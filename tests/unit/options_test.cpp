@@ -1,5 +1,4 @@
-// varnok-try's command line: what each way of typing it comes to, and the guess it makes
-// about a zone list that is a saved message.
+// varnok-try's command line: what each way of typing it comes to.
 #include "try/options.h"
 
 #include <gtest/gtest.h>
@@ -102,30 +101,6 @@ TEST(CommandLine, EachWayOfTypingIt)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Outcome(c.Arguments), c.Want) << c.Label;
-}
-
-TEST(CommandLine, SavedMessageGivenAsZoneList)
-{
-    struct Case {
-        const char* Label;
-        std::string Bytes;
-        bool Want;
-    };
-    const Case cases[] = {
-        {"a saved message", "Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody\r\n",
-         true},
-        {"folded first field", "Received: from a\r\n\tby b\r\nFrom: x@y\r\n", true},
-        {"an mbox file", "From x@y Thu Dec 24 10:00:00 2026\nReturn-Path: <x@y>\nTo: z@y\n",
-         true},
-        {"fields after comments and blank lines", "\r\n# saved\r\nFrom: x\r\nTo: y\r\n", true},
-        {"a zone list", "# my lists\r\nbl.test\r\nzen.test\r\n", false},
-        {"a zone list with a URL", "http://bl.test/\r\nhttps: //x\r\n", false},
-        {"one field alone", "Subject: x\r\n", false},
-        {"zones first, a field later", "bl.test\r\nFrom: x\r\nTo: y\r\n", false},
-        {"empty", "", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(varnok_try::LooksLikeMessageHeader(c.Bytes), c.Want) << c.Label;
 }
 
 }  // namespace
