@@ -56,7 +56,7 @@ int RunAddressCheck(const Options& options, const std::string& dll)
     for (const ZoneInUse& used : ReviewZoneList(delivered, file).Zones)
         zones.push_back(used.Zone);         // duplicates kept: the plug-in asks each line
     if (zones.empty()) {
-        Say(kNothingChecked);
+        Say(Text::kNothingChecked);
         return 1;
     }
     Winsock winsock;

@@ -2,7 +2,6 @@
 #include "try/doctor.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -22,12 +21,7 @@ constexpr int kTypicalAddresses = 5;        // addresses in a message header, fo
 
 void SayNoZoneList(const std::string& path)
 {
-    Say("no zone list: " + path + " does not exist.");
-    Say("The plug-in reads its zones from the file of this name beside the DLL; without it,");
-    Say("it checks nothing, and at the mail client's start it shows the message box");
-    Say(std::string("\"") + varnok::kNoZoneListText +
-        "\" (which may not show when run from a console).");
-    Say("Write the zones you want into it, one a line.");
+    Say(Text::kNoZoneList, {path, varnok::kNoZoneListText});
     SayIfNotepadAddedTxt(path);
 }
 
@@ -38,8 +32,6 @@ std::string GivenZoneList(const std::vector<std::string>& zones)
         list += zone + "\r\n";
     return list;
 }
-
-const char kNothingChecked[] = "0 zones read: the plug-in would check nothing";
 
 // SayNote: a note on the zone list, what the plug-in makes of its line and the fix.
 static void SayNote(const LineNote& note)
@@ -93,11 +85,10 @@ bool ReadZoneList(const Options& options, const std::string& dll, std::string& p
     path = !options.ZoneFile.empty() ? options.ZoneFile : BesideModule(dll, ".rbl");
     if (!Exists(path) || IsFolder(path)) {
         if (IsFolder(path)) {
-            Say("the zone list " + path + " is a folder, not a file");
+            Say(Text::kZoneListIsFolder, {path});
         } else if (!options.ZoneFile.empty()) {
             // A name the user typed: the plug-in's own rules are beside the point.
-            Say("no zone list: " + path + " does not exist.");
-            Say("Check the name, or give --zones alone for the varnok.rbl beside varnok.dll.");
+            Say(Text::kNoZoneListNamed, {path});
         } else {
             SayNoZoneList(path);
         }
@@ -105,7 +96,7 @@ bool ReadZoneList(const Options& options, const std::string& dll, std::string& p
     }
     const DWORD error = ReadFileBytes(path, file);
     if (error || !ReadAsPlugInDoes(path, delivered)) {
-        Say("cannot read the zone list " + path + ": " + ErrorText(error ? error : GetLastError()));
+        Say(Text::kCannotReadZoneList, {path, ErrorText(error ? error : GetLastError())});
         return false;
     }
     // A saved message given as the zone list: its header lines are no zones to look up.
@@ -133,7 +124,7 @@ int RunZones(const Options& options, const std::string& dll)
             notes_to_fix.push_back(note);
     }
     if (review.Zones.empty()) {
-        Say(kNothingChecked);
+        Say(Text::kNothingChecked);
         if (!notes_to_fix.empty()) {
             Say(Text::kWhatToDo);
             SayNoteFixes(notes_to_fix);
@@ -198,16 +189,22 @@ int RunZones(const Options& options, const std::string& dll)
             none_answered = false;
     }
 
+    // The count of each verdict, in the run's language: "2 ok, 1 no-test-entry".
     std::string tally;
-    for (const auto& entry : counts)
-        tally += (tally.empty() ? "" : ", ") + std::to_string(entry.second) + " " +
-                 VerdictName(entry.first);
-    if (!slow.empty())
-        tally += "; " + std::to_string(slow.size()) + " slow";
+    for (const auto& entry : counts) {
+        if (!tally.empty())
+            tally += Message(CurrentLanguage, Text::kListSeparator);
+        tally += Message(CurrentLanguage, Text::kVerdictCount,
+                         {std::to_string(entry.second), VerdictName(entry.first)});
+    }
     // The notes' lines come first in the summary and in "what to do", the verdicts' after.
     if (!notes_to_fix.empty())
         Say(Text::kNotesSummary, {std::to_string(notes_to_fix.size())});
-    Say(Text::kSummary, {std::to_string(review.Zones.size()), tally});
+    if (slow.empty())
+        Say(Text::kSummary, {std::to_string(review.Zones.size()), tally});
+    else
+        Say(Text::kSummarySlow, {std::to_string(review.Zones.size()), tally,
+                                 std::to_string(slow.size())});
     if (!notes_to_fix.empty() || !all_well || !slow.empty()) {
         Say(Text::kWhatToDo);
         SayNoteFixes(notes_to_fix);
@@ -217,7 +214,7 @@ int RunZones(const Options& options, const std::string& dll)
                 continue;
             std::string zones;
             for (const std::string& zone : entry.second)
-                zones += (zones.empty() ? "" : ", ") + zone;
+                zones += (zones.empty() ? "" : ", ") + zone;    // names: ASCII in both languages
             // When no zone answers at all, the fault is DNS itself, not each zone's name.
             const Said advice = none_answered ? Said{Text::kAdviceDnsSilent, {}}
                                               : VerdictAdvice({verdict, entry.first.second});
@@ -226,11 +223,9 @@ int RunZones(const Options& options, const std::string& dll)
         }
         for (const std::string& zone : slow) {
             const double seconds = checks[zone].Slowest;
-            char cost[64];
-            std::snprintf(cost, sizeof cost, "%.1f s",
-                          kTypicalAddresses * static_cast<double>(review.Zones.size()) * seconds);
+            const double cost = kTypicalAddresses * static_cast<double>(review.Zones.size()) * seconds;
             Say(Text::kAdviceSlow, {zone, FormatSeconds(seconds), std::to_string(kTypicalAddresses),
-                                    std::to_string(review.Zones.size()), cost});
+                                    std::to_string(review.Zones.size()), FormatSeconds(cost)});
         }
     }
     return all_well && ReviewStatus(review) == 0 ? 0 : 1;

@@ -25,6 +25,4 @@ bool ReadZoneList(const Options& options, const std::string& dll, std::string& p
 // GivenZoneList: the bytes of a varnok.rbl that holds zones, one a line.
 std::string GivenZoneList(const std::vector<std::string>& zones);
 
-extern const char kNothingChecked[];
-
 }  // namespace varnok_try

@@ -302,7 +302,7 @@ int RunCopy(const Options& options)
         }
     }
     if (zones == 0) {
-        Say(kNothingChecked);
+        Say(Text::kNothingChecked);
         trouble = true;
     } else {
         Say(Text::kZonesRead, {std::to_string(zones)});
@@ -358,7 +358,7 @@ static bool CheckDll(const std::string& dll)
     }
     const ModuleKind kind = ExamineModuleFile(head);
     if (kind != ModuleKind::kWin32Dll) {
-        Say(dll + " " + ModuleKindText(kind));
+        Say(ModuleKindText(kind), {dll});
         return false;
     }
     return true;

@@ -159,12 +159,12 @@ void SayLookup(const std::string& name, const LookupResult& result)
 
 std::string FormatSeconds(double seconds)
 {
-    char text[32];
+    char number[32];
     if (seconds < 1.0)
-        std::snprintf(text, sizeof text, "%.1f ms", seconds * 1000);
+        std::snprintf(number, sizeof number, "%.1f", seconds * 1000);
     else
-        std::snprintf(text, sizeof text, "%.2f s", seconds);
-    return text;
+        std::snprintf(number, sizeof number, "%.2f", seconds);
+    return Message(CurrentLanguage, seconds < 1.0 ? Text::kMilliseconds : Text::kSeconds, {number});
 }
 
 }  // namespace varnok_try

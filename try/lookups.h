@@ -71,7 +71,7 @@ void SayWinsockFailed(int error);
 // SayLookup: "  NAME: what came back (time)", a time-out said as such.
 void SayLookup(const std::string& name, const LookupResult& result);
 
-// FormatSeconds: "0.4 ms", "1.25 s".
+// FormatSeconds: "0.4 ms", "1.25 s" in the run's language ("0.4 ミリ秒", "1.25 秒").
 std::string FormatSeconds(double seconds);
 
 }  // namespace varnok_try

@@ -53,24 +53,19 @@ ModuleKind ExamineModuleFile(const std::string& head)
     return ModuleKind::kWin32Dll;
 }
 
-const char* ModuleKindText(ModuleKind kind)
+varnok_try::Text ModuleKindText(ModuleKind kind)
 {
+    using varnok_try::Text;
     switch (kind) {
+    case ModuleKind::kWin64Dll: return Text::kDll64Bit;
+    case ModuleKind::kOtherMachine: return Text::kDllOtherProcessor;
+    case ModuleKind::kProgram: return Text::kDllIsProgram;
+    case ModuleKind::kText: return Text::kDllIsText;
     case ModuleKind::kWin32Dll:
-        return "";
-    case ModuleKind::kWin64Dll:
-        return "is a 64-bit file: the mail client is a 32-bit program and loads only 32-bit"
-               " plug-ins; use the varnok.dll of the release, which is 32-bit";
-    case ModuleKind::kOtherMachine:
-        return "is made for another kind of processor, not a 32-bit Windows (x86) DLL";
-    case ModuleKind::kProgram:
-        return "is a Windows program, not a DLL";
-    case ModuleKind::kText:
-        return "is a text file, not a DLL: was a message or a zone list given as the DLL?";
     case ModuleKind::kNotModule:
         break;
     }
-    return "is not a Windows DLL";
+    return Text::kNotWindowsDll;
 }
 
 }  // namespace varnok_tools

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "try/catalog.h"
+
 namespace varnok_tools {
 
 enum class ModuleKind { kWin32Dll, kWin64Dll, kOtherMachine, kProgram, kText, kNotModule };
@@ -11,7 +13,8 @@ enum class ModuleKind { kWin32Dll, kWin64Dll, kOtherMachine, kProgram, kText, kN
 // ExamineModuleFile: head holds the file's first bytes (4 KiB is plenty).
 ModuleKind ExamineModuleFile(const std::string& head);
 
-// ModuleKindText: what to say of a file of this kind, after its name ("" for kWin32Dll).
-const char* ModuleKindText(ModuleKind kind);
+// ModuleKindText: the sentence said of a file of this kind, its name the text's {1}; a file
+// varnok-try can load (kWin32Dll) is said nothing of, and gets kNotWindowsDll here.
+varnok_try::Text ModuleKindText(ModuleKind kind);
 
 }  // namespace varnok_tools

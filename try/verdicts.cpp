@@ -170,8 +170,7 @@ std::string FormatAddress(Address address)
 
 std::string FormatAddresses(const std::vector<Address>& addresses)
 {
-    if (addresses.empty())
-        return "none";
+    // Said only of an answer that has addresses; one with none has texts of its own.
     std::string text;
     for (Address address : addresses)
         text += (text.empty() ? "" : ", ") + FormatAddress(address);

@@ -101,7 +101,7 @@ bool IsListing(Meaning meaning);        // kListed, kListedOddly
 Said MeaningText(Meaning meaning, Address code);
 
 std::string FormatAddress(Address address);
-std::string FormatAddresses(const std::vector<Address>& addresses);   // "a, b", or "none"
+std::string FormatAddresses(const std::vector<Address>& addresses);   // "a, b"
 
 // CleanReason: a list's TXT text as it may be shown on a console: control characters (ESC
 // among them) and DEL removed, cut to at most max_bytes without splitting a UTF-8 character.

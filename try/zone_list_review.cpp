@@ -45,11 +45,6 @@ static bool IsLetter(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-std::string Counted(std::size_t count, const char* one, const char* more)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : more);
-}
-
 NameFault DnsNameFault(const std::string& zone)
 {
     if (zone.size() > kNameMax)

@@ -64,7 +64,4 @@ std::string MessageHeaderField(const std::string& file);
 enum class NameFault { kNone, kLeadingDot, kTrailingDot, kEmptyLabel, kLongLabel, kLongName };
 NameFault DnsNameFault(const std::string& zone);
 
-// Counted: a count and its noun as a person writes them: "1 line", "2 lines".
-std::string Counted(std::size_t count, const char* one, const char* more);
-
 }  // namespace varnok_tools

@@ -212,7 +212,7 @@ TEST(Verdicts, Meanings)
     EXPECT_TRUE(IsListing(Meaning::kListedOddly));
     EXPECT_FALSE(IsListing(Meaning::kListsEverything));
     EXPECT_EQ(FormatAddresses({A(127, 0, 0, 2), A(255, 0, 10, 0)}), "127.0.0.2, 255.0.10.0");
-    EXPECT_EQ(FormatAddresses({}), "none");
+    EXPECT_EQ(FormatAddresses({}), "");        // no English word for the texts to glue in
 }
 
 TEST(Verdicts, CleanReason)
