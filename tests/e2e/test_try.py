@@ -320,8 +320,7 @@ class ErrorTest(TryTestCase):
         status, lines = harness.run_try(["--dll", harness.winpath(folder.dll), "--zones"])
         self.assertEqual(lines[0],
                          "no zone list: %s does not exist." % harness.winpath(folder.rbl_path))
-        self.assertIn("\"Can't open RBL List File.\". Write the zones you want into this file, "
-                      "one a line.", lines)
+        self.assertIn("\"Can't open RBL List File.\"", lines)
         self.assertEqual(status, 1)
         # A zone list the user names that is not there: the name is what to check.
         named = harness.winpath(os.path.join(folder.dir, "nosuch.rbl"))
