@@ -21,8 +21,10 @@ constexpr int kTypicalAddresses = 5;        // addresses in a message header, fo
 
 void SayNoZoneList(const std::string& path)
 {
-    Say(Text::kNoZoneList, {path, varnok::kNoZoneListText});
-    SayIfNotepadAddedTxt(path);
+    // With the list saved as varnok.rbl.txt, the rename is all there is to do.
+    Say(Text::kNoZoneList, {path});
+    if (!SayIfNotepadAddedTxt(path))
+        Say(Text::kNoZoneListWhy, {varnok::kNoZoneListText});
 }
 
 std::string GivenZoneList(const std::vector<std::string>& zones)

@@ -190,11 +190,13 @@ bool ReadAsPlugInDoes(const std::string& path, std::string& delivered)
     return true;
 }
 
-void SayIfNotepadAddedTxt(const std::string& path)
+bool SayIfNotepadAddedTxt(const std::string& path)
 {
     const std::string txt = path + ".txt";
-    if (!Exists(path) && Exists(txt) && !IsFolder(txt))
-        Say(Text::kNotepadAddedTxt, {txt, NameOf(path)});
+    if (Exists(path) || !Exists(txt) || IsFolder(txt))
+        return false;
+    Say(Text::kNotepadAddedTxt, {txt, NameOf(path)});
+    return true;
 }
 
 static bool HasWildcard(const std::string& name)

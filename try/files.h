@@ -40,8 +40,8 @@ DWORD ReadFileBytes(const std::string& path, std::string& bytes, DWORD limit = 0
 bool ReadAsPlugInDoes(const std::string& path, std::string& delivered);
 
 // SayIfNotepadAddedTxt: when path is missing and path + ".txt" exists, says that Notepad
-// added ".txt" and how to rename the file.
-void SayIfNotepadAddedTxt(const std::string& path);
+// added ".txt" and how to rename the file, and is true.
+bool SayIfNotepadAddedTxt(const std::string& path);
 
 // ExpandInputs: the message files the arguments name (files, folders, wildcards); what names
 // none is said, and sets trouble.
