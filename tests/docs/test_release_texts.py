@@ -2,8 +2,9 @@
 same sections, and each section names the same files, commands, options, verdicts, header names,
 IP addresses, sample lines and Windows' own words; the Japanese readme keeps the words a
 Japanese mail user reads and wraps its lines between phrases; the first steps go into the zip's
-top folder; README.md's table names every file of the zip; the starter zone list
-names each of its lists, switched off, below its remarks; and each text reaches the zip as its
+top folder; README.md's table names every file of the zip, and its layout every file of try/
+and every varnok-try test of tests/e2e; the starter zone list names each of its lists,
+switched off, below its remarks; and each text reaches the zip as its
 tree file with CR LF line ends, the Japanese readme with its UTF-8 BOM, since Notepad on older
 Windows reads a file without one in the ANSI code page. What the real DLL makes of the zone
 list and the test message is tested end to end (tests/e2e/test_shipped_zone_list_and_message.py)."""
@@ -260,6 +261,26 @@ class ReleaseTextTest(unittest.TestCase):
         packaging = (TOP / "README.md").read_text().split("## Packaging a release")[1]
         table = set(re.findall(r"^\| `([^`]+)` \|", packaging, re.M))
         self.assertEqual(table, RELEASE_FILES, "README.md's table of the zip's files")
+
+    def test_developer_readme_names_varnok_trys_files(self):
+        # A file added to try/ or a varnok-try test added to tests/e2e, and the layout forgot.
+        readme_md = (TOP / "README.md").read_text()
+        layout = readme_md.split("### Layout")[1].split("```")[1]
+        entry = re.search(r"^try/ .*?(?=^\S)", layout, re.M | re.S).group(0)
+        cases = [
+            ("try/'s files in the layout's try/ entry", entry,
+             {f.stem for f in (TOP / "try").iterdir() if f.suffix in (".cpp", ".h", ".inc")}
+             - {"CMakeLists"}, lambda stem, text: re.search(
+                 r"(?<!\w)" + re.escape(stem) + r"\.(?:\*|cpp|h|inc)(?!\w)", text)),
+            ("varnok-try's e2e tests in the developer part", readme_md,
+             {f.name for f in (TOP / "tests" / "e2e").glob("test_try*.py")},
+             lambda name, text: "`tests/e2e/test_try*.py`" in text and f"`{name}`" in text),
+        ]
+        for label, text, names, named in cases:
+            with self.subTest(label):
+                self.assertTrue(names, "found no file to look for")
+                self.assertEqual(sorted(n for n in names if not named(n, text)), [],
+                                 "not named")
 
     def test_packaged_files(self):
         # Where the win32 tree's packaging step wrote them; `make test` builds it first.
