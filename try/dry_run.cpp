@@ -18,6 +18,7 @@
 #include "try/message_text.h"
 #include "try/module_file.h"
 #include "try/say.h"
+#include "try/text_codes.h"
 #include "try/verdicts.h"
 #include "try/zone_list_review.h"
 

@@ -9,55 +9,10 @@
 
 #include "host/module_path.h"
 #include "try/say.h"
+#include "try/text_codes.h"
 #include "zones/zone_list_read.h"
 
 namespace varnok_try {
-
-std::wstring Wide(const std::string& utf8)
-{
-    if (utf8.empty())
-        return std::wstring();
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                         nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-    if (size > 0)
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
-                            size);
-    return wide;
-}
-
-std::string Utf8(const std::wstring& wide)
-{
-    if (wide.empty())
-        return std::string();
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,
-                            nullptr, nullptr);
-    return utf8;
-}
-
-std::string AnsiPath(const std::string& path)
-{
-    const std::wstring wide = Wide(path);
-    if (wide.empty())
-        return std::string();
-    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
-                                         static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                         nullptr);
-    std::string ansi(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
-                            static_cast<int>(wide.size()), ansi.data(), size, nullptr, nullptr);
-    return ansi;
-}
-
-bool AnsiHolds(const std::string& path)
-{
-    return CodePageHolds(GetACP(), path);
-}
 
 // Past MAX_PATH, Windows takes a path only in its "\\?\" form, which must be a full path with
 // backslashes alone.

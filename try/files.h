@@ -13,11 +13,6 @@
 
 namespace varnok_try {
 
-std::wstring Wide(const std::string& utf8);     // UTF-8 to UTF-16
-std::string Utf8(const std::wstring& wide);     // UTF-16 to UTF-8
-std::string AnsiPath(const std::string& path);  // in the ANSI code page, for the A functions
-bool AnsiHolds(const std::string& path);        // the ANSI code page holds every character
-
 // WidePath: the path for a W function; one longer than MAX_PATH gets its "\\?\" form.
 std::wstring WidePath(const std::string& path);
 

@@ -23,6 +23,7 @@
 #include "try/files.h"
 #include "try/options.h"
 #include "try/say.h"
+#include "try/text_codes.h"
 
 using namespace varnok_try;
 

@@ -1,7 +1,7 @@
 // One line out, the console's own, and Windows' error texts on one line.
 #include "try/say.h"
 
-#include "try/files.h"
+#include "try/text_codes.h"
 
 namespace varnok_try {
 
@@ -24,36 +24,6 @@ UINT OutputCodePage()
         return 0;
     const UINT console = GetConsoleOutputCP();     // 0 when this program has no console
     return console != 0 ? console : GetOEMCP();
-}
-
-// Converts UTF-16 text to the code page; lost is set when a character has no form there.
-static std::string Encode(UINT code_page, const std::wstring& text, bool* lost)
-{
-    if (lost)
-        *lost = false;
-    if (text.empty())
-        return std::string();
-    // UTF-8 and UTF-7 hold every character and take no default character.
-    const bool unicode = code_page == CP_UTF8 || code_page == CP_UTF7;
-    BOOL used_default = FALSE;
-    BOOL* used = unicode || !lost ? nullptr : &used_default;
-    const DWORD flags = unicode ? 0 : WC_NO_BEST_FIT_CHARS;
-    const int size = WideCharToMultiByte(code_page, flags, text.data(),
-                                         static_cast<int>(text.size()), nullptr, 0, nullptr, used);
-    std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0)
-        WideCharToMultiByte(code_page, flags, text.data(), static_cast<int>(text.size()), out.data(),
-                            size, nullptr, used);
-    if (lost)
-        *lost = size <= 0 || used_default;
-    return out;
-}
-
-bool CodePageHolds(UINT code_page, const std::string& text)
-{
-    bool lost = false;
-    Encode(code_page, Wide(text), &lost);
-    return !lost;
 }
 
 void Say(const std::string& line)

@@ -26,9 +26,6 @@ void Say(const std::string& line);
 // OutputCodePage: the code page redirected output is written in; 0 when it goes to a console.
 UINT OutputCodePage();
 
-// CodePageHolds: whether text converts to the code page with no character lost.
-bool CodePageHolds(UINT code_page, const std::string& text);
-
 // ConsoleIsOwn: this program started in a console of its own (a double-click, or files
 // dropped on it), which closes as soon as it ends; false when run from a prompt or with its
 // input or output redirected.
