@@ -22,16 +22,10 @@ static bool CheckAddress(const int numbers[4], const std::vector<std::string>& z
         const std::string name = QueryName(numbers, zone);
         if (name.empty())
             continue;               // too long a name: the plug-in asks nothing either
-        const LookupResult result = LookUp(name);
-        const Meaning meaning = MeaningOfLookup(name, result.Result);
-        TextResult reason;
-        if (IsListing(meaning))
-            reason = LookUpText(name);
-        const Address code =
-            result.Result.Addresses.empty() ? 0 : WorstAddress(result.Result.Addresses);
-        const Said said = MeaningText(meaning, code);
-        const std::string text = Message(CurrentLanguage, said.Id, said.Arguments);
-        const std::string seconds = FormatSeconds(result.Seconds + reason.Seconds);
+        const Explained explained = ExplainLookup(name);
+        const LookupResult& result = explained.Lookup;
+        const std::string& text = explained.Text;
+        const std::string seconds = FormatSeconds(result.Seconds + explained.Reason.Seconds);
         if (result.TimedOut())
             Say(Text::kAddressLineTimedOut, {name, seconds, text});
         else if (result.Result.Addresses.empty())
@@ -39,9 +33,9 @@ static bool CheckAddress(const int numbers[4], const std::vector<std::string>& z
         else
             Say(Text::kAddressLine,
                 {name, FormatAddresses(result.Result.Addresses), seconds, text});
-        if (!reason.Text.empty())
-            Say(Text::kReasonLine, {reason.Text});
-        if (!IsListing(meaning) && meaning != Meaning::kNotListed)
+        if (!explained.Reason.Text.empty())
+            Say(Text::kReasonLine, {explained.Reason.Text});
+        if (!IsListing(explained.Meaning) && explained.Meaning != Meaning::kNotListed)
             all_well = false;
     }
     return all_well;

@@ -45,14 +45,6 @@ struct RunTally {
     std::map<std::string, ZoneTally> Zones;
 };
 
-static double Now()
-{
-    LARGE_INTEGER count, frequency;
-    QueryPerformanceCounter(&count);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 // The lines of the copy's log, each without its CR LF.
 static std::vector<std::string> LogLines(const std::string& log_path)
 {
@@ -122,29 +114,23 @@ static bool SayContractBreaks(int action, int result, const char* block, int rem
 // when an answer needs them, each once a run. Returns whether the hit is a listing.
 static bool SayAnswer(const std::string& name)
 {
-    const LookupResult answer = LookUp(name);
-    const Meaning meaning = MeaningOfLookup(name, answer.Result);
-    const Address code =
-        answer.Result.Addresses.empty() ? 0 : WorstAddress(answer.Result.Addresses);
-    Said said = MeaningText(meaning, code);
+    const Explained explained = ExplainLookup(name);
+    const LookupResult& answer = explained.Lookup;
     // The plug-in's lookup of this name answered: no answer now is a change since.
-    if (meaning == Meaning::kNotListed)
-        said = {Text::kMeaningGoneSince, {}};
-    else if (meaning == Meaning::kNoAnswer)
-        said = {Text::kMeaningNoAnswerSince, {}};
-    const std::string text = Message(CurrentLanguage, said.Id, said.Arguments);
+    std::string text = explained.Text;
+    if (explained.Meaning == Meaning::kNotListed)
+        text = Message(CurrentLanguage, Text::kMeaningGoneSince);
+    else if (explained.Meaning == Meaning::kNoAnswer)
+        text = Message(CurrentLanguage, Text::kMeaningNoAnswerSince);
     if (answer.TimedOut())
         Say(Text::kAnswerLineTimedOut, {FormatSeconds(answer.Seconds), text});
     else if (answer.Result.Addresses.empty())
         Say(Text::kAnswerLineNone, {text});
     else
         Say(Text::kAnswerLine, {FormatAddresses(answer.Result.Addresses), text});
-    if (!IsListing(meaning))
-        return false;
-    const TextResult reason = LookUpText(name);
-    if (!reason.Text.empty())
-        Say(Text::kReasonLine, {reason.Text});
-    return true;
+    if (!explained.Reason.Text.empty())
+        Say(Text::kReasonLine, {explained.Reason.Text});
+    return IsListing(explained.Meaning);
 }
 
 // The addresses checked, each marked when it lies in a range no public list lists, and the
@@ -210,9 +196,9 @@ static bool TryMessage(const PlugIn& plugin, const Options& options, const std::
     const char* block = nullptr;
     const DWORD arguments[3] = {Argument(text.c_str()), Argument(&action), Argument(&block)};
     int removed = 0;
-    const double start = Now();
+    const double start = SecondsNow();
     const int result = CallCallback(plugin, kOnBeforeFilter, arguments, removed);
-    const double seconds = Now() - start;
+    const double seconds = SecondsNow() - start;
     Say(Text::kCheckTook, {FormatSeconds(seconds), std::to_string(lookups)});
     ++tally.Messages;
     tally.Lookups += lookups;

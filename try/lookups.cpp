@@ -24,26 +24,23 @@ bool LookupResult::TimedOut() const
     return Result.Kind == Outcome::kNoAnswer && Seconds >= kTimedOutAfter;
 }
 
-// The seconds since start, by the performance counter.
-static double SecondsSince(const LARGE_INTEGER& start)
+double SecondsNow()
 {
-    LARGE_INTEGER frequency, end;
+    LARGE_INTEGER count, frequency;
+    QueryPerformanceCounter(&count);
     QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&end);
-    return static_cast<double>(end.QuadPart - start.QuadPart) /
-           static_cast<double>(frequency.QuadPart);
+    return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
 // The name looked up as the plug-in does, with gethostbyname, between the caller's
 // WSAStartup and WSACleanup; the reason for no address from WSAGetLastError, read at once.
 LookupResult LookUp(const std::string& name)
 {
-    LARGE_INTEGER start;
-    QueryPerformanceCounter(&start);
+    const double start = SecondsNow();
     const hostent* host = gethostbyname(name.c_str());
     const int error = host ? 0 : WSAGetLastError();
     LookupResult result;
-    result.Seconds = SecondsSince(start);
+    result.Seconds = SecondsNow() - start;
     if (host && host->h_addrtype == AF_INET && host->h_length == 4) {
         for (char** entry = host->h_addr_list; *entry; ++entry) {
             const unsigned char* b = reinterpret_cast<const unsigned char*>(*entry);
@@ -94,15 +91,28 @@ Meaning MeaningOfLookup(const std::string& query_name, const Answer& answer)
     return MeaningOf(answer, ResolverInventsAnswers, [&] { return ZoneAnswersNotListed(zone); });
 }
 
+Explained ExplainLookup(const std::string& query_name)
+{
+    Explained explained;
+    explained.Lookup = LookUp(query_name);
+    const Answer& answer = explained.Lookup.Result;
+    explained.Meaning = MeaningOfLookup(query_name, answer);
+    const Address code = answer.Addresses.empty() ? 0 : WorstAddress(answer.Addresses);
+    const Said said = MeaningText(explained.Meaning, code);
+    explained.Text = Message(CurrentLanguage, said.Id, said.Arguments);
+    if (IsListing(explained.Meaning))
+        explained.Reason = LookUpText(query_name);
+    return explained;
+}
+
 TextResult LookUpText(const std::string& name)
 {
-    LARGE_INTEGER start;
-    QueryPerformanceCounter(&start);
+    const double start = SecondsNow();
     DNS_RECORDA* records = nullptr;
     const DNS_STATUS status = DnsQuery_A(name.c_str(), DNS_TYPE_TEXT, DNS_QUERY_STANDARD, nullptr,
                                          reinterpret_cast<PDNS_RECORD*>(&records), nullptr);
     TextResult result;
-    result.Seconds = SecondsSince(start);
+    result.Seconds = SecondsNow() - start;
     // No TXT record, or none to be had: the reason line is left out, as a list without texts
     // publishes none; the answer line has said what the address lookup gave.
     if (status != 0 || !records)

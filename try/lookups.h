@@ -49,6 +49,18 @@ struct TextResult {
     double Seconds = 0;
 };
 
+// Explained: a query name's lookup with what it means: the answer, its meaning, the text a
+// person reads of that, and the list's own reason (asked only for a listing).
+struct Explained {
+    LookupResult Lookup;
+    varnok_tools::Meaning Meaning = varnok_tools::Meaning::kNoAnswer;
+    std::string Text;               // the meaning, in the run's language
+    TextResult Reason;              // empty Text: no listing, or no TXT record
+};
+
+// ExplainLookup: query_name looked up, its answer's meaning and, under a listing, the reason.
+Explained ExplainLookup(const std::string& query_name);
+
 // LookUpText: the TXT records of name through DnsQuery_A, each record's strings joined, the
 // records joined by " / ", cleaned and bounded for printing.
 TextResult LookUpText(const std::string& name);
@@ -70,6 +82,9 @@ void SayWinsockFailed(int error);
 
 // SayLookup: "  NAME: what came back (time)", a time-out said as such.
 void SayLookup(const std::string& name, const LookupResult& result);
+
+// SecondsNow: the performance counter's time in seconds, for timing a call.
+double SecondsNow();
 
 // FormatSeconds: "0.4 ms", "1.25 s" in the run's language ("0.4 ミリ秒", "1.25 秒").
 std::string FormatSeconds(double seconds);
