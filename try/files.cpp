@@ -61,14 +61,20 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The plug-in's own derivation of its zone list and log (host/module_path.h): its full module
-// name, cut where GetModuleFileNameA cuts it, the extension written over its last '.'.
+// The plug-in's own derivation (host/module_path.h), with the cut made where it is made: on
+// the ANSI form, whose bytes GetModuleFileNameA counts. A shorter path is whole in UTF-8,
+// characters the code page lacks kept, in an area sized to it; its last '.' is the same.
 std::string BesideModule(const std::string& dll, const char* extension)
 {
-    char path[varnok::kPathArea] = {};
-    dll.copy(path, varnok::kModuleNameMax - 1);
-    varnok::ReplaceExtension(path, extension);
-    return path;
+    const std::string ansi = AnsiPath(dll);
+    const bool cut = ansi.size() >= varnok::kModuleNameMax;
+    std::vector<char> path(varnok::kPathArea + (cut ? 0 : dll.size()), '\0');
+    if (cut)
+        ansi.copy(path.data(), varnok::kModuleNameMax - 1);
+    else
+        dll.copy(path.data(), dll.size());
+    varnok::ReplaceExtension(path.data(), extension);
+    return cut ? FromAnsi(path.data()) : std::string(path.data());
 }
 
 std::string FullPath(const std::string& path)

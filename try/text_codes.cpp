@@ -68,4 +68,17 @@ bool AnsiHolds(const std::string& path)
     return CodePageHolds(GetACP(), path);
 }
 
+std::string FromAnsi(const std::string& ansi)
+{
+    if (ansi.empty())
+        return std::string();
+    const int size =
+        MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+    if (size > 0)
+        MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
+                            size);
+    return Utf8(wide);
+}
+
 }  // namespace varnok_try

@@ -21,5 +21,6 @@ bool CodePageHolds(UINT code_page, const std::string& text);
 
 std::string AnsiPath(const std::string& path);  // in the ANSI code page, for the A functions
 bool AnsiHolds(const std::string& path);        // the ANSI code page holds every character
+std::string FromAnsi(const std::string& ansi);  // the ANSI code page's bytes in UTF-8
 
 }  // namespace varnok_try

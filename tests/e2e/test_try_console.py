@@ -265,6 +265,25 @@ class FileNamesTest(ConsoleTestCase):
                          (["zone bl.test: ok"], 0))
 
 
+    def test_japanese_path_longer_in_utf8_than_the_plugin_cuts(self):
+        # Under code page 932 a Japanese letter is two bytes, in UTF-8 three: a path of 200
+        # ANSI bytes is whole for the plug-in, and its zone list is the varnok.rbl beside it.
+        folder = self.folder(rbl=None)
+        plugin = folder.dir
+        while len(harness.winpath(plugin).encode("cp932")) < 200:
+            plugin = os.path.join(plugin, "日本語のフォルダー名" * 2)
+        os.makedirs(plugin)
+        self.assertGreater(len(harness.winpath(plugin).encode("utf-8")), 270)
+        shutil.copyfile(harness.DLL, os.path.join(plugin, "varnok.dll"))
+        with open(os.path.join(plugin, "varnok.rbl"), "wb") as f:
+            f.write(b"bl.test\r\n")
+        dll = harness.winpath(os.path.join(plugin, "varnok.dll"))
+        status, lines, _ = run_try(["--zones", "--offline", "--dll", dll, "--lang", "en"],
+                                   env={"LANG": "ja_JP.UTF-8"})
+        self.assertEqual(([l for l in lines if l.startswith("zone ")], status),
+                         (["zone bl.test: unchecked"], 0), lines)
+
+
 class TemporaryFolderTest(ConsoleTestCase):
 
     def test_temporary_folder_the_ansi_code_page_cannot_hold(self):
