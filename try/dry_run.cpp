@@ -298,6 +298,7 @@ int RunCopy(const Options& options)
         if (!TryMessage(plugin, options, message.first, message.second, zones, tally))
             trouble = true;
     }
+    // The run ends here and the module with it: should the unload fail, nothing is left to do.
     FreeLibrary(plugin.Module);
     SayTotals(tally);
     return trouble ? 1 : 0;

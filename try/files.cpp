@@ -107,7 +107,6 @@ bool CopyOneFile(const std::string& from, const std::string& to)
     return CopyFileW(WidePath(from).c_str(), WidePath(to).c_str(), FALSE) != 0;
 }
 
-// ReadFileBytes: at most limit bytes of the file into bytes. Returns 0 or the error.
 DWORD ReadFileBytes(const std::string& path, std::string& bytes, DWORD limit)
 {
     bytes.clear();
@@ -191,7 +190,6 @@ static std::vector<std::string> Matches(const std::string& pattern)
     return paths;
 }
 
-// ExpandInputs: the message files the arguments name; what names none is said.
 std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs, bool& trouble)
 {
     std::vector<std::string> files;

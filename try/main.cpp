@@ -54,9 +54,8 @@ static Language ChooseLanguage(LanguageChoice choice)
     return language;
 }
 
-static int Run(const std::vector<std::string>& arguments)
+static int Run(const std::vector<std::string>& arguments, Options& options)
 {
-    Options options;
     const Parsed parsed = ParseArguments(arguments, options);
     CurrentLanguage = ChooseLanguage(options.Lang);
     if (parsed.Outcome == Parsed::kHelp) {
@@ -102,10 +101,10 @@ int wmain(int argc, wchar_t** argv)
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.push_back(Utf8(argv[i]));
-    const int status = Run(arguments);
+    Options options;
+    const int status = Run(arguments, options);
     // The second run shares the first one's console, which stays open: it never waits.
-    const bool second_run = arguments.size() > 1 && arguments[0] == kRunCopyOption;
-    if (!second_run && ConsoleIsOwn())
+    if (options.RunCopy.empty() && ConsoleIsOwn())
         WaitForEnter();
     return status;
 }
