@@ -111,6 +111,126 @@ bool ReadZoneList(const Options& options, const std::string& dll, std::string& p
     return true;
 }
 
+// AskZones: each zone's test entries asked through the user's resolver, each name once (a
+// zone listed twice is asked twice by the plug-in, with the same answer). False, with the
+// reason said, when no lookup can be made.
+static bool AskZones(const std::vector<ZoneInUse>& zones, std::map<std::string, ZoneCheck>& checks)
+{
+    Winsock winsock;
+    if (winsock.Error()) {
+        SayWinsockFailed(winsock.Error());
+        return false;
+    }
+    Say(Text::kResolverCheck);
+    // The .invalid name is asked once, by the first zone whose answers need it, and said
+    // where it is asked.
+    const ResolverInvents invents = [] {
+        bool asked_now = false;
+        const LookupResult& probe = ProbeInvalidName(&asked_now);
+        if (asked_now) {
+            Say(Text::kProbeInvalidName);
+            SayLookup(kInvalidName, probe);
+        }
+        return probe.Result.Kind == Outcome::kAddresses;
+    };
+    for (const ZoneInUse& used : zones) {
+        if (checks.count(used.Zone))
+            continue;
+        ZoneCheck& check = checks[used.Zone];
+        auto ask = [&](const std::string& name) {
+            LookupResult result = LookUp(name);
+            SayLookup(name, result);
+            check.Slowest = std::max(check.Slowest, result.Seconds);
+            return result;
+        };
+        const LookupResult listed = ask(varnok::kListedTestEntry + ("." + used.Zone));
+        const LookupResult not_listed = ask(varnok::kUnlistedTestEntry + ("." + used.Zone));
+        check.Judged = JudgeZone(listed.Result, not_listed.Result, invents);
+        check.Slow = check.Slowest > kSlowLookup;
+    }
+    return true;
+}
+
+// What the verdicts come to, for the summary and "what to do": the zones of each piece of
+// advice, in the order of the verdicts (a refusal's advice depends on its error code), the
+// count of each verdict, the slow zones.
+struct Findings {
+    std::map<std::pair<Verdict, Address>, std::vector<std::string>> ByAdvice;
+    std::map<Verdict, std::size_t> Counts;
+    std::vector<std::string> Slow;
+    bool AllWell = true;
+    bool NoneAnswered = false;      // every zone asked got no answer: DNS itself is silent
+};
+
+// SayVerdicts: the "zone <name>: <verdict>[ slow]" line of each zone, in file order.
+static Findings SayVerdicts(const std::vector<ZoneInUse>& zones,
+                            std::map<std::string, ZoneCheck>& checks)
+{
+    Findings found;
+    found.NoneAnswered = !checks.empty();
+    for (const ZoneInUse& used : zones) {
+        const ZoneCheck& check = checks[used.Zone];
+        const Verdict verdict = check.Judged.Result;
+        Say("zone " + used.Zone + ": " + VerdictName(verdict) + (check.Slow ? " slow" : ""));
+        ++found.Counts[verdict];
+        AddOnce(found.ByAdvice[{verdict, check.Judged.Code}], used.Zone);
+        if (check.Slow)
+            AddOnce(found.Slow, used.Zone);
+        if (verdict != Verdict::kOk && verdict != Verdict::kUnchecked)
+            found.AllWell = false;
+        if (verdict != Verdict::kNoAnswer)
+            found.NoneAnswered = false;
+    }
+    return found;
+}
+
+// SaySummary: the notes to fix, then the count of each verdict in the run's language ("2 ok,
+// 1 no-test-entry") and of the slow zones.
+static void SaySummary(const Findings& found, std::size_t zones, std::size_t notes_to_fix)
+{
+    std::string tally;
+    for (const auto& entry : found.Counts) {
+        if (!tally.empty())
+            tally += Message(CurrentLanguage, Text::kListSeparator);
+        tally += Message(CurrentLanguage, Text::kVerdictCount,
+                         {std::to_string(entry.second), VerdictName(entry.first)});
+    }
+    if (notes_to_fix != 0)
+        Say(Text::kNotesSummary, {std::to_string(notes_to_fix)});
+    if (found.Slow.empty())
+        Say(Text::kSummary, {std::to_string(zones), tally});
+    else
+        Say(Text::kSummarySlow, {std::to_string(zones), tally, std::to_string(found.Slow.size())});
+}
+
+// SayWhatToDo: the fix of each note, then the advice of each verdict that is not ok, with its
+// zones, then each slow zone's cost; the notes' lines come first, as in the summary.
+static void SayWhatToDo(const std::vector<LineNote>& notes_to_fix, const Findings& found,
+                        const std::map<std::string, ZoneCheck>& checks, std::size_t zones)
+{
+    Say(Text::kWhatToDo);
+    SayNoteFixes(notes_to_fix);
+    for (const auto& entry : found.ByAdvice) {
+        const Verdict verdict = entry.first.first;
+        if (verdict == Verdict::kOk || verdict == Verdict::kUnchecked)
+            continue;
+        std::string names;
+        for (const std::string& zone : entry.second)
+            names += (names.empty() ? "" : ", ") + zone;    // names: ASCII in both languages
+        // When no zone answers at all, the fault is DNS itself, not each zone's name.
+        const Said advice = found.NoneAnswered ? Said{Text::kAdviceDnsSilent, {}}
+                                               : VerdictAdvice({verdict, entry.first.second});
+        Say(Text::kAdviceLine, {VerdictName(verdict), names,
+                                Message(CurrentLanguage, advice.Id, advice.Arguments)});
+    }
+    for (const std::string& zone : found.Slow) {
+        const double seconds = checks.at(zone).Slowest;
+        const double cost = kTypicalAddresses * static_cast<double>(zones) * seconds;
+        Say(Text::kAdviceSlow, {zone, FormatSeconds(seconds), std::to_string(kTypicalAddresses),
+                                std::to_string(zones), FormatSeconds(cost)});
+    }
+}
+
 int RunZones(const Options& options, const std::string& dll)
 {
     std::string path, delivered, file;
@@ -133,104 +253,14 @@ int RunZones(const Options& options, const std::string& dll)
         }
         return 1;
     }
-
-    // Each name once: a zone listed twice is asked twice by the plug-in, with the same answer.
     std::map<std::string, ZoneCheck> checks;
-    if (!options.Offline) {
-        Winsock winsock;
-        if (winsock.Error()) {
-            SayWinsockFailed(winsock.Error());
-            return 1;
-        }
-        Say(Text::kResolverCheck);
-        // The .invalid name is asked once, by the first zone whose answers need it, and said
-        // where it is asked.
-        const ResolverInvents invents = [] {
-            bool asked_now = false;
-            const LookupResult& probe = ProbeInvalidName(&asked_now);
-            if (asked_now) {
-                Say(Text::kProbeInvalidName);
-                SayLookup(kInvalidName, probe);
-            }
-            return probe.Result.Kind == Outcome::kAddresses;
-        };
-        for (const ZoneInUse& used : review.Zones) {
-            if (checks.count(used.Zone))
-                continue;
-            ZoneCheck& check = checks[used.Zone];
-            auto ask = [&](const std::string& name) {
-                LookupResult result = LookUp(name);
-                SayLookup(name, result);
-                check.Slowest = std::max(check.Slowest, result.Seconds);
-                return result;
-            };
-            const LookupResult listed = ask(varnok::kListedTestEntry + ("." + used.Zone));
-            const LookupResult not_listed = ask(varnok::kUnlistedTestEntry + ("." + used.Zone));
-            check.Judged = JudgeZone(listed.Result, not_listed.Result, invents);
-            check.Slow = check.Slowest > kSlowLookup;
-        }
-    }
-
-    // The zones of each piece of advice, in the order of the verdicts; a refusal's advice
-    // depends on its error code.
-    std::map<std::pair<Verdict, Address>, std::vector<std::string>> by_advice;
-    std::map<Verdict, std::size_t> counts;
-    std::vector<std::string> slow;
-    bool all_well = true, none_answered = !checks.empty();
-    for (const ZoneInUse& used : review.Zones) {
-        const ZoneCheck& check = checks[used.Zone];
-        const Verdict verdict = check.Judged.Result;
-        Say("zone " + used.Zone + ": " + VerdictName(verdict) + (check.Slow ? " slow" : ""));
-        ++counts[verdict];
-        AddOnce(by_advice[{verdict, check.Judged.Code}], used.Zone);
-        if (check.Slow)
-            AddOnce(slow, used.Zone);
-        if (verdict != Verdict::kOk && verdict != Verdict::kUnchecked)
-            all_well = false;
-        if (verdict != Verdict::kNoAnswer)
-            none_answered = false;
-    }
-
-    // The count of each verdict, in the run's language: "2 ok, 1 no-test-entry".
-    std::string tally;
-    for (const auto& entry : counts) {
-        if (!tally.empty())
-            tally += Message(CurrentLanguage, Text::kListSeparator);
-        tally += Message(CurrentLanguage, Text::kVerdictCount,
-                         {std::to_string(entry.second), VerdictName(entry.first)});
-    }
-    // The notes' lines come first in the summary and in "what to do", the verdicts' after.
-    if (!notes_to_fix.empty())
-        Say(Text::kNotesSummary, {std::to_string(notes_to_fix.size())});
-    if (slow.empty())
-        Say(Text::kSummary, {std::to_string(review.Zones.size()), tally});
-    else
-        Say(Text::kSummarySlow, {std::to_string(review.Zones.size()), tally,
-                                 std::to_string(slow.size())});
-    if (!notes_to_fix.empty() || !all_well || !slow.empty()) {
-        Say(Text::kWhatToDo);
-        SayNoteFixes(notes_to_fix);
-        for (const auto& entry : by_advice) {
-            const Verdict verdict = entry.first.first;
-            if (verdict == Verdict::kOk || verdict == Verdict::kUnchecked)
-                continue;
-            std::string zones;
-            for (const std::string& zone : entry.second)
-                zones += (zones.empty() ? "" : ", ") + zone;    // names: ASCII in both languages
-            // When no zone answers at all, the fault is DNS itself, not each zone's name.
-            const Said advice = none_answered ? Said{Text::kAdviceDnsSilent, {}}
-                                              : VerdictAdvice({verdict, entry.first.second});
-            Say(Text::kAdviceLine, {VerdictName(verdict), zones,
-                                    Message(CurrentLanguage, advice.Id, advice.Arguments)});
-        }
-        for (const std::string& zone : slow) {
-            const double seconds = checks[zone].Slowest;
-            const double cost = kTypicalAddresses * static_cast<double>(review.Zones.size()) * seconds;
-            Say(Text::kAdviceSlow, {zone, FormatSeconds(seconds), std::to_string(kTypicalAddresses),
-                                    std::to_string(review.Zones.size()), FormatSeconds(cost)});
-        }
-    }
-    return all_well && ReviewStatus(review) == 0 ? 0 : 1;
+    if (!options.Offline && !AskZones(review.Zones, checks))
+        return 1;
+    const Findings found = SayVerdicts(review.Zones, checks);
+    SaySummary(found, review.Zones.size(), notes_to_fix.size());
+    if (!notes_to_fix.empty() || !found.AllWell || !found.Slow.empty())
+        SayWhatToDo(notes_to_fix, found, checks, review.Zones.size());
+    return found.AllWell && ReviewStatus(review) == 0 ? 0 : 1;
 }
 
 }  // namespace varnok_try
