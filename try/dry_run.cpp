@@ -167,23 +167,9 @@ static void SayAddressesChecked(const std::string& text, int zones, long long& l
     }
 }
 
-// One message through the plug-in. Returns false when something needs the user's attention.
-static bool TryMessage(const PlugIn& plugin, const Options& options, const std::string& path,
-                       const std::string& bytes, int zones, RunTally& tally)
+// SayHeaderEnd: where the plug-in's reading of the header ends.
+static void SayHeaderEnd(const std::string& text)
 {
-    Say(Text::kMessageHeading, {path});
-    std::size_t bare_lf = 0;
-    std::string text = ToCrLf(bytes, bare_lf);
-    if (options.Raw) {
-        text = bytes;
-        if (bare_lf)
-            Say(Text::kPassedRaw, {std::to_string(bare_lf)});
-    } else if (bare_lf) {
-        Say(Text::kPassedWithCrLf, {std::to_string(bare_lf)});
-    }
-
-    long long lookups = 0;
-    SayAddressesChecked(text, zones, lookups, tally);
     const HeaderEnd end = FindHeaderEnd(text);
     if (end.Kind == HeaderEndKind::kEmptyLine)
         Say(Text::kHeaderEndsAtEmptyLine, {std::to_string(end.Line)});
@@ -191,21 +177,12 @@ static bool TryMessage(const PlugIn& plugin, const Options& options, const std::
         Say(Text::kHeaderEndsAtNul, {std::to_string(end.Line)});
     else
         Say(Text::kHeaderHasNoEnd);
+}
 
-    int action = -1;
-    const char* block = nullptr;
-    const DWORD arguments[3] = {Argument(text.c_str()), Argument(&action), Argument(&block)};
-    int removed = 0;
-    const double start = SecondsNow();
-    const int result = CallCallback(plugin, kOnBeforeFilter, arguments, removed);
-    const double seconds = SecondsNow() - start;
-    Say(Text::kCheckTook, {FormatSeconds(seconds), std::to_string(lookups)});
-    ++tally.Messages;
-    tally.Lookups += lookups;
-    tally.Seconds += seconds;
-    const bool kept = SayContractBreaks(action, result, block, removed);
-    if (!block)
-        return false;
+// SayBlock: the lines the plug-in added, each hit's answer under it, and the message counted
+// for its zones in the tally. Returns whether every hit is a listing.
+static bool SayBlock(const char* block, RunTally& tally)
+{
     bool all_listings = true;
     std::map<std::string, bool> zones_hit;      // zone, whether a hit in it is a listing
     Winsock winsock;
@@ -229,8 +206,45 @@ static bool TryMessage(const PlugIn& plugin, const Options& options, const std::
         ++counts.Flagged;
         counts.ByListing += zone.second;
     }
+    return all_listings;
+}
+
+// One message through the plug-in. Returns false when something needs the user's attention.
+static bool TryMessage(const PlugIn& plugin, const Options& options, const std::string& path,
+                       const std::string& bytes, int zones, RunTally& tally)
+{
+    Say(Text::kMessageHeading, {path});
+    std::size_t bare_lf = 0;
+    std::string text = ToCrLf(bytes, bare_lf);
+    if (options.Raw) {
+        text = bytes;
+        if (bare_lf)
+            Say(Text::kPassedRaw, {std::to_string(bare_lf)});
+    } else if (bare_lf) {
+        Say(Text::kPassedWithCrLf, {std::to_string(bare_lf)});
+    }
+
+    long long lookups = 0;
+    SayAddressesChecked(text, zones, lookups, tally);
+    SayHeaderEnd(text);
+
+    int action = -1;
+    const char* block = nullptr;
+    const DWORD arguments[3] = {Argument(text.c_str()), Argument(&action), Argument(&block)};
+    int removed = 0;
+    const double start = SecondsNow();
+    const int result = CallCallback(plugin, kOnBeforeFilter, arguments, removed);
+    const double seconds = SecondsNow() - start;
+    Say(Text::kCheckTook, {FormatSeconds(seconds), std::to_string(lookups)});
+    ++tally.Messages;
+    tally.Lookups += lookups;
+    tally.Seconds += seconds;
+    const bool kept = SayContractBreaks(action, result, block, removed);
+    if (!block)
+        return false;
     // A broken contract needs the user's attention even when the block says no hit; its
     // lines were shown all the same, for what they are worth.
+    const bool all_listings = SayBlock(block, tally);
     return kept && all_listings;
 }
 
