@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cstddef>
+#include <utility>
 
 namespace varnok_try {
 
@@ -35,6 +36,53 @@ static Parsed Refused(Text error, std::vector<std::string> arguments = {})
     return parsed;
 }
 
+// KeepFirst: mistake, unless an earlier one is kept already; the first is the one said.
+static void KeepFirst(Parsed& kept, Parsed mistake)
+{
+    if (kept.Outcome == Parsed::kRun)
+        kept = std::move(mistake);
+}
+
+static bool WantsValue(const std::string& argument)
+{
+    return argument == "--dll" || argument == "--zone" || argument == "--lang" ||
+           argument == kRunCopyOption;
+}
+
+// TakeValue: the value of an option that wants one into options; a --lang that names no
+// language the tool speaks is a mistake.
+static void TakeValue(const std::string& option, const std::string& value, Options& options,
+                      Parsed& mistake)
+{
+    if (option == "--dll")
+        options.Dll = value;
+    else if (option == "--zone")
+        options.ZoneNames.push_back(value);
+    else if (option == kRunCopyOption)
+        options.RunCopy = value;
+    else if (Lowered(value) == "ja")
+        options.Lang = LanguageChoice::kJapanese;
+    else if (Lowered(value) == "en")
+        options.Lang = LanguageChoice::kEnglish;
+    else
+        KeepFirst(mistake, Refused(Text::kUsageBadLanguage, {value}));
+}
+
+// Mismatched: what the options, each right on its own, ask that cannot be done together;
+// kRun when nothing.
+static Parsed Mismatched(const Options& options)
+{
+    if (options.Zones && !options.Inputs.empty())
+        return Refused(Text::kUsageZonesWithMessages, {options.Inputs[0]});
+    if (options.Zones && !options.ZoneFile.empty() && !options.ZoneNames.empty())
+        return Refused(Text::kUsageZonesFileAndNames, {options.ZoneFile});
+    if (options.Offline && !options.Zones)
+        return Refused(Text::kUsageOfflineAlone);
+    if (!options.Zones && options.Inputs.empty() && options.RunCopy.empty())
+        return Refused(Text::kUsageNoJob);
+    return Parsed();
+}
+
 Parsed ParseArguments(const std::vector<std::string>& arguments, Options& options)
 {
     if (arguments.empty()) {
@@ -47,7 +95,6 @@ Parsed ParseArguments(const std::vector<std::string>& arguments, Options& option
     Parsed mistake;                 // the first mistake; a request for the help wins over it
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        const bool has_next = i + 1 < arguments.size();
         if (options_end || !IsOption(argument)) {
             options.Inputs.push_back(argument);
         } else if (argument == "--") {
@@ -58,7 +105,7 @@ Parsed ParseArguments(const std::vector<std::string>& arguments, Options& option
             options.Zones = true;
             // Only the argument right after it is the zone list: "MESSAGE --zones" must
             // never read the message as one.
-            if (has_next && !IsOption(arguments[i + 1]))
+            if (i + 1 < arguments.size() && !IsOption(arguments[i + 1]))
                 options.ZoneFile = arguments[++i];
         } else if (argument == "--raw") {
             options.Raw = true;
@@ -66,47 +113,24 @@ Parsed ParseArguments(const std::vector<std::string>& arguments, Options& option
             options.Log = true;
         } else if (argument == "--offline") {
             options.Offline = true;
-        } else if (argument == "--dll" || argument == "--zone" || argument == "--lang" ||
-                   argument == kRunCopyOption) {
-            if (!has_next) {
-                if (mistake.Outcome == Parsed::kRun)
-                    mistake = Refused(Text::kUsageWantsValue, {argument});
+        } else if (WantsValue(argument)) {
+            if (i + 1 == arguments.size()) {
+                KeepFirst(mistake, Refused(Text::kUsageWantsValue, {argument}));
                 break;
             }
-            const std::string& value = arguments[++i];
-            if (argument == "--dll") {
-                options.Dll = value;
-            } else if (argument == "--zone") {
-                options.ZoneNames.push_back(value);
-            } else if (argument == kRunCopyOption) {
-                options.RunCopy = value;
-            } else if (Lowered(value) == "ja") {
-                options.Lang = LanguageChoice::kJapanese;
-            } else if (Lowered(value) == "en") {
-                options.Lang = LanguageChoice::kEnglish;
-            } else if (mistake.Outcome == Parsed::kRun) {
-                mistake = Refused(Text::kUsageBadLanguage, {value});
-            }
-        } else if (mistake.Outcome == Parsed::kRun) {
-            mistake = Refused(Text::kUsageUnknownOption, {argument});
+            TakeValue(argument, arguments[++i], options, mistake);
+        } else {
+            KeepFirst(mistake, Refused(Text::kUsageUnknownOption, {argument}));
         }
     }
-    Parsed parsed;
     if (help) {
+        Parsed parsed;
         parsed.Outcome = Parsed::kHelp;
         return parsed;
     }
     if (mistake.Outcome != Parsed::kRun)
         return mistake;
-    if (options.Zones && !options.Inputs.empty())
-        return Refused(Text::kUsageZonesWithMessages, {options.Inputs[0]});
-    if (options.Zones && !options.ZoneFile.empty() && !options.ZoneNames.empty())
-        return Refused(Text::kUsageZonesFileAndNames, {options.ZoneFile});
-    if (options.Offline && !options.Zones)
-        return Refused(Text::kUsageOfflineAlone);
-    if (!options.Zones && options.Inputs.empty() && options.RunCopy.empty())
-        return Refused(Text::kUsageNoJob);
-    return parsed;
+    return Mismatched(options);
 }
 
 }  // namespace varnok_try
