@@ -108,6 +108,7 @@ bool ReadZoneList(const Options& options, const std::string& dll, std::string& p
         Say(Text::kZoneListIsMessageFix, {path});
         return false;
     }
+    SayIfTxtBeside(path);
     return true;
 }
 
@@ -206,7 +207,8 @@ static void SaySummary(const Findings& found, std::size_t zones, std::size_t not
 // SayWhatToDo: the fix of each note, then the advice of each verdict that is not ok, with its
 // zones, then each slow zone's cost; the notes' lines come first, as in the summary.
 static void SayWhatToDo(const std::vector<LineNote>& notes_to_fix, const Findings& found,
-                        const std::map<std::string, ZoneCheck>& checks, std::size_t zones)
+                        const std::map<std::string, ZoneCheck>& checks, std::size_t zones,
+                        const std::string& list)
 {
     Say(Text::kWhatToDo);
     SayNoteFixes(notes_to_fix);
@@ -219,7 +221,7 @@ static void SayWhatToDo(const std::vector<LineNote>& notes_to_fix, const Finding
             names += (names.empty() ? "" : ", ") + zone;    // names: ASCII in both languages
         // When no zone answers at all, the fault is DNS itself, not each zone's name.
         const Said advice = found.NoneAnswered ? Said{Text::kAdviceDnsSilent, {}}
-                                               : VerdictAdvice({verdict, entry.first.second});
+                                               : VerdictAdvice({verdict, entry.first.second}, list);
         Say(Text::kAdviceLine, {VerdictName(verdict), names,
                                 Message(CurrentLanguage, advice.Id, advice.Arguments)});
     }
@@ -259,7 +261,9 @@ int RunZones(const Options& options, const std::string& dll)
     const Findings found = SayVerdicts(review.Zones, checks);
     SaySummary(found, review.Zones.size(), notes_to_fix.size());
     if (!notes_to_fix.empty() || !found.AllWell || !found.Slow.empty())
-        SayWhatToDo(notes_to_fix, found, checks, review.Zones.size());
+        SayWhatToDo(notes_to_fix, found, checks, review.Zones.size(),
+                    options.ZoneNames.empty() ? NameOf(path)
+                                              : Message(CurrentLanguage, Text::kTheZoneList));
     return found.AllWell && ReviewStatus(review) == 0 ? 0 : 1;
 }
 

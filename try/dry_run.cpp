@@ -406,6 +406,8 @@ int RunDry(const Options& options, const std::string& dll)
         return 1;
     }
     Say(Text::kPlugInFromCopy, {dll, given ? Message(CurrentLanguage, Text::kZonesGiven) : rbl});
+    if (!given)
+        SayIfTxtBeside(rbl);
 
     // The second run speaks the language this one chose, and says nothing of it again.
     std::vector<std::string> arguments = {

@@ -156,7 +156,17 @@ bool SayIfNotepadAddedTxt(const std::string& path)
     if (Exists(path) || !Exists(txt) || IsFolder(txt))
         return false;
     Say(Text::kNotepadAddedTxt, {txt, NameOf(path)});
+    Say(Text::kShowExtensions);
     return true;
+}
+
+void SayIfTxtBeside(const std::string& path)
+{
+    const std::string txt = path + ".txt";
+    if (!Exists(path) || IsFolder(path) || !Exists(txt) || IsFolder(txt))
+        return;
+    Say(Text::kTxtBesideList, {txt, NameOf(path)});
+    Say(Text::kShowExtensions);
 }
 
 static bool HasWildcard(const std::string& name)

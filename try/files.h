@@ -38,6 +38,10 @@ bool ReadAsPlugInDoes(const std::string& path, std::string& delivered);
 // added ".txt" and how to rename the file, and is true.
 bool SayIfNotepadAddedTxt(const std::string& path);
 
+// SayIfTxtBeside: when path + ".txt" stands beside path, as Notepad's "Save as" leaves the
+// edited list, says which of the two the plug-in reads and how to make the edited one it.
+void SayIfTxtBeside(const std::string& path);
+
 // ExpandInputs: the message files the arguments name (files, folders, wildcards); what names
 // none is said, and sets trouble.
 std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs, bool& trouble);

@@ -95,12 +95,12 @@ const char* VerdictName(Verdict verdict)
     return "?";
 }
 
-Said VerdictAdvice(const ZoneVerdict& verdict)
+Said VerdictAdvice(const ZoneVerdict& verdict, const std::string& list)
 {
     switch (verdict.Result) {
-    case Verdict::kNoTestEntry: return {Text::kAdviceNoTestEntry, {}};
+    case Verdict::kNoTestEntry: return {Text::kAdviceNoTestEntry, {list}};
     case Verdict::kNoAnswer: return {Text::kAdviceNoAnswer, {}};
-    case Verdict::kMisspeltZone: return {Text::kAdviceMisspeltZone, {}};
+    case Verdict::kMisspeltZone: return {Text::kAdviceMisspeltZone, {list}};
     case Verdict::kRefusesResolver:
         if (verdict.Code == kPublicResolverCode)
             return {Text::kAdvicePublicResolver, {}};
@@ -108,7 +108,7 @@ Said VerdictAdvice(const ZoneVerdict& verdict)
             return {Text::kAdviceTooManyQueries, {}};
         return {Text::kAdviceErrorCode, {FormatAddress(verdict.Code)}};
     case Verdict::kResolverRewrites: return {Text::kAdviceResolverRewrites, {}};
-    case Verdict::kListsEverything: return {Text::kAdviceListsEverything, {}};
+    case Verdict::kListsEverything: return {Text::kAdviceListsEverything, {list}};
     case Verdict::kOk:
     case Verdict::kUnchecked:
         break;

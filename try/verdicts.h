@@ -77,8 +77,9 @@ ZoneVerdict JudgeZone(const Answer& test_entry, const Answer& not_listed,
 
 const char* VerdictName(Verdict verdict);       // "ok", "no-test-entry", ...
 
-// VerdictAdvice: what to do about a verdict other than ok and unchecked, one sentence.
-Said VerdictAdvice(const ZoneVerdict& verdict);
+// VerdictAdvice: what to do about a verdict other than ok and unchecked, one sentence; list
+// is the zone list as the person knows it (its file name), for the advice that names it.
+Said VerdictAdvice(const ZoneVerdict& verdict, const std::string& list);
 
 // What one answered query name means, for the dry run's answer lines and the address check.
 enum class Meaning {

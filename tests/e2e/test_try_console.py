@@ -138,17 +138,33 @@ class CommandLineTest(ConsoleTestCase):
                 self.assertIn("zone bl.test: unchecked", lines)
 
     def test_notepad_added_txt(self):
-        folder = self.folder()
-        os.rename(folder.rbl_path, folder.rbl_path + ".txt")
-        txt = harness.winpath(folder.rbl_path) + ".txt"
-        said = ["There is a file %s:" % txt, "Notepad added \".txt\" to the name when it saved "
-                "the list. Rename it to varnok.rbl:"]
-        for args in (["--zones"], [folder.message("m.eml", LISTED)]):
-            with self.subTest(args=args):
-                status, lines, _ = run_try(["--dll", harness.winpath(folder.dll), *args])
-                self.assertEqual(status, 1)
-                at = lines.index(said[0])
-                self.assertEqual(lines[at:at + 2], said)
+        # label, whether the old varnok.rbl stays beside the .txt, what is said from the line
+        # that names the .txt on; the doctor and the dry run say the same.
+        extensions = ["The \".txt\" shows in Explorer once file name extensions are shown: on "
+                      "Windows 11,", "View > Show > File name extensions; on Windows 10, tick "
+                      "View > File name extensions."]
+        cases = [("the .txt alone", False,
+                  ["There is a file %s:", "Notepad added \".txt\" to the name when it saved "
+                   "the list. Rename it to varnok.rbl:", "take the \".txt\" off its name.",
+                   *extensions]),
+                 ("the old list beside the .txt", True,
+                  ["There is also a file %s:", "Notepad's \"Save as\" leaves the old varnok.rbl "
+                   "as it was, and the plug-in reads only varnok.rbl.", "If the \".txt\" file "
+                   "holds your edited list, delete the old varnok.rbl, then rename the",
+                   "\".txt\" file to varnok.rbl.", *extensions])]
+        for label, old_stays, said in cases:
+            folder = self.folder(rbl="#bl.test\r\n")
+            shutil.copyfile(folder.rbl_path, folder.rbl_path + ".txt")
+            if not old_stays:
+                os.remove(folder.rbl_path)
+            said = [said[0] % (harness.winpath(folder.rbl_path) + ".txt"), *said[1:]]
+            for args in (["--zones"], [folder.message("m.eml", LISTED)]):
+                with self.subTest(label, args=args):
+                    status, lines, _ = run_try(["--dll", harness.winpath(folder.dll), *args])
+                    self.assertEqual(status, 1)
+                    self.assertIn(said[0], lines)
+                    at = lines.index(said[0])
+                    self.assertEqual(lines[at:at + len(said)], said)
         # Without the ".txt" file, no word of Notepad.
         os.remove(folder.rbl_path + ".txt")
         status, lines, _ = run_try(["--dll", harness.winpath(folder.dll), "--zones"])

@@ -111,6 +111,29 @@ class DoctorTest(VerdictTestCase):
         self.assertEqual(status, 1)
         self.assertFalse([l for l in lines if "invalid" in l], "\n".join(lines))
 
+    def test_advice_names_the_list_read(self):
+        # The fix goes into the list that was read: the varnok.rbl beside the DLL, the file
+        # --zones names, or, for --zone names, no file at all.
+        folder = self.folder(["misspelt.test", "every.test"])
+        mine = os.path.join(folder.dir, "mine.rbl")
+        with open(mine, "wb") as f:
+            f.write(zone_list(["misspelt.test", "every.test"]).encode())
+        # label, options after --zones, the list's name in the advice
+        cases = [("beside the DLL", [], "varnok.rbl"),
+                 ("--zones FILE", [harness.winpath(mine)], "mine.rbl"),
+                 ("--zone NAME", ["--zone", "misspelt.test", "--zone", "every.test"],
+                  "the zone list")]
+        for label, options, name in cases:
+            with self.subTest(label):
+                status, lines = harness.run_try(["--zones", *options, "--dll",
+                                                 harness.winpath(folder.dll)])
+                self.assertEqual(status, 1)
+                advice = lines[lines.index("what to do:") + 1:]
+                self.assertEqual([l.rsplit("; ", 1)[-1] for l in advice],
+                                 ["check the zone's name on the list's web page and correct "
+                                  "it in " + name, "remove the zone from " + name],
+                                 "\n".join(advice))
+
 
 class AnswerTest(VerdictTestCase):
 

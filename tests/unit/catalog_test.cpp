@@ -1,11 +1,14 @@
-// varnok-try's message catalog: each text in both languages with the same placeholders, and
-// the filling of placeholders.
+// varnok-try's message catalog: each text in both languages with the same placeholders, the
+// filling of placeholders, Japanese lines broken only between phrases, the help on one screen.
 #include "try/catalog.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -89,6 +92,70 @@ TEST(Catalog, ColumnsCountFullWidthTwice)
     EXPECT_EQ(Columns("varnok-try"), 10u);
     EXPECT_EQ(Columns("ゾーン"), 6u);
     EXPECT_EQ(Columns("IP アドレス（既定）"), 19u);
+}
+
+// The characters on either side of each line end in text, leading blanks skipped after it:
+// (the last character before, the first after), as code points.
+std::vector<std::pair<char32_t, char32_t>> LineEnds(const std::string& text)
+{
+    auto decode = [&](std::size_t at) {
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length && at + k < text.size(); ++k)
+            code = code << 6 | (static_cast<unsigned char>(text[at + k]) & 0x3F);
+        return code;
+    };
+    std::vector<std::pair<char32_t, char32_t>> ends;
+    for (std::size_t end = text.find('\n'); end != std::string::npos;
+         end = text.find('\n', end + 1)) {
+        std::size_t before = end;
+        while (before > 0 && (static_cast<unsigned char>(text[before - 1]) & 0xC0) == 0x80)
+            --before;
+        before = before > 0 ? before - 1 : end;
+        std::size_t after = end + 1;
+        while (after < text.size() && text[after] == ' ')
+            ++after;
+        ends.emplace_back(before < end ? decode(before) : 0,
+                          after < text.size() ? decode(after) : 0);
+    }
+    return ends;
+}
+
+// A Japanese text breaks its lines only between whole sentences or rows: a console wraps a
+// long line where it must, but a break written into a phrase splits it for every reader.
+TEST(Catalog, JapaneseLinesAreWhole)
+{
+    const std::u32string ends_no_line = U"のをにはがでともへやて、";
+    const std::u32string begins_no_line = U"をにはがでともへや、。）」";
+    auto katakana = [](char32_t c) { return (c >= 0x30A1 && c <= 0x30FA) || c == 0x30FC; };
+    // label, the slip seen in the characters around a line end, a sample that shows it
+    const struct {
+        const char* Label;
+        std::function<bool(char32_t, char32_t)> Slip;
+        const char* Sample;
+    } cases[] = {
+        {"a line ended by a particle or a comma",
+         [&](char32_t before, char32_t) { return ends_no_line.find(before) != std::u32string::npos; },
+         "公開の\n  リストには"},
+        {"a line begun by a particle or a closing mark",
+         [&](char32_t, char32_t after) { return begins_no_line.find(after) != std::u32string::npos; },
+         "環境変数 TMP\nを"},
+        {"a katakana word split",
+         [&](char32_t before, char32_t after) { return katakana(before) && katakana(after); },
+         "コード\nページ"},
+    };
+    for (const auto& c : cases) {
+        bool caught = false;
+        for (const auto& end : LineEnds(c.Sample))
+            caught |= c.Slip(end.first, end.second);
+        EXPECT_TRUE(caught) << c.Label << ": misses its own sample";
+        for (int index = 0; index < static_cast<int>(Text::kCount); ++index) {
+            const std::string japanese = Template(Language::kJapanese, static_cast<Text>(index));
+            for (const auto& end : LineEnds(japanese))
+                EXPECT_FALSE(c.Slip(end.first, end.second)) << c.Label << ": " << japanese;
+        }
+    }
 }
 
 // The help fits one console screen of 80 columns and 25 lines in both languages; a line of

@@ -153,18 +153,18 @@ TEST(Verdicts, AdviceByCode)
         Text want;
         std::vector<std::string> arguments;
     } cases[] = {
-        {{Verdict::kNoTestEntry, 0}, Text::kAdviceNoTestEntry, {}},
+        {{Verdict::kNoTestEntry, 0}, Text::kAdviceNoTestEntry, {"my.rbl"}},
         {{Verdict::kNoAnswer, 0}, Text::kAdviceNoAnswer, {}},
-        {{Verdict::kMisspeltZone, A(127, 255, 255, 252)}, Text::kAdviceMisspeltZone, {}},
+        {{Verdict::kMisspeltZone, A(127, 255, 255, 252)}, Text::kAdviceMisspeltZone, {"my.rbl"}},
         {{Verdict::kRefusesResolver, A(127, 255, 255, 254)}, Text::kAdvicePublicResolver, {}},
         {{Verdict::kRefusesResolver, A(127, 255, 255, 255)}, Text::kAdviceTooManyQueries, {}},
         {{Verdict::kRefusesResolver, A(127, 255, 255, 253)}, Text::kAdviceErrorCode,
          {"127.255.255.253"}},
         {{Verdict::kResolverRewrites, 0}, Text::kAdviceResolverRewrites, {}},
-        {{Verdict::kListsEverything, 0}, Text::kAdviceListsEverything, {}},
+        {{Verdict::kListsEverything, 0}, Text::kAdviceListsEverything, {"my.rbl"}},
     };
     for (const auto& c : cases) {
-        const Said got = VerdictAdvice(c.verdict);
+        const Said got = VerdictAdvice(c.verdict, "my.rbl");
         EXPECT_EQ(got.Id, c.want) << VerdictName(c.verdict.Result) << " " << c.verdict.Code;
         EXPECT_EQ(got.Arguments, c.arguments) << VerdictName(c.verdict.Result);
     }
