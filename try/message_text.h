@@ -2,8 +2,8 @@
 //
 // The mail client hands the plug-in CR LF text, so a file saved with bare LF line ends is
 // passed with CR LF (ToCrLf). The plug-in reads the text up to its first NUL and its header
-// up to the first CR LF CR LF (FindHeaderEnd); the addresses it checks come from the
-// product's own header scan (CheckedAddresses).
+// up to the first CR LF CR LF its own detector sees (FindHeaderEnd); the addresses it checks
+// come from the product's own header scan (CheckedAddresses).
 #pragma once
 
 #include <cstddef>

@@ -52,6 +52,10 @@ TEST(MessageText, HeaderEnd)
         {"an empty first line", "\r\n\r\nx", HeaderEndKind::kEmptyLine, 1},
         {"bare LF: none found", "A: 1\nB: 2\n\nbody\n", HeaderEndKind::kNone, 0},
         {"CR LF CR CR LF is no end", "A\r\n\r\r\nB\r\n", HeaderEndKind::kNone, 0},
+        // The CR that breaks CR LF CR starts no new run, as in the plug-in's scan: a search
+        // for the four bytes would end the header at line 1 and leave B unread.
+        {"CR LF CR CR LF CR LF is no end", "A\r\n\r\r\n\r\nB", HeaderEndKind::kNone, 0},
+        {"the end after that run", "A\r\n\r\r\n\r\nB\r\n\r\n", HeaderEndKind::kEmptyLine, 4},
         {"a NUL before the end", std::string("A\r\nB\0\r\n\r\n", 9), HeaderEndKind::kNul, 2},
         {"a NUL after the end", std::string("A\r\n\r\n\0", 6), HeaderEndKind::kEmptyLine, 1},
         {"empty", "", HeaderEndKind::kNone, 0},
