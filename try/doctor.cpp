@@ -142,7 +142,7 @@ int RunZones(const Options& options, const std::string& dll)
             SayWinsockFailed(winsock.Error());
             return 1;
         }
-        Say(Text::kResolverCheck);
+        Say(Text::kResolverCheck, {varnok::kListedTestEntry, varnok::kUnlistedTestEntry});
         // The .invalid name is asked once, by the first zone whose answers need it, and said
         // where it is asked.
         const ResolverInvents invents = [] {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 
+#include "host/contract.h"
 #include "zones/zone_list_parse.h"
 
 namespace varnok_tools {
@@ -300,7 +301,8 @@ static bool ReviewLine(const char* text, std::size_t length, const std::string& 
     } else if (Contains(text, length, "://")) {
         note(NoteKind::kChangesName, Text::kNoteUrl, Text::kFixUrl, {zone});
     } else if (IsIpv4Address(zone)) {
-        note(NoteKind::kDropsZone, Text::kNoteAddress, Text::kFixAddress, {zone});
+        note(NoteKind::kDropsZone, Text::kNoteAddress, Text::kFixAddress,
+             {zone, varnok::kListedTestEntry});
     } else if (ZonesWritten(text, length) >= 2) {
         note(NoteKind::kChangesName, Text::kNoteTwoZones, Text::kFixOneZoneALine,
              {zone, std::to_string(ZonesWritten(text, length))});
@@ -327,7 +329,8 @@ static void ReviewName(const std::string& zone, const Note& note)
     case NameFault::kNone:
         return;
     case NameFault::kTrailingDot:
-        note(NoteKind::kInforms, Text::kNoteTrailingDot, Text::kFixTrailingDot, {zone});
+        note(NoteKind::kInforms, Text::kNoteTrailingDot, Text::kFixTrailingDot,
+             {zone, varnok::kListedTestEntry});
         return;
     case NameFault::kLeadingDot:
         note(NoteKind::kDropsZone, Text::kNoteLeadingDot, Text::kFixLeadingDot, {zone});
