@@ -41,14 +41,14 @@ HeaderEnd FindHeaderEnd(const std::string& text)
 std::vector<CheckedAddress> CheckedAddresses(const char* text)
 {
     std::vector<CheckedAddress> addresses;
-    varnok::ScanHeader(text, [&](const char* token, const int*) {
+    varnok::ScanHeader(text, [&](const char* token, const int* numbers) {
         for (CheckedAddress& seen : addresses) {
             if (seen.Token == token) {
                 ++seen.Count;
                 return;
             }
         }
-        addresses.push_back({token, 1});
+        addresses.push_back({token, AddressOf(numbers), 1});
     });
     return addresses;
 }

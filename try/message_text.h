@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "try/ipv4_address.h"
+
 namespace varnok_tools {
 
 // ToCrLf: text with each LF that has no CR before it made CR LF; bare_lf gets how many.
@@ -27,6 +29,7 @@ HeaderEnd FindHeaderEnd(const std::string& text);
 
 struct CheckedAddress {
     std::string Token;      // as written, as the plug-in logs it
+    Address Value;          // the numbers the plug-in read of it
     int Count;              // times it stands in the header
 };
 

@@ -1,12 +1,12 @@
 // Verdicts on a blacklist's answers.
 #include "try/verdicts.h"
 
+#include "try/address_ranges.h"
+
 namespace varnok_tools {
 
 using varnok_try::Text;
 
-constexpr Address kLoopbackNet = 0x7F000000;        // 127.0.0.0/8
-constexpr Address kLoopbackMask = 0xFF000000;
 constexpr Address kErrorNet = 0x7FFFFF00;           // 127.255.255.0/24
 constexpr Address kErrorMask = 0xFFFFFF00;
 constexpr Address kLocalHost = 0x7F000001;          // 127.0.0.1
@@ -39,7 +39,8 @@ AnswerKind KindOfAnswer(Address address)
     }
     if ((address & kErrorMask) == kErrorNet)
         return AnswerKind::kErrorCode;
-    if ((address & kLoopbackMask) != kLoopbackNet || address == kLocalHost)
+    if (varnok_try::RangeOf(address) != varnok_try::AddressRange::kLoopback ||
+        address == kLocalHost)
         return AnswerKind::kOutsideLoopback;
     return AnswerKind::kListing;
 }

@@ -12,16 +12,14 @@
 // listings, and what to do about those that are not.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "try/catalog.h"
+#include "try/ipv4_address.h"
 
 namespace varnok_tools {
-
-using Address = std::uint32_t;          // IPv4, the first number in the high byte
 
 // A text of the catalog and what fills its placeholders, said by the Windows side.
 struct Said {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "host/contract.h"
+#include "try/address_query.h"
 #include "zones/zone_list_parse.h"
 
 namespace varnok_tools {
@@ -78,24 +79,11 @@ int ReviewStatus(const ZoneListReview& review)
                ? 1 : 0;
 }
 
-// Whether a name is four numbers of at most 255 between dots: an IPv4 address.
+// Whether a name is an IPv4 address, read as an address argument is.
 static bool IsIpv4Address(const std::string& name)
 {
-    int parts = 0;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t dot = name.find('.', start);
-        const std::size_t end = dot == std::string::npos ? name.size() : dot;
-        if (end == start || end - start > 3 ||
-            !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(start),
-                         name.begin() + static_cast<std::ptrdiff_t>(end), IsDigit) ||
-            std::stoi(name.substr(start, end - start)) > 255)
-            return false;
-        ++parts;
-        if (dot == std::string::npos)
-            return parts == 4;
-        start = dot + 1;
-    }
+    int numbers[4];
+    return ParseAddressArgument(name, numbers);
 }
 
 // Whether a word is written as a zone name would be: name characters only, a dot inside

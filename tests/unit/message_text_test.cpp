@@ -74,10 +74,13 @@ TEST(MessageText, CheckedAddresses)
         "9.9.9.99 \r\n");
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].Token, "10.20.30.40");
+    EXPECT_EQ(got[0].Value, 0x0A141E28u);
     EXPECT_EQ(got[0].Count, 2);
     EXPECT_EQ(got[1].Token, "192.0.2.1");
+    EXPECT_EQ(got[1].Value, 0xC0000201u);
     EXPECT_EQ(got[1].Count, 1);
-    EXPECT_EQ(got[2].Token, "010.20.30.40");
+    EXPECT_EQ(got[2].Token, "010.20.30.40");   // leading zeros decimal: the same numbers
+    EXPECT_EQ(got[2].Value, 0x0A141E28u);
     EXPECT_TRUE(CheckedAddresses("").empty());
 }
 
