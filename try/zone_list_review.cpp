@@ -9,6 +9,7 @@
 
 #include "host/contract.h"
 #include "try/address_query.h"
+#include "try/utf8.h"
 #include "zones/zone_list_parse.h"
 
 namespace varnok_tools {
@@ -126,24 +127,6 @@ static std::string CommentedOutZone(const char* text, std::size_t length)
         --last;
     const std::string word(text + first, last - first);
     return LooksLikeZone(word) ? word : "";
-}
-
-// Whether the bytes are UTF-8 whose characters outside ASCII are all of two to four bytes.
-static bool IsUtf8(const char* text, std::size_t length)
-{
-    for (std::size_t i = 0; i < length;) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const std::size_t size = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3
-                                 : (c >> 3) == 30 ? 4 : 0;
-        if (size == 0 || i + size > length)
-            return false;
-        for (std::size_t k = 1; k < size; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2)
-                return false;
-        }
-        i += size;
-    }
-    return true;
 }
 
 static bool IsUtf16(const std::string& file)
