@@ -6,6 +6,7 @@
 
 namespace varnok_tools {
 
+using varnok_try::Said;
 using varnok_try::Text;
 
 constexpr Address kErrorNet = 0x7FFFFF00;           // 127.255.255.0/24

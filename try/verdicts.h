@@ -21,12 +21,6 @@
 
 namespace varnok_tools {
 
-// A text of the catalog and what fills its placeholders, said by the Windows side.
-struct Said {
-    varnok_try::Text Id;
-    std::vector<std::string> Arguments;
-};
-
 enum class Outcome { kAddresses, kNoSuchName, kNoAddress, kNoAnswer };
 
 // OutcomeOfError: what a failed gethostbyname's WSAGetLastError code says: 11001 the name
@@ -76,7 +70,7 @@ ZoneVerdict JudgeZone(const Answer& test_entry, const Answer& not_listed,
 const char* VerdictName(Verdict verdict);       // "ok", "no-test-entry", ...
 
 // VerdictAdvice: what to do about a verdict other than ok and unchecked, one sentence.
-Said VerdictAdvice(const ZoneVerdict& verdict);
+varnok_try::Said VerdictAdvice(const ZoneVerdict& verdict);
 
 // What one answered query name means, for the dry run's answer lines and the address check.
 enum class Meaning {
@@ -96,7 +90,7 @@ Meaning MeaningOf(const Answer& answer, const ResolverInvents& resolver_invents,
 bool IsListing(Meaning meaning);        // kListed, kListedOddly
 
 // MeaningText: what a person reads of meaning; code is the answer's worst address.
-Said MeaningText(Meaning meaning, Address code);
+varnok_try::Said MeaningText(Meaning meaning, Address code);
 
 std::string FormatAddress(Address address);
 std::string FormatAddresses(const std::vector<Address>& addresses);   // "a, b"
