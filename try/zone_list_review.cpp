@@ -433,6 +433,7 @@ static void ReviewListLine(const char* line, std::size_t length, bool has_line_e
 static LineNote Utf16Note(const std::string& file, const std::vector<ZoneInUse>& zones)
 {
     std::vector<std::string> read;
+    read.reserve(zones.size());
     for (const ZoneInUse& used : zones)
         read.push_back(used.Zone);
     const bool right = read == Utf16ZonesAsWritten(file);
