@@ -11,22 +11,22 @@
 
 #include <vector>
 
-#include "host/host_interface.h"
+#include "contract/host_interface.h"
 
 namespace varnok_tools {
 
-// The callbacks in ordinal order, from host/callbacks.inc: kOnStart for BKC_OnStart, and so
+// The callbacks in ordinal order, from contract/callbacks.inc: kOnStart for BKC_OnStart, and so
 // on; an index is the ordinal less one.
 enum CallbackIndex {
 #define VARNOK_CALLBACK(name, ordinal, arguments) k##name,
-#include "host/callbacks.inc"
+#include "contract/callbacks.inc"
 #undef VARNOK_CALLBACK
     kCallbackCount
 };
 #define VARNOK_CALLBACK(name, ordinal, arguments)                        \
     static_assert(k##name == (ordinal) - 1,                              \
-                  "BKC_" #name ": host/callbacks.inc lists the callbacks in ordinal order");
-#include "host/callbacks.inc"
+                  "BKC_" #name ": contract/callbacks.inc lists the callbacks in ordinal order");
+#include "contract/callbacks.inc"
 #undef VARNOK_CALLBACK
 
 struct Callback {
@@ -37,7 +37,7 @@ struct Callback {
 extern const Callback Callbacks[kCallbackCount];
 
 // The plug-in info record as this host hands it over: the three 80-byte fields of
-// host/host_interface.h, then a description field of the host's choosing.
+// contract/host_interface.h, then a description field of the host's choosing.
 constexpr int kInfoDescriptionField = 256;
 constexpr int kInfoRecordSize = varnok::kInfoDescriptionOffset + kInfoDescriptionField;
 
