@@ -1,5 +1,5 @@
 // The plug-in module: its module-wide objects, its entry routine with the load sequence, and
-// the 16 callbacks the mail client calls (contract/callbacks.inc lists them). Only
+// the callbacks the mail client calls (contract/callbacks.inc lists them). Only
 // BKC_OnPlugInInfo and BKC_OnBeforeFilter do anything; the others read no argument, touch no
 // state and return 0.
 #include <windows.h>

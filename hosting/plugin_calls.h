@@ -1,7 +1,8 @@
 // Loading a plug-in DLL and calling its callbacks, as the mail client does.
 //
-// LoadPlugIn() loads a DLL with LoadLibraryA and looks its 16 callbacks up by name; a
-// missing one is left null, and MissingCallbacks() names them for the caller to report.
+// LoadPlugIn() loads a DLL with LoadLibraryA and looks each callback of contract/callbacks.inc
+// up by name; a missing one is left null, and MissingCallbacks() names them for the caller to
+// report.
 // CallCallback() calls one with 32-bit arguments as stdcall and says how many argument bytes
 // the callee took off the stack, so a callback built with the wrong argument count is found
 // (RemovedItsArguments) instead of corrupting the caller.
