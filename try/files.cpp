@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "host/module_path.h"
+#include "contract/module_path.h"
 #include "try/say.h"
 #include "zones/zone_list_read.h"
 
