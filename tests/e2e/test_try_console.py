@@ -23,10 +23,12 @@ CONTROL = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]|\x1b\][^\x07]*\x07|\r")
 
 
 def run_try(args, cwd=None, env=None, relay=False):
-    """varnok-try with args, its output sent to a file: (exit status, its lines, Wine's trace)."""
+    """varnok-try with args, its output sent to a file: (exit status, its lines, its standard
+    error, which holds Wine's trace with relay)."""
     run = harness.run_wine([harness.program_path("varnok-try"), *args], cwd=cwd, env=env,
                            relay=relay)
-    return run.returncode, run.output.replace("\r\n", "\n").rstrip("\n").split("\n"), run.trace
+    lines = run.output.replace("\r\n", "\n").rstrip("\n").split("\n")
+    return run.returncode, lines, run.stderr
 
 
 def run_in_console(command, cwd, env=None, enter_after=None, timeout=60):

@@ -72,11 +72,9 @@ class ContractTest(harness.PluginTestCase):
         for variant, _, _, errors, action, status in CASES:
             with self.subTest(variant):
                 folder = self.broken_folder(variant)
-                # relay=True keeps the rig's standard error, where it says the break; with
-                # WINEDEBUG=-all laid over it, Wine adds no trace of its own to it.
-                run = harness.run_host(folder.dll, [folder.message("m.eml", MESSAGE)],
-                                       relay=True, env={"WINEDEBUG": "-all"}, cwd=folder.dir)
-                said = [l for l in run.trace.split("\n") if l.startswith("varnok-host: ")]
+                # The rig says the break on its standard error.
+                run = folder.run([folder.message("m.eml", MESSAGE)])
+                said = [l for l in run.stderr.split("\n") if l.startswith("varnok-host: ")]
                 dll = harness.winpath(folder.dll)
                 self.same("standard error", said, [e.format(dll=dll) for e in errors])
                 self.same("exit status", run.returncode, status)

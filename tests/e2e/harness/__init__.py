@@ -8,8 +8,9 @@ modules, one job each, and what a test takes from them as harness.NAME:
 
   sandbox       require_sandbox(): the guard, scripts/require-sandbox.sh run as it is
   wine          the Wine runner: program_path(name), winpath(path), run_wine(command) -> Run
-                (returncode, output, trace, lines(prefix), blocks()), run_host(dll, messages),
-                run_try(args) -> (exit status, output lines); DLL, missing_environment()
+                (returncode, output, stderr, output_lines(), lines(prefix), blocks()),
+                run_host(dll, messages), run_try(args) -> (exit status, output lines); DLL,
+                missing_environment()
   relay_trace   the trace read: Run.message_boxes(), Run.socket_rounds(); expected_round()
   activity_log  the log parser: log_entries(data), split_log(data), shown_log_texts(lines)
   fixtures      PluginFolder, deep_folder(), read_only(); expected_block(), and the table rows
