@@ -40,7 +40,7 @@ def said_of_contract(lines):
     return [l for l in lines if l.startswith(BROKE) or l == ADVICE or " does not export " in l]
 
 
-class ContractTest(harness.PluginTestCase):
+class ContractTest(harness.TryTestCase):
 
     def broken_folder(self, variant):
         """A plug-in folder whose varnok.dll is the variant, with a zone list beside it."""
@@ -56,11 +56,9 @@ class ContractTest(harness.PluginTestCase):
             with self.subTest(variant):
                 folder = self.broken_folder(variant)
                 message = folder.message("m.eml", MESSAGE)
-                run = harness.run_wine([harness.program_path("varnok-try"), "--dll",
-                                        harness.winpath(folder.dll), message], cwd=folder.dir)
-                lines = run.output.replace("\r\n", "\n").rstrip("\n").split("\n")
+                got_status, lines = self.dry_run(folder, [message])
                 self.same("what is said of the contract", said_of_contract(lines), said)
-                self.same("exit status", run.returncode, status)
+                self.same("exit status", got_status, status)
                 if variant == "export":
                     # Refused at its load: no message is handed over.
                     self.assertNotIn("message: " + message, lines)

@@ -70,10 +70,11 @@ class Run:
         self.output = output
         self.stderr = stderr
 
-    def output_lines(self):
+    def output_lines(self, encoding=None):
         """The output's lines without their line ends, and without the empty line after the
-        last one."""
-        return self.output.replace("\r\n", "\n").rstrip("\n").split("\n")
+        last one; with encoding, its bytes read in that code page ("cp932", say)."""
+        text = self.output if encoding is None else self.output.encode("latin-1").decode(encoding)
+        return text.replace("\r\n", "\n").rstrip("\n").split("\n")
 
     def lines(self, prefix):
         """The values of the output lines that begin with prefix ("block: ", say)."""
