@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "host/contract.h"
+#include "contract/contract.h"
 
 namespace varnok_tools {
 

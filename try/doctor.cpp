@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "host/contract.h"
+#include "contract/contract.h"
 #include "try/files.h"
 #include "try/lookups.h"
 #include "try/say.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "host/contract.h"
+#include "contract/contract.h"
 #include "hosting/block_lines.h"
 #include "hosting/plugin_calls.h"
 #include "try/address_ranges.h"

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "host/module_path.h"
+#include "contract/module_path.h"
 #include "try/say.h"
 #include "zones/zone_list_read.h"
 
@@ -106,7 +106,7 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The plug-in's own derivation of its zone list and log (host/module_path.h): its full module
+// The plug-in's own derivation of its zone list and log (contract/module_path.h): its full module
 // name, cut where GetModuleFileNameA cuts it, the extension written over its last '.'.
 std::string BesideModule(const std::string& dll, const char* extension)
 {

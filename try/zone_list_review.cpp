@@ -7,7 +7,7 @@
 #include <cstring>
 #include <functional>
 
-#include "host/contract.h"
+#include "contract/contract.h"
 #include "try/address_query.h"
 #include "try/utf8.h"
 #include "zones/zone_list_parse.h"
