@@ -1,6 +1,8 @@
 // Lines fitted to the console's width.
 #include "try/console_lines.h"
 
+#include "try/utf8.h"
+
 namespace varnok_try {
 
 namespace {
@@ -39,16 +41,15 @@ bool MayNotEndLine(char32_t c)
     return c == U'（' || c == U'「' || c == U'『' || c == U'【' || c == '(';
 }
 
-// Glyphs: the line's characters; a byte that begins no UTF-8 character is one of its own.
+// Glyphs: the line's characters; a byte that begins no well-formed UTF-8 character is one of
+// its own, one column wide.
 std::vector<Glyph> Glyphs(const std::string& line)
 {
     std::vector<Glyph> glyphs;
     for (std::size_t i = 0; i < line.size();) {
+        const std::size_t length = varnok_tools::Utf8Length(line.data() + i, line.size() - i);
+        const std::size_t size = length == 0 ? 1 : length;
         const unsigned char lead = static_cast<unsigned char>(line[i]);
-        std::size_t size = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
-                           : (lead >> 3) == 30 ? 4 : 1;
-        if (i + size > line.size())
-            size = 1;
         char32_t code = size == 1 ? lead : lead & (0x7F >> size);
         for (std::size_t k = 1; k < size; ++k)
             code = code << 6 | (static_cast<unsigned char>(line[i + k]) & 0x3F);
