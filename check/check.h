@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/contract.h"  // kNoHitBlock and the block's line names
+#include "contract/contract.h"  // kNoHitBlock and the block's line names
 #include "log/log_sink.h"
 
 namespace varnok {

@@ -3,7 +3,7 @@
 
 #include <winsock2.h>
 
-#include "host/contract.h"
+#include "contract/contract.h"
 
 namespace varnok {
 

@@ -4,7 +4,7 @@
 # The host functions in slot order, as the plug-in's HostApi holds them: read from the list
 # the plug-in is compiled with, one quoted name and a comma a line. Any other line that is
 # neither blank nor a comment stops the build rather than drop a name unseen.
-set(host_functions_list ${PROJECT_SOURCE_DIR}/host/host_functions.inc)
+set(host_functions_list ${PROJECT_SOURCE_DIR}/contract/host_functions.inc)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${host_functions_list})
 file(STRINGS ${host_functions_list} host_function_lines)
 set(host_functions)

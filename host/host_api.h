@@ -5,12 +5,12 @@
 // then the two optional ones, and accepts the host when its version text is short and sorts
 // before "2.00.06", or when it exports BKA_SetStatus. The plug-in calls none of the host's
 // functions but BKA_GetVersion, and that one only in Bind(). The names and their slots are in
-// host/host_interface.h.
+// contract/host_interface.h.
 #pragma once
 
 #include <windows.h>
 
-#include "host/host_interface.h"
+#include "contract/host_interface.h"
 
 namespace varnok {
 

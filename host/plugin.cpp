@@ -1,5 +1,5 @@
 // The plug-in module: its module-wide objects, its entry routine with the load sequence, and
-// the 16 callbacks the mail client calls (host/callbacks.inc lists them). Only
+// the callbacks the mail client calls (contract/callbacks.inc lists them). Only
 // BKC_OnPlugInInfo and BKC_OnBeforeFilter do anything; the others read no argument, touch no
 // state and return 0.
 #include <windows.h>
@@ -10,11 +10,11 @@
 
 #include "check/check.h"
 #include "check/winsock_lookup.h"
+#include "contract/host_interface.h"
+#include "contract/module_path.h"
 #include "log/activity_log.h"
 #include "zones/zone_list_file.h"
 #include "host/host_api.h"
-#include "host/host_interface.h"
-#include "host/module_path.h"
 
 using namespace varnok;
 
@@ -113,6 +113,6 @@ constexpr int ArgumentCount(Result(WINAPI*)(Arguments...))
 // .def file's stdcall decorations were written from.
 #define VARNOK_CALLBACK(name, ordinal, arguments)                      \
     static_assert(ArgumentCount(&BKC_##name) == (arguments),             \
-                  "BKC_" #name " takes the arguments host/callbacks.inc gives it");
-#include "host/callbacks.inc"
+                  "BKC_" #name " takes the arguments contract/callbacks.inc gives it");
+#include "contract/callbacks.inc"
 #undef VARNOK_CALLBACK

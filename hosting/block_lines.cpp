@@ -3,19 +3,22 @@
 
 #include <cstring>
 
+#include "contract/contract.h"
+
 namespace varnok_tools {
 
 std::vector<std::string> BlockLines(const char* block)
 {
+    const std::size_t line_end_length = std::strlen(varnok::kBlockLineEnd);
     std::vector<std::string> lines;
     while (*block) {
-        const char* end = std::strstr(block, "\r\n");
+        const char* end = std::strstr(block, varnok::kBlockLineEnd);
         if (!end) {
             lines.emplace_back(block);
             break;
         }
         lines.emplace_back(block, end);
-        block = end + 2;
+        block = end + line_end_length;
     }
     return lines;
 }

@@ -5,7 +5,7 @@ namespace varnok_tools {
 
 const Callback Callbacks[kCallbackCount] = {
 #define VARNOK_CALLBACK(name, ordinal, arguments) {"BKC_" #name, (arguments)},
-#include "host/callbacks.inc"
+#include "contract/callbacks.inc"
 #undef VARNOK_CALLBACK
 };
 

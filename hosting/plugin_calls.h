@@ -1,7 +1,8 @@
 // Loading a plug-in DLL and calling its callbacks, as the mail client does.
 //
-// LoadPlugIn() loads a DLL with LoadLibraryA and looks its 16 callbacks up by name; a
-// missing one is left null, and MissingCallbacks() names them for the caller to report.
+// LoadPlugIn() loads a DLL with LoadLibraryA and looks each callback of contract/callbacks.inc
+// up by name; a missing one is left null, and MissingCallbacks() names them for the caller to
+// report.
 // CallCallback() calls one with 32-bit arguments as stdcall and says how many argument bytes
 // the callee took off the stack, so a callback built with the wrong argument count is found
 // (RemovedItsArguments) instead of corrupting the caller.
@@ -11,22 +12,22 @@
 
 #include <vector>
 
-#include "host/host_interface.h"
+#include "contract/host_interface.h"
 
 namespace varnok_tools {
 
-// The callbacks in ordinal order, from host/callbacks.inc: kOnStart for BKC_OnStart, and so
+// The callbacks in ordinal order, from contract/callbacks.inc: kOnStart for BKC_OnStart, and so
 // on; an index is the ordinal less one.
 enum CallbackIndex {
 #define VARNOK_CALLBACK(name, ordinal, arguments) k##name,
-#include "host/callbacks.inc"
+#include "contract/callbacks.inc"
 #undef VARNOK_CALLBACK
     kCallbackCount
 };
 #define VARNOK_CALLBACK(name, ordinal, arguments)                        \
     static_assert(k##name == (ordinal) - 1,                              \
-                  "BKC_" #name ": host/callbacks.inc lists the callbacks in ordinal order");
-#include "host/callbacks.inc"
+                  "BKC_" #name ": contract/callbacks.inc lists the callbacks in ordinal order");
+#include "contract/callbacks.inc"
 #undef VARNOK_CALLBACK
 
 struct Callback {
@@ -37,7 +38,7 @@ struct Callback {
 extern const Callback Callbacks[kCallbackCount];
 
 // The plug-in info record as this host hands it over: the three 80-byte fields of
-// host/host_interface.h, then a description field of the host's choosing.
+// contract/host_interface.h, then a description field of the host's choosing.
 constexpr int kInfoDescriptionField = 256;
 constexpr int kInfoRecordSize = varnok::kInfoDescriptionOffset + kInfoDescriptionField;
 

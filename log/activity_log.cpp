@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "host/contract.h"
+#include "contract/contract.h"
 #include "log/log_stamp.h"
 
 namespace varnok {

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "host/contract.h"    // kStampWidth, the stamp's length
+#include "contract/contract.h"    // kStampWidth, the stamp's length
 
 namespace varnok {
 

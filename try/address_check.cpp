@@ -59,16 +59,13 @@ int RunAddressCheck(const Options& options, const std::string& dll)
         return 1;
     }
     bool all_well = true;
-    for (const std::string& address : options.Addresses) {
-        int numbers[4];
-        if (!ParseAddressArgument(address, numbers))
-            continue;               // main put only addresses here
+    for (const AddressArgument& address : options.Addresses) {
         const std::string count = std::to_string(zones.size());
         if (options.ZoneNames.empty())
-            Say(Text::kAddressCheckList, {address, count, path});
+            Say(Text::kAddressCheckList, {address.Written, count, path});
         else
-            Say(Text::kAddressCheckGiven, {address, count});
-        all_well &= CheckAddress(numbers, zones);
+            Say(Text::kAddressCheckGiven, {address.Written, count});
+        all_well &= CheckAddress(address.Numbers.data(), zones);
     }
     return all_well ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // of it: the address written backwards, then the zone.
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace varnok_tools {
@@ -10,6 +11,12 @@ namespace varnok_tools {
 // IPv4 address and nothing else: four numbers of one to three digits, each at most 255,
 // joined by single dots.
 bool ParseAddressArgument(const std::string& argument, int numbers[4]);
+
+// An argument that ParseAddressArgument read as an address: as written, and its numbers.
+struct AddressArgument {
+    std::string Written;
+    std::array<int, 4> Numbers;
+};
 
 // QueryName: "d.c.b.a.zone" for the address a.b.c.d, as the plug-in formats it; "" when the
 // plug-in would make no name (one that does not fit its area).

@@ -2,7 +2,6 @@
 #include "try/address_ranges.h"
 
 #include <cstdint>
-#include <cstdio>
 
 namespace varnok_try {
 
@@ -20,22 +19,11 @@ static const Range kRanges[] = {
     {0xA9FE0000, 16, AddressRange::kLinkLocal}, {0x7F000000, 8, AddressRange::kLoopback},
 };
 
-AddressRange RangeOf(const std::string& address)
+AddressRange RangeOf(varnok_tools::Address address)
 {
-    unsigned parts[4];
-    char after = 0;
-    if (std::sscanf(address.c_str(), "%u.%u.%u.%u%c", &parts[0], &parts[1], &parts[2], &parts[3],
-                    &after) != 4)
-        return AddressRange::kPublic;
-    std::uint32_t value = 0;
-    for (unsigned part : parts) {
-        if (part > 255)
-            return AddressRange::kPublic;
-        value = value << 8 | part;
-    }
     for (const Range& range : kRanges) {
         const std::uint32_t mask = ~std::uint32_t{0} << (32 - range.PrefixLength);
-        if ((value & mask) == range.First)
+        if ((address & mask) == range.First)
             return range.Kind;
     }
     return AddressRange::kPublic;
@@ -53,7 +41,7 @@ Text RangeMark(AddressRange range)
     case AddressRange::kLoopback:
         return Text::kRangeLoopback;
     case AddressRange::kPublic:
-        break;
+        break;          // no mark: the callers ask only for the others
     }
     return Text::kCount;
 }

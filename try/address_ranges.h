@@ -3,20 +3,18 @@
 // marks them, so that a user learns why they never hit. Portable.
 #pragma once
 
-#include <string>
-
 #include "try/catalog.h"
+#include "try/ipv4_address.h"
 
 namespace varnok_try {
 
 enum class AddressRange { kPublic, kPrivate, kShared, kLinkLocal, kLoopback };
 
-// RangeOf: the range of a dotted IPv4 address as the plug-in logs it; kPublic for any other
-// address and for text that is no address.
-AddressRange RangeOf(const std::string& address);
+// RangeOf: the range of address; kPublic for any address outside them.
+AddressRange RangeOf(varnok_tools::Address address);
 
-// RangeMark: the catalog text that marks an address of the range (kPublic has none: it
-// returns Text::kCount).
+// RangeMark: the catalog text that marks an address of range, any range but kPublic, which
+// has no mark.
 Text RangeMark(AddressRange range);
 
 }  // namespace varnok_try

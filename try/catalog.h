@@ -25,6 +25,13 @@ enum class Text {
     kCount
 };
 
+// A text and what fills its placeholders: what the portable part hands back for the Windows
+// side to say in the run's language.
+struct Said {
+    Text Id;
+    std::vector<std::string> Arguments;
+};
+
 // Message: the text in the language with its placeholders filled from arguments (a
 // placeholder without its argument is left out).
 std::string Message(Language language, Text text, const std::vector<std::string>& arguments = {});

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "host/contract.h"
+#include "contract/contract.h"
 #include "try/files.h"
 #include "try/lookups.h"
 #include "try/say.h"
@@ -122,7 +122,7 @@ static bool AskZones(const std::vector<ZoneInUse>& zones, std::map<std::string, 
         SayWinsockFailed(winsock.Error());
         return false;
     }
-    Say(Text::kResolverCheck);
+    Say(Text::kResolverCheck, {varnok::kListedTestEntry, varnok::kUnlistedTestEntry});
     // The .invalid name is asked once, by the first zone whose answers need it, and said
     // where it is asked.
     const ResolverInvents invents = [] {

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "host/contract.h"
+#include "contract/contract.h"
 #include "hosting/block_lines.h"
 #include "hosting/plugin_calls.h"
 #include "try/address_ranges.h"
@@ -143,18 +143,18 @@ static void SayAddressesChecked(const std::string& text, int zones, long long& l
     lookups = 0;
     for (const CheckedAddress& address : CheckedAddresses(text.c_str())) {
         lookups += static_cast<long long>(address.Count) * zones;
-        const Text mark = RangeMark(RangeOf(address.Token));
+        const AddressRange range = RangeOf(address.Value);
         const std::string times = std::to_string(address.Count);
         std::string said;
-        if (mark == Text::kCount)
+        if (range == AddressRange::kPublic)
             said = address.Count == 1 ? address.Token
                                       : Message(CurrentLanguage, Text::kAddressTimes,
                                                 {address.Token, times});
         else
             said = Message(CurrentLanguage,
                            address.Count == 1 ? Text::kAddressMarked : Text::kAddressMarkedTimes,
-                           {address.Token, Message(CurrentLanguage, mark), times});
-        marked |= mark != Text::kCount;
+                           {address.Token, Message(CurrentLanguage, RangeMark(range)), times});
+        marked |= range != AddressRange::kPublic;
         checked += (checked.empty() ? "" : Message(CurrentLanguage, Text::kListSeparator)) + said;
     }
     if (checked.empty())

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "host/module_path.h"
+#include "contract/module_path.h"
 #include "try/say.h"
 #include "try/text_codes.h"
 #include "zones/zone_list_read.h"
@@ -61,8 +61,8 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The plug-in's own derivation (host/module_path.h), with the cut made where it is made: on
-// the ANSI form, whose bytes GetModuleFileNameA counts. A shorter path is whole in UTF-8,
+// The plug-in's own derivation (contract/module_path.h), with the cut made where it is made:
+// on the ANSI form, whose bytes GetModuleFileNameA counts. A shorter path is whole in UTF-8,
 // characters the code page lacks kept, in an area sized to it; its last '.' is the same.
 std::string BesideModule(const std::string& dll, const char* extension)
 {

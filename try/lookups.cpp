@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <map>
 
-#include "host/contract.h"
+#include "contract/contract.h"
 #include "try/lookups.h"
 #include "try/message_text.h"
 #include "try/say.h"

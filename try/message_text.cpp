@@ -1,8 +1,6 @@
 // A message's text as the plug-in gets and reads it.
 #include "try/message_text.h"
 
-#include <algorithm>
-
 #include "check/header_scan.h"
 
 namespace varnok_tools {
@@ -24,29 +22,33 @@ std::string ToCrLf(const std::string& text, std::size_t& bare_lf)
 
 HeaderEnd FindHeaderEnd(const std::string& text)
 {
-    const std::size_t nul = text.find('\0');
-    const std::size_t read = nul == std::string::npos ? text.size() : nul;
-    const std::size_t end = text.substr(0, read).find("\r\n\r\n");
-    if (end != std::string::npos)
-        return {HeaderEndKind::kEmptyLine,
-                1 + static_cast<int>(std::count(text.data(), text.data() + end, '\n'))};
-    if (nul != std::string::npos)
-        return {HeaderEndKind::kNul,
-                1 + static_cast<int>(std::count(text.data(), text.data() + nul, '\n'))};
+    // The plug-in's own detector, byte by byte: a CR that breaks a run of CR LF CR LF starts
+    // no new one, so "\r\n\r\r\n\r\n" is no end though a search for the four bytes finds one.
+    int line = 1;
+    int state = 0;
+    for (const char c : text) {
+        if (c == '\0')
+            return {HeaderEndKind::kNul, line};
+        state = varnok::NextHeaderEndState(state, static_cast<unsigned char>(c));
+        if (state == 4)
+            return {HeaderEndKind::kEmptyLine, line - 1};
+        if (c == '\n')
+            ++line;
+    }
     return {HeaderEndKind::kNone, 0};
 }
 
 std::vector<CheckedAddress> CheckedAddresses(const char* text)
 {
     std::vector<CheckedAddress> addresses;
-    varnok::ScanHeader(text, [&](const char* token, const int*) {
+    varnok::ScanHeader(text, [&](const char* token, const int* numbers) {
         for (CheckedAddress& seen : addresses) {
             if (seen.Token == token) {
                 ++seen.Count;
                 return;
             }
         }
-        addresses.push_back({token, 1});
+        addresses.push_back({token, AddressOf(numbers), 1});
     });
     return addresses;
 }

@@ -2,13 +2,15 @@
 //
 // The mail client hands the plug-in CR LF text, so a file saved with bare LF line ends is
 // passed with CR LF (ToCrLf). The plug-in reads the text up to its first NUL and its header
-// up to the first CR LF CR LF (FindHeaderEnd); the addresses it checks come from the
-// product's own header scan (CheckedAddresses).
+// up to the first CR LF CR LF its own detector sees (FindHeaderEnd); the addresses it checks
+// come from the product's own header scan (CheckedAddresses).
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "try/ipv4_address.h"
 
 namespace varnok_tools {
 
@@ -27,6 +29,7 @@ HeaderEnd FindHeaderEnd(const std::string& text);
 
 struct CheckedAddress {
     std::string Token;      // as written, as the plug-in logs it
+    Address Value;          // the numbers the plug-in read of it
     int Count;              // times it stands in the header
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "try/address_query.h"
 #include "try/catalog.h"
 
 namespace varnok_try {
@@ -22,7 +23,7 @@ struct Options {
     LanguageChoice Lang = LanguageChoice::kWindows;
     std::string RunCopy;                // set in the run that loads the copy
     std::vector<std::string> Inputs;    // messages: files, folders, wildcards
-    std::vector<std::string> Addresses; // IPv4 addresses to look up (main moves them here)
+    std::vector<varnok_tools::AddressArgument> Addresses;   // to look up (main moves them here)
 };
 
 // The option a dry run gives the second run of this program that loads the copy.

@@ -1,6 +1,7 @@
 // One line out, the console's own, and Windows' error texts on one line.
 #include "try/say.h"
 
+#include "try/console_lines.h"
 #include "try/text_codes.h"
 
 namespace varnok_try {
@@ -26,22 +27,50 @@ UINT OutputCodePage()
     return console != 0 ? console : GetOEMCP();
 }
 
+// The console's width in columns; 0 when it cannot be read.
+static std::size_t ConsoleWidth(HANDLE console)
+{
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    return GetConsoleScreenBufferInfo(console, &info) && info.dwSize.X > 0
+               ? static_cast<std::size_t>(info.dwSize.X)
+               : 0;
+}
+
+// CrLf: the UTF-8 text in UTF-16, each LF written CR LF.
+static std::wstring CrLf(const std::string& text)
+{
+    std::wstring wide;
+    for (const wchar_t c : Wide(text)) {
+        if (c == L'\n')
+            wide += L'\r';
+        wide += c;
+    }
+    return wide;
+}
+
 void Say(const std::string& line)
 {
-    std::wstring text;
-    for (const wchar_t c : Wide(line + "\n")) {
-        if (c == L'\n')
-            text += L'\r';
-        text += c;
-    }
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD written = 0;
     if (IsConsole(out)) {
+        // At a console, a line wider than it is broken where a reader expects, not where the
+        // last column falls; each line of a text with line ends of its own is fitted apart.
+        std::string fitted;
+        std::size_t start = 0;
+        for (std::size_t end; start <= line.size(); start = end + 1) {
+            end = line.find('\n', start);
+            if (end == std::string::npos)
+                end = line.size();
+            for (const std::string& part :
+                 FitToWidth(line.substr(start, end - start), ConsoleWidth(out)))
+                fitted += part + "\n";
+        }
+        const std::wstring text = CrLf(fitted);
         // A failed write to the console has nowhere else to be said.
         WriteConsoleW(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
         return;
     }
-    const std::string bytes = Encode(OutputCodePage(), text, nullptr);
+    const std::string bytes = Encode(OutputCodePage(), CrLf(line + "\n"), nullptr);
     // Output that cannot be written (a closed pipe) has nowhere else to be said either.
     WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }

@@ -1,12 +1,14 @@
 // Verdicts on a blacklist's answers.
 #include "try/verdicts.h"
 
+#include "try/address_ranges.h"
+#include "try/utf8.h"
+
 namespace varnok_tools {
 
+using varnok_try::Said;
 using varnok_try::Text;
 
-constexpr Address kLoopbackNet = 0x7F000000;        // 127.0.0.0/8
-constexpr Address kLoopbackMask = 0xFF000000;
 constexpr Address kErrorNet = 0x7FFFFF00;           // 127.255.255.0/24
 constexpr Address kErrorMask = 0xFFFFFF00;
 constexpr Address kLocalHost = 0x7F000001;          // 127.0.0.1
@@ -39,7 +41,8 @@ AnswerKind KindOfAnswer(Address address)
     }
     if ((address & kErrorMask) == kErrorNet)
         return AnswerKind::kErrorCode;
-    if ((address & kLoopbackMask) != kLoopbackNet || address == kLocalHost)
+    if (varnok_try::RangeOf(address) != varnok_try::AddressRange::kLoopback ||
+        address == kLocalHost)
         return AnswerKind::kOutsideLoopback;
     return AnswerKind::kListing;
 }
@@ -177,47 +180,11 @@ std::string FormatAddresses(const std::vector<Address>& addresses)
     return text;
 }
 
-// The length of the well-formed UTF-8 character at text[at], or 0 when none begins there.
-static std::size_t Utf8Length(const std::string& text, std::size_t at)
-{
-    const unsigned char lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80)
-        return 1;
-    // The length a lead byte announces, and the least code point of that length (a smaller
-    // one written so long is an overlong form, which hides a character from a filter).
-    std::size_t length = 0;
-    unsigned long least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size())
-        return 0;
-    unsigned long point = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        point = point << 6 | (next & 0x3F);
-    }
-    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-        return 0;
-    return length;
-}
-
 std::string CleanReason(const std::string& text, std::size_t max_bytes)
 {
     std::string clean;
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = Utf8Length(text, at);
+        const std::size_t length = Utf8Length(text.data() + at, text.size() - at);
         if (length == 0) {              // no character: a byte of some other code page
             ++at;
             continue;

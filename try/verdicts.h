@@ -12,22 +12,14 @@
 // listings, and what to do about those that are not.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "try/catalog.h"
+#include "try/ipv4_address.h"
 
 namespace varnok_tools {
-
-using Address = std::uint32_t;          // IPv4, the first number in the high byte
-
-// A text of the catalog and what fills its placeholders, said by the Windows side.
-struct Said {
-    varnok_try::Text Id;
-    std::vector<std::string> Arguments;
-};
 
 enum class Outcome { kAddresses, kNoSuchName, kNoAddress, kNoAnswer };
 
@@ -79,7 +71,7 @@ const char* VerdictName(Verdict verdict);       // "ok", "no-test-entry", ...
 
 // VerdictAdvice: what to do about a verdict other than ok and unchecked, one sentence; list
 // is the zone list as the person knows it (its file name), for the advice that names it.
-Said VerdictAdvice(const ZoneVerdict& verdict, const std::string& list);
+varnok_try::Said VerdictAdvice(const ZoneVerdict& verdict, const std::string& list);
 
 // What one answered query name means, for the dry run's answer lines and the address check.
 enum class Meaning {
@@ -99,7 +91,7 @@ Meaning MeaningOf(const Answer& answer, const ResolverInvents& resolver_invents,
 bool IsListing(Meaning meaning);        // kListed, kListedOddly
 
 // MeaningText: what a person reads of meaning; code is the answer's worst address.
-Said MeaningText(Meaning meaning, Address code);
+varnok_try::Said MeaningText(Meaning meaning, Address code);
 
 std::string FormatAddress(Address address);
 std::string FormatAddresses(const std::vector<Address>& addresses);   // "a, b"

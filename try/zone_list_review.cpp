@@ -7,6 +7,9 @@
 #include <cstring>
 #include <functional>
 
+#include "contract/contract.h"
+#include "try/address_query.h"
+#include "try/utf8.h"
 #include "zones/zone_list_parse.h"
 
 namespace varnok_tools {
@@ -77,24 +80,11 @@ int ReviewStatus(const ZoneListReview& review)
                ? 1 : 0;
 }
 
-// Whether a name is four numbers of at most 255 between dots: an IPv4 address.
+// Whether a name is an IPv4 address, read as an address argument is.
 static bool IsIpv4Address(const std::string& name)
 {
-    int parts = 0;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t dot = name.find('.', start);
-        const std::size_t end = dot == std::string::npos ? name.size() : dot;
-        if (end == start || end - start > 3 ||
-            !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(start),
-                         name.begin() + static_cast<std::ptrdiff_t>(end), IsDigit) ||
-            std::stoi(name.substr(start, end - start)) > 255)
-            return false;
-        ++parts;
-        if (dot == std::string::npos)
-            return parts == 4;
-        start = dot + 1;
-    }
+    int numbers[4];
+    return ParseAddressArgument(name, numbers);
 }
 
 // Whether a word is written as a zone name would be: name characters only, a dot inside
@@ -137,24 +127,6 @@ static std::string CommentedOutZone(const char* text, std::size_t length)
         --last;
     const std::string word(text + first, last - first);
     return LooksLikeZone(word) ? word : "";
-}
-
-// Whether the bytes are UTF-8 whose characters outside ASCII are all of two to four bytes.
-static bool IsUtf8(const char* text, std::size_t length)
-{
-    for (std::size_t i = 0; i < length;) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const std::size_t size = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3
-                                 : (c >> 3) == 30 ? 4 : 0;
-        if (size == 0 || i + size > length)
-            return false;
-        for (std::size_t k = 1; k < size; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2)
-                return false;
-        }
-        i += size;
-    }
-    return true;
 }
 
 static bool IsUtf16(const std::string& file)
@@ -300,7 +272,8 @@ static bool ReviewLine(const char* text, std::size_t length, const std::string& 
     } else if (Contains(text, length, "://")) {
         note(NoteKind::kChangesName, Text::kNoteUrl, Text::kFixUrl, {zone});
     } else if (IsIpv4Address(zone)) {
-        note(NoteKind::kDropsZone, Text::kNoteAddress, Text::kFixAddress, {zone});
+        note(NoteKind::kDropsZone, Text::kNoteAddress, Text::kFixAddress,
+             {zone, varnok::kListedTestEntry});
     } else if (ZonesWritten(text, length) >= 2) {
         note(NoteKind::kChangesName, Text::kNoteTwoZones, Text::kFixOneZoneALine,
              {zone, std::to_string(ZonesWritten(text, length))});
@@ -327,7 +300,8 @@ static void ReviewName(const std::string& zone, const Note& note)
     case NameFault::kNone:
         return;
     case NameFault::kTrailingDot:
-        note(NoteKind::kInforms, Text::kNoteTrailingDot, Text::kFixTrailingDot, {zone});
+        note(NoteKind::kInforms, Text::kNoteTrailingDot, Text::kFixTrailingDot,
+             {zone, varnok::kListedTestEntry});
         return;
     case NameFault::kLeadingDot:
         note(NoteKind::kDropsZone, Text::kNoteLeadingDot, Text::kFixLeadingDot, {zone});
@@ -374,102 +348,139 @@ static void ReviewCut(const std::string& file, CutKind kind, int cut_line, const
          {std::to_string(lines), lost, std::to_string(zones)});
 }
 
+// The reading of the delivered lines, carried from one line to the next.
+struct LineReading {
+    CutKind Cut = CutKind::kNone;   // where the plug-in's read stops short of the file's end
+    bool Utf16 = false;             // a UTF-16 file: its lines get no notes of their own
+    ZoneListReview Review;
+    int Number = 0;                 // the line being read, from 1; 0 the file as a whole
+    bool LastLineEnded = true;
+    int CommentedLine = 0;          // the first comment line that holds a zone
+    std::string CommentedZone;
+};
+
+// NoteOn: where reading's notes go: each on the line being read.
+static Note NoteOn(LineReading& reading)
+{
+    return [&reading](NoteKind kind, Text what, Text fix, std::vector<std::string> arguments) {
+        reading.Review.Notes.push_back({reading.Number, kind, what, fix, std::move(arguments)});
+    };
+}
+
+// ReviewCommentLine: a line that holds a '#' at hash, all of it a comment to the plug-in: a
+// zone before the '#' is lost; a zone after it may be the one the user meant to switch on.
+static void ReviewCommentLine(const char* text, const char* hash, std::size_t length,
+                              LineReading& reading, const Note& note)
+{
+    const std::string remarked = ZoneOfLine(text, static_cast<std::size_t>(hash - text));
+    if (!remarked.empty()) {
+        note(NoteKind::kDropsZone, Text::kNoteRemarkAfterZone, Text::kFixRemarkAfterZone,
+             {remarked});
+    } else if (reading.CommentedZone.empty()) {
+        reading.CommentedZone = CommentedOutZone(text, length);
+        reading.CommentedLine = reading.Number;
+    }
+}
+
+// ReviewListLine: one line as the plug-in's reader delivers it: the zone it uses, and the
+// notes on what the line yields other than what it shows.
+static void ReviewListLine(const char* line, std::size_t length, bool has_line_end,
+                           LineReading& reading)
+{
+    ++reading.Number;
+    reading.LastLineEnded = has_line_end;
+    if (!has_line_end && reading.Cut != CutKind::kNone)
+        return;         // cut short: the note on the cut says it
+    const Note note = NoteOn(reading);
+    const std::string zone = ZoneOfLine(line, length);
+    if (reading.Utf16) {
+        // One note on the file; the bytes of each line say nothing a person wrote.
+        if (!zone.empty() && has_line_end)
+            reading.Review.Zones.push_back({reading.Number, zone});
+        else if (!zone.empty())
+            note(NoteKind::kDropsZone, Text::kNoteNoLineEnd, Text::kFixPressEnter, {zone});
+        return;
+    }
+    const bool bom = reading.Number == 1 && length >= 3 && std::memcmp(line, kUtf8Bom, 3) == 0;
+    const char* text = bom ? line + 3 : line;
+    const std::size_t text_length = bom ? length - 3 : length;
+    if (bom)
+        note(NoteKind::kInforms, Text::kNoteBom, Text::kFixNothing, {});
+
+    if (const char* hash = static_cast<const char*>(std::memchr(text, '#', text_length))) {
+        ReviewCommentLine(text, hash, text_length, reading, note);
+        return;
+    }
+    if (!ReviewLine(text, text_length, zone, has_line_end, note) || zone.empty())
+        return;
+    if (!has_line_end) {
+        note(NoteKind::kDropsZone, Text::kNoteNoLineEnd, Text::kFixPressEnter, {zone});
+        return;
+    }
+    ReviewName(zone, note);
+    for (const ZoneInUse& used : reading.Review.Zones) {
+        if (used.Zone == zone) {
+            note(NoteKind::kInforms, Text::kNoteDuplicate, Text::kFixRemoveDuplicate,
+                 {zone, std::to_string(used.Line)});
+            break;
+        }
+    }
+    reading.Review.Zones.push_back({reading.Number, zone});
+}
+
+// Utf16Note: the note on a UTF-16 file, first of all: whether the zones read are the ones
+// Notepad shows.
+static LineNote Utf16Note(const std::string& file, const std::vector<ZoneInUse>& zones)
+{
+    std::vector<std::string> read;
+    read.reserve(zones.size());
+    for (const ZoneInUse& used : zones)
+        read.push_back(used.Zone);
+    const bool right = read == Utf16ZonesAsWritten(file);
+    return {1, right ? NoteKind::kInforms : NoteKind::kChangesName,
+            right ? Text::kNoteUtf16 : Text::kNoteUtf16Breaks, Text::kFixSaveAnsi, {}};
+}
+
+// ReviewWholeFile: a list that yields no zone while no note says why: the file as a whole
+// is the fault.
+static void ReviewWholeFile(const std::string& file, LineReading& reading)
+{
+    const ZoneListReview& review = reading.Review;
+    if (!review.Zones.empty() ||
+        std::any_of(review.Notes.begin(), review.Notes.end(), NeedsAttention))
+        return;
+    reading.Number = 0;
+    const Note note = NoteOn(reading);
+    if (file.find_first_not_of(" \t\r\n") == std::string::npos)
+        note(NoteKind::kDropsZone, Text::kNoteEmptyList, Text::kFixWriteZones, {});
+    else if (!reading.CommentedZone.empty())
+        note(NoteKind::kDropsZone, Text::kNoteAllCommentedOut, Text::kFixRemoveHash,
+             {reading.CommentedZone, std::to_string(reading.CommentedLine)});
+    else
+        note(NoteKind::kDropsZone, Text::kNoteNoZone, Text::kFixWriteZones, {});
+}
+
 ZoneListReview ReviewZoneList(const std::string& delivered, const std::string& file)
 {
-    ZoneListReview review;
-    const CutKind cut = FindCut(file);
-    const bool utf16 = IsUtf16(file);
-    int number = 0;
-    bool last_line_ended = true;
-    int commented_line = 0;             // the first comment line that holds a zone
-    std::string commented_zone;
-    const Note note = [&](NoteKind kind, Text what, Text fix, std::vector<std::string> arguments) {
-        review.Notes.push_back({number, kind, what, fix, std::move(arguments)});
-    };
-
+    LineReading reading;
+    reading.Cut = FindCut(file);
+    reading.Utf16 = IsUtf16(file);
     varnok::ForEachZoneListLine(
         delivered.data(), delivered.size(),
-        [&](const char* line, std::size_t length, bool has_line_end) {
-            ++number;
-            last_line_ended = has_line_end;
-            if (!has_line_end && cut != CutKind::kNone)
-                return;         // cut short: the note on the cut says it
-            const std::string zone = ZoneOfLine(line, length);
-            if (utf16) {
-                // One note on the file; the bytes of each line say nothing a person wrote.
-                if (!zone.empty() && has_line_end)
-                    review.Zones.push_back({number, zone});
-                else if (!zone.empty())
-                    note(NoteKind::kDropsZone, Text::kNoteNoLineEnd, Text::kFixPressEnter,
-                         {zone});
-                return;
-            }
-            const bool bom = number == 1 && length >= 3 && std::memcmp(line, kUtf8Bom, 3) == 0;
-            const char* text = bom ? line + 3 : line;
-            const std::size_t text_length = bom ? length - 3 : length;
-            if (bom)
-                note(NoteKind::kInforms, Text::kNoteBom, Text::kFixNothing, {});
-
-            const char* hash = static_cast<const char*>(std::memchr(text, '#', text_length));
-            if (hash) {
-                const std::size_t before = static_cast<std::size_t>(hash - text);
-                const std::string remarked = ZoneOfLine(text, before);
-                if (!remarked.empty()) {
-                    note(NoteKind::kDropsZone, Text::kNoteRemarkAfterZone,
-                         Text::kFixRemarkAfterZone, {remarked});
-                } else if (commented_zone.empty()) {
-                    commented_zone = CommentedOutZone(text, text_length);
-                    commented_line = number;
-                }
-                return;
-            }
-            if (!ReviewLine(text, text_length, zone, has_line_end, note) || zone.empty())
-                return;
-            if (!has_line_end) {
-                note(NoteKind::kDropsZone, Text::kNoteNoLineEnd, Text::kFixPressEnter, {zone});
-                return;
-            }
-            ReviewName(zone, note);
-            for (const ZoneInUse& used : review.Zones) {
-                if (used.Zone == zone) {
-                    note(NoteKind::kInforms, Text::kNoteDuplicate, Text::kFixRemoveDuplicate,
-                         {zone, std::to_string(used.Line)});
-                    break;
-                }
-            }
-            review.Zones.push_back({number, zone});
+        [&reading](const char* line, std::size_t length, bool has_line_end) {
+            ReviewListLine(line, length, has_line_end, reading);
         });
-
-    if (cut != CutKind::kNone) {
+    if (reading.Cut != CutKind::kNone) {
         // The read ended inside its last line, or right after a line end.
-        number = last_line_ended ? number + 1 : number;
-        ReviewCut(file, cut, number, note);
+        if (reading.LastLineEnded)
+            ++reading.Number;
+        ReviewCut(file, reading.Cut, reading.Number, NoteOn(reading));
     }
-    if (utf16) {
-        std::vector<std::string> read;
-        for (const ZoneInUse& used : review.Zones)
-            read.push_back(used.Zone);
-        number = 1;
-        const bool right = read == Utf16ZonesAsWritten(file);
-        const LineNote said = {1, right ? NoteKind::kInforms : NoteKind::kChangesName,
-                               right ? Text::kNoteUtf16 : Text::kNoteUtf16Breaks,
-                               Text::kFixSaveAnsi, {}};
-        review.Notes.insert(review.Notes.begin(), said);
-    }
-
-    // A list that yields no zone, and no note says why: the file as a whole is the fault.
-    number = 0;
-    if (review.Zones.empty() &&
-        std::none_of(review.Notes.begin(), review.Notes.end(), NeedsAttention)) {
-        if (file.find_first_not_of(" \t\r\n") == std::string::npos)
-            note(NoteKind::kDropsZone, Text::kNoteEmptyList, Text::kFixWriteZones, {});
-        else if (!commented_zone.empty())
-            note(NoteKind::kDropsZone, Text::kNoteAllCommentedOut, Text::kFixRemoveHash,
-                 {commented_zone, std::to_string(commented_line)});
-        else
-            note(NoteKind::kDropsZone, Text::kNoteNoZone, Text::kFixWriteZones, {});
-    }
-    return review;
+    if (reading.Utf16)
+        reading.Review.Notes.insert(reading.Review.Notes.begin(),
+                                    Utf16Note(file, reading.Review.Zones));
+    ReviewWholeFile(file, reading);
+    return reading.Review;
 }
 
 std::string MessageHeaderField(const std::string& file)

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "host/contract.h"
+#include "contract/contract.h"
 #include "zones/zone_list_parse.h"
 #include "zones/zone_list_read.h"
 

@@ -20,7 +20,7 @@
 #include "zones/zone_list_parse.h"
 #include "zones/zone_list_read.h"
 #include "hosting/plugin_calls.h"
-#include "host/contract.h"
+#include "contract/contract.h"
 #include "tests/rig/process_stats.h"
 #include "tests/support/check_strings.h"
 

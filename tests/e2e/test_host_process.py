@@ -34,8 +34,8 @@ class HostProcessTest(harness.PluginTestCase):
                 self.same("load", run.lines("load: "), [want_load])
                 # Without the functions in the filter no call would show, whatever the DLL does.
                 self.same("adders in the relay filter",
-                          [a for a in ADDERS if a in relay_include(run.trace)], ADDERS)
-                calls = [line for line in run.trace.split("\n")
+                          [a for a in ADDERS if a in relay_include(run.stderr)], ADDERS)
+                calls = [line for line in run.stderr.split("\n")
                          if re.search(r":Call (%s)\(" % "|".join(map(re.escape, ADDERS)), line)]
                 self.same("calls adding a vectored exception handler", calls, [])
 

@@ -29,7 +29,7 @@ IDLE_CALLBACKS = [
 
 def opened_files(run):
     """The Windows paths of the files a run opened, in lower case, from the file channel."""
-    names = re.findall(r'trace:file:CreateFileW L"([^"]*)"', run.trace)
+    names = re.findall(r'trace:file:CreateFileW L"([^"]*)"', run.stderr)
     return [n.replace("\\\\", "\\").lower() for n in names]
 
 

@@ -9,6 +9,7 @@ import tempfile
 import unittest
 
 import harness
+from harness import verdict_lines, without_check_times, zone_list
 
 # One zone of each verdict; nosuch.test is served by nobody.
 VERDICTS = [("bl.test", "ok"), ("notest.test", "no-test-entry"), ("nosuch.test", "no-answer"),
@@ -18,24 +19,8 @@ VERDICTS = [("bl.test", "ok"), ("notest.test", "no-test-entry"), ("nosuch.test",
 LISTED = b"Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody 10.20.30.40\r\n"
 
 
-def untimed(lines):
-    """The lines without each message's time and lookup count, which vary, nor the totals of
-    a run of several messages."""
-    lines = [l for l in lines if not l.startswith("  the check took ")]
-    totals = [i for i, l in enumerate(lines) if l.startswith("totals: ")]
-    return lines[:totals[0]] if totals else lines
-
-
 MARKED = ["  (marked: no public list lists such an address, a list's test entry 127.0.0.2",
           "  aside; the plug-in asks for it all the same)"]
-
-
-def verdict_lines(lines):
-    return [l for l in lines if l.startswith("zone ")]
-
-
-def zone_list(zones):
-    return "".join(z + "\r\n" for z in zones)
 
 
 def shown_log(lines):
@@ -45,18 +30,11 @@ def shown_log(lines):
     return harness.shown_log_texts(l[len("  "):] for l in lines[start + 1:])
 
 
-class TryTestCase(harness.PluginTestCase):
-
-    def dry_run(self, folder, messages, options=(), program="varnok-try"):
-        return harness.run_try(["--dll", harness.winpath(folder.dll), *options, *messages],
-                               cwd=folder.dir, program=program)
-
-
-class DoctorTest(TryTestCase):
+class DoctorTest(harness.TryTestCase):
 
     def test_each_verdict(self):
         folder = self.folder(rbl=zone_list([z for z, _ in VERDICTS]))
-        status, lines = harness.run_try(["--zones"] + ["--dll", harness.winpath(folder.dll)])
+        status, lines = self.doctor(folder)
         self.assertEqual(verdict_lines(lines), ["zone %s: %s" % v for v in VERDICTS])
         self.assertEqual(status, 1)
         self.assertIn("  2.0.0.127.refuses.test: 127.255.255.254", "\n".join(lines))
@@ -103,8 +81,7 @@ class DoctorTest(TryTestCase):
         for label, data, note_lines in cases:
             with self.subTest(label):
                 folder = self.folder(rbl=data)
-                status, lines = harness.run_try(["--zones", "--offline", "--dll",
-                                         harness.winpath(folder.dll)])
+                status, lines = self.doctor(folder, "--offline")
                 doctor = [l[len("zone "):-len(": unchecked")] for l in verdict_lines(lines)]
                 load = harness.run_wine([harness.program_path(), harness.winpath(folder.dll)],
                                         cwd=folder.dir)
@@ -116,7 +93,7 @@ class DoctorTest(TryTestCase):
                 self.assertEqual(noted, note_lines, "\n".join(lines))
 
 
-class DryRunTest(TryTestCase):
+class DryRunTest(harness.TryTestCase):
 
     def test_answers(self):
         folder = self.folder(rbl=zone_list(["bl.test", "notest.test", "refuses.test",
@@ -141,7 +118,7 @@ class DryRunTest(TryTestCase):
             "X-Varnok-HitCount: 4",
             "X-Varnok-HitFlag: 1",
         ])
-        self.assertEqual(untimed(lines[:start]), [
+        self.assertEqual(without_check_times(lines[:start]), [
             "plug-in: %s, zone list %s (run from a copy)"
             % (harness.winpath(folder.dll), harness.winpath(folder.rbl_path)),
             "zones read: 5 (varnok-try --zones says which, and whether each answers honestly)",
@@ -155,7 +132,8 @@ class DryRunTest(TryTestCase):
         clean = folder.message("clean.eml", b"Received: from b [192.0.2.9]\r\n\r\n")
         status, lines = self.dry_run(folder, [folder.message("listed.eml", LISTED), clean])
         self.assertEqual(status, 0)
-        self.assertEqual(untimed(lines)[untimed(lines).index("message: " + clean) + 1:],
+        lines = without_check_times(lines)
+        self.assertEqual(lines[lines.index("message: " + clean) + 1:],
                          ["  addresses checked: 192.0.2.9",
                           "  header: 1 line, ended by the empty line after it; the body is "
                           "not read",
@@ -169,7 +147,7 @@ class DryRunTest(TryTestCase):
         lf = folder.message("lf.eml", text.replace(b"\r\n", b"\n"))
         status, lines = self.dry_run(folder, [crlf, lf])
         self.assertEqual(status, 0)
-        lines = [l for l in untimed(lines) if l not in MARKED]
+        lines = [l for l in without_check_times(lines) if l not in MARKED]
         second = lines.index("message: " + lf)
         self.assertEqual(lines[second + 1], "  passed with CR LF: 5 lines end in LF "
                          "alone, as a saved file may have them; the mail client hands the "
@@ -257,7 +235,7 @@ def patched_dll(folder, old, new, offset=None):
     return data
 
 
-class ErrorTest(TryTestCase):
+class ErrorTest(harness.TryTestCase):
 
     def test_mistakes(self):
         def missing_dll(folder):
@@ -353,11 +331,8 @@ class ErrorTest(TryTestCase):
 
     def test_dll_beside_the_program(self):
         folder = self.folder(rbl="bl.test\n")
-        program = os.path.join(folder.dir, "varnok-try.exe")
-        with open(harness.program_path("varnok-try"), "rb") as src, open(program, "wb") as dst:
-            dst.write(src.read())
-        run = harness.run_wine([program, "--zones"], cwd=folder.dir)
-        self.assertIn("zone bl.test: ok", run.output.replace("\r", "").split("\n"))
+        run = harness.run_wine([self.program_in(folder), "--zones"], cwd=folder.dir)
+        self.assertIn("zone bl.test: ok", run.output_lines())
         self.assertEqual(run.returncode, 0)
 
 

@@ -6,90 +6,25 @@ started on it alone is a double-click, one started by cmd is run from a prompt);
 of any characters and paths over 260 characters; the temporary folder the plug-in's ANSI
 paths can hold."""
 import os
-import re
-import select
 import shutil
-import signal
-import subprocess
-import time
 import unittest
 
 import harness
+from harness import run_in_console
 
 LISTED = b"Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody\r\n"
 PRESS_ENTER = "Press Enter to close this window."
-# A console's control sequences, which Wine's console writes around the text.
-CONTROL = re.compile(r"\x1b\[[0-9;?]*[A-Za-z]|\x1b\][^\x07]*\x07|\r")
 
 
 def run_try(args, cwd=None, env=None, relay=False):
-    """varnok-try with args, its output sent to a file: (exit status, its lines, Wine's trace)."""
+    """varnok-try with args, its output sent to a file: (exit status, its lines, its standard
+    error, which holds Wine's trace with relay)."""
     run = harness.run_wine([harness.program_path("varnok-try"), *args], cwd=cwd, env=env,
                            relay=relay)
-    return run.returncode, run.output.replace("\r\n", "\n").rstrip("\n").split("\n"), run.trace
+    return run.returncode, run.output_lines(), run.stderr
 
 
-def run_in_console(command, cwd, env=None, enter_after=None, timeout=60):
-    """Runs a Wine command with a pseudo-terminal as its console, as a user at a console
-    window would: when enter_after shows, checks that the program still runs a second later,
-    then types Enter. Returns (exit status or None if it had to be stopped, the text shown,
-    whether it was still running before Enter)."""
-    run_env = dict(os.environ, WINEDEBUG="-all")
-    run_env.pop("DISPLAY", None)
-    run_env.update(env or {})
-    master, slave = os.openpty()
-    proc = subprocess.Popen(["wine", *command], stdin=slave, stdout=slave, stderr=slave,
-                            cwd=cwd, env=run_env, start_new_session=True)
-    os.close(slave)
-    shown, waited, answered = b"", None, False
-    deadline = time.monotonic() + timeout
-    try:
-        while time.monotonic() < deadline:
-            ready, _, _ = select.select([master], [], [], 0.2)
-            if ready:
-                try:
-                    chunk = os.read(master, 65536)
-                except OSError:         # the console closed: the program ended
-                    break
-                if not chunk:
-                    break
-                shown += chunk
-            elif proc.poll() is not None:
-                break
-            text = CONTROL.sub("", shown.decode("utf-8", "replace"))
-            if enter_after and not answered and enter_after in text:
-                time.sleep(1)
-                waited = proc.poll() is None
-                os.write(master, b"\r")
-                answered = True
-        status = proc.wait(timeout=max(1, deadline - time.monotonic()))
-    except subprocess.TimeoutExpired:
-        os.killpg(proc.pid, signal.SIGKILL)
-        proc.wait()
-        status = None
-    finally:
-        os.close(master)
-    return status, CONTROL.sub("", shown.decode("utf-8", "replace")), waited
-
-
-class ConsoleTestCase(unittest.TestCase):
-
-    def setUp(self):
-        harness.require_sandbox()
-
-    def folder(self, rbl="bl.test\r\n", parent=None):
-        folder = harness.PluginFolder(rbl=rbl, parent=parent)
-        self.addCleanup(folder.remove)
-        return folder
-
-    def program_in(self, folder):
-        """A copy of varnok-try.exe beside the folder's varnok.dll, as the release has it."""
-        program = os.path.join(folder.dir, "varnok-try.exe")
-        shutil.copyfile(harness.program_path("varnok-try"), program)
-        return program
-
-
-class CommandLineTest(ConsoleTestCase):
+class CommandLineTest(harness.TryTestCase):
 
     def test_help_as_windows_users_ask(self):
         status, want, _ = run_try(["--help"])
@@ -171,7 +106,7 @@ class CommandLineTest(ConsoleTestCase):
         self.assertFalse([l for l in lines if "Notepad" in l])
 
 
-class ConsoleOfItsOwnTest(ConsoleTestCase):
+class ConsoleOfItsOwnTest(harness.TryTestCase):
 
     def test_double_click_and_drop_wait_for_enter(self):
         folder = self.folder()
@@ -207,7 +142,7 @@ class ConsoleOfItsOwnTest(ConsoleTestCase):
         self.assertEqual((status, lines[-1]), (2, "run varnok-try --help to see how it is used"))
 
 
-class FileNamesTest(ConsoleTestCase):
+class FileNamesTest(harness.TryTestCase):
     """Messages, folders, wildcards, --zones FILE and --dll PATH with names the ANSI code page
     has no letters for: Japanese under code page 1252 (LANG=C.UTF-8), accented under code
     page 932 (LANG=ja_JP.UTF-8); and paths over 260 characters."""
@@ -300,7 +235,7 @@ class FileNamesTest(ConsoleTestCase):
                          (["zone bl.test: unchecked"], 0), lines)
 
 
-class TemporaryFolderTest(ConsoleTestCase):
+class TemporaryFolderTest(harness.TryTestCase):
 
     def test_temporary_folder_the_ansi_code_page_cannot_hold(self):
         # The plug-in reads its paths through the ANSI functions: under code page 1252 a

@@ -40,7 +40,7 @@ def said_of_contract(lines):
     return [l for l in lines if l.startswith(BROKE) or l == ADVICE or " does not export " in l]
 
 
-class ContractTest(harness.PluginTestCase):
+class ContractTest(harness.TryTestCase):
 
     def broken_folder(self, variant):
         """A plug-in folder whose varnok.dll is the variant, with a zone list beside it."""
@@ -56,11 +56,9 @@ class ContractTest(harness.PluginTestCase):
             with self.subTest(variant):
                 folder = self.broken_folder(variant)
                 message = folder.message("m.eml", MESSAGE)
-                run = harness.run_wine([harness.program_path("varnok-try"), "--dll",
-                                        harness.winpath(folder.dll), message], cwd=folder.dir)
-                lines = run.output.replace("\r\n", "\n").rstrip("\n").split("\n")
+                got_status, lines = self.dry_run(folder, [message])
                 self.same("what is said of the contract", said_of_contract(lines), said)
-                self.same("exit status", run.returncode, status)
+                self.same("exit status", got_status, status)
                 if variant == "export":
                     # Refused at its load: no message is handed over.
                     self.assertNotIn("message: " + message, lines)
@@ -72,11 +70,9 @@ class ContractTest(harness.PluginTestCase):
         for variant, _, _, errors, action, status in CASES:
             with self.subTest(variant):
                 folder = self.broken_folder(variant)
-                # relay=True keeps the rig's standard error, where it says the break; with
-                # WINEDEBUG=-all laid over it, Wine adds no trace of its own to it.
-                run = harness.run_host(folder.dll, [folder.message("m.eml", MESSAGE)],
-                                       relay=True, env={"WINEDEBUG": "-all"}, cwd=folder.dir)
-                said = [l for l in run.trace.split("\n") if l.startswith("varnok-host: ")]
+                # The rig says the break on its standard error.
+                run = folder.run([folder.message("m.eml", MESSAGE)])
+                said = [l for l in run.stderr.split("\n") if l.startswith("varnok-host: ")]
                 dll = harness.winpath(folder.dll)
                 self.same("standard error", said, [e.format(dll=dll) for e in errors])
                 self.same("exit status", run.returncode, status)

@@ -11,14 +11,11 @@ import threading
 import unittest
 
 import harness
+from harness import verdict_lines, without_lookup_times
 
 NOBODY = "127.0.0.9"        # nothing listens here unless a test puts a server there
 INVENTED = "203.0.113.80"   # the one address the tests' own resolver answers every name with
 LISTED = b"Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody\r\n"
-
-
-def verdict_lines(lines):
-    return [l for l in lines if l.startswith("zone ")]
 
 
 @contextlib.contextmanager
@@ -84,20 +81,17 @@ class AnswersEverything:
         self.sock.close()
 
 
-class DnsFailureTest(unittest.TestCase):
+class DnsFailureTest(harness.TryTestCase):
 
     def setUp(self):
+        # Each test rewrites resolv.conf, or serves port 53, before it runs any Wine program
+        # (whose run checks the sandbox): the guard comes first.
         harness.require_sandbox()
-
-    def folder(self, rbl):
-        folder = harness.PluginFolder(rbl=rbl)
-        self.addCleanup(folder.remove)
-        return folder
 
     def test_no_dns_server(self):
         folder = self.folder("bl.test\r\nnotest.test\r\n")
         with resolver(NOBODY):
-            status, lines = harness.run_try(["--zones", "--dll", harness.winpath(folder.dll)])
+            status, lines = self.doctor(folder)
             address_status, address_lines = harness.run_try(
                 ["--dll", harness.winpath(folder.dll), "127.0.0.2"])
         self.assertEqual(status, 1)
@@ -115,7 +109,7 @@ class DnsFailureTest(unittest.TestCase):
         self.assertEqual(address_status, 1)
         self.assertIn("  2.0.0.127.bl.test: none: no answer from the DNS server; the plug-in"
                       " counts that as not listed",
-                      [re.sub(r" \(\d+\.\d+ m?s\)", "", l) for l in address_lines])
+                      without_lookup_times(address_lines))
 
     def test_server_that_never_answers(self):
         silent = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
@@ -123,7 +117,7 @@ class DnsFailureTest(unittest.TestCase):
         self.addCleanup(silent.close)
         folder = self.folder("bl.test\r\n")
         with resolver(NOBODY):
-            status, lines = harness.run_try(["--zones", "--dll", harness.winpath(folder.dll)])
+            status, lines = self.doctor(folder)
         self.assertEqual(status, 1)
         self.assertEqual(verdict_lines(lines), ["zone bl.test: no-answer slow"])
         timed_out = [l for l in lines
@@ -136,10 +130,8 @@ class DnsFailureTest(unittest.TestCase):
         self.addCleanup(server.close)
         folder = self.folder("bl.test\r\nevery.test\r\n")
         with resolver(NOBODY):
-            status, lines = harness.run_try(["--zones", "--dll", harness.winpath(folder.dll)])
-            dry_status, dry_lines = harness.run_try(["--dll", harness.winpath(folder.dll),
-                                                     folder.message("listed.eml", LISTED)],
-                                                    cwd=folder.dir)
+            status, lines = self.doctor(folder)
+            dry_status, dry_lines = self.dry_run(folder, [folder.message("listed.eml", LISTED)])
         self.assertEqual(status, 1)
         self.assertEqual(verdict_lines(lines), ["zone bl.test: resolver-rewrites",
                                                 "zone every.test: resolver-rewrites"])
@@ -170,9 +162,7 @@ class DnsFailureTest(unittest.TestCase):
         self.addCleanup(server.close)
         folder = self.folder("bl.test\r\n")
         with resolver(NOBODY):
-            status, lines = harness.run_try(["--dll", harness.winpath(folder.dll),
-                                             folder.message("listed.eml", LISTED)],
-                                            cwd=folder.dir)
+            status, lines = self.dry_run(folder, [folder.message("listed.eml", LISTED)])
         self.assertEqual(status, 1)
         start = lines.index("X-Varnok-Hit: 2.0.0.127.bl.test")
         self.assertRegex(lines[start + 1], r"^  answer none, timed out after 1\.\d\d s: no "

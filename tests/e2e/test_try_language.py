@@ -10,11 +10,14 @@ import re
 import unittest
 
 import harness
-from test_try_console import LISTED, run_in_console
+from harness import run_in_console
 
 TEXTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "try", "texts.inc")
 JAPANESE = {"LANG": "ja_JP.UTF-8"}
 ENGLISH = {"LANG": "C.UTF-8"}
+LISTED = b"Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody\r\n"
+# The zone list of the tests that look up: a listing and a refusal.
+RBL = "bl.test\r\nrefuses.test\r\n"
 
 
 def read_catalog(path=TEXTS):
@@ -63,23 +66,14 @@ def run_try(args, env, cwd=None, encoding=None):
     decoded in the code page the locale's output has: 932 for Japanese, 437 else)."""
     run = harness.run_wine([harness.program_path("varnok-try"), *args], cwd=cwd, env=env)
     encoding = encoding or ("cp932" if env is JAPANESE else "cp437")
-    text = run.output.encode("latin-1").decode(encoding)
-    return run.returncode, text.replace("\r\n", "\n").rstrip("\n").split("\n")
+    return run.returncode, run.output_lines(encoding)
 
 
 def machine_lines(lines):
     return [l for l in lines if l.startswith("zone ") or l.startswith("X-Varnok-")]
 
 
-class LanguageTest(unittest.TestCase):
-
-    def setUp(self):
-        harness.require_sandbox()
-
-    def folder(self, rbl="bl.test\r\nrefuses.test\r\n"):
-        folder = harness.PluginFolder(rbl=rbl)
-        self.addCleanup(folder.remove)
-        return folder
+class LanguageTest(harness.TryTestCase):
 
     def test_catalog_as_this_test_reads_it(self):
         self.assertIn("kHelp", CATALOG)
@@ -129,9 +123,7 @@ class LanguageTest(unittest.TestCase):
 
     def test_the_wait_in_japanese(self):
         folder = self.folder(rbl="bl.test\r\n")
-        program = os.path.join(folder.dir, "varnok-try.exe")
-        with open(harness.program_path("varnok-try"), "rb") as src, open(program, "wb") as dst:
-            dst.write(src.read())
+        program = self.program_in(folder)
         press = said("kPressEnter", "ja")[0]
         status, shown, waited = run_in_console([harness.winpath(program)], cwd="/", env=JAPANESE,
                                                enter_after=press)
@@ -140,7 +132,7 @@ class LanguageTest(unittest.TestCase):
         self.assertIn("zone bl.test: ok", shown)
 
     def test_dry_run_and_doctor_in_both_languages(self):
-        folder = self.folder()
+        folder = self.folder(RBL)
         message = folder.message("listed.eml", LISTED)
         other = folder.message("other.eml", b"Received: from b [192.0.2.9]\r\n\r\n")
         dll = harness.winpath(folder.dll)
@@ -176,7 +168,7 @@ class LanguageTest(unittest.TestCase):
                                                             "  header: ", "totals: "))])
 
     def test_errors_in_both_languages(self):
-        folder = self.folder()
+        folder = self.folder(RBL)
         message = folder.message("m.eml", LISTED)
         dll = harness.winpath(folder.dll)
         # label, arguments, exit status, the texts said (name and arguments)

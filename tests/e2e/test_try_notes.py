@@ -76,15 +76,7 @@ CASES = [
 ]
 
 
-class NotesTest(unittest.TestCase):
-
-    def setUp(self):
-        harness.require_sandbox()
-
-    def folder(self, rbl):
-        folder = harness.PluginFolder(rbl=rbl)
-        self.addCleanup(folder.remove)
-        return folder
+class NotesTest(harness.TryTestCase):
 
     def test_each_note_with_its_fix_and_status(self):
         for label, data, notes, status in CASES:

@@ -9,7 +9,7 @@ import unittest
 import harness
 
 
-class SlowResolverTest(unittest.TestCase):
+class SlowResolverTest(harness.TryTestCase):
 
     def test_slow_lookups(self):
         harness.require_sandbox()
@@ -18,11 +18,10 @@ class SlowResolverTest(unittest.TestCase):
         self.addCleanup(silent.close)
         with open(os.environ["VARNOK_RESOLV_CONF"], "w") as f:
             f.write("nameserver 127.0.0.9\noptions timeout:2 attempts:1\n")
-        folder = harness.PluginFolder(rbl="bl.test\n")
-        self.addCleanup(folder.remove)
+        folder = self.folder(rbl="bl.test\n")
         run = harness.run_wine([harness.program_path("varnok-try"), "--zones",
                                 harness.winpath(folder.rbl_path)])
-        lines = run.output.replace("\r", "").split("\n")
+        lines = run.output_lines()
         self.assertEqual([l for l in lines if l.startswith("zone ")],
                          ["zone bl.test: no-answer slow"])
         slow = [l for l in lines if l.startswith("  slow (bl.test): a lookup took 2.")]

@@ -7,6 +7,7 @@ import re
 import unittest
 
 import harness
+from harness import without_lookup_times, zone_list
 
 # zone, its verdict, words its advice holds. nosuch.test is served by nobody: the sandbox's
 # rbldnsd refuses names outside its zones, so the resolver gives no answer.
@@ -34,33 +35,10 @@ EVERYTHING = ("the zone answers every address, as a list that has shut down or a
 NOT_LISTED = "not listed (the name does not exist)"
 
 
-def untimed(lines):
-    """The lines with each lookup's time, "(0.4 ms)", taken out."""
-    return [re.sub(r" \(\d+\.\d+ m?s\)", "", l) for l in lines]
-
-
-def zone_list(zones):
-    return "".join(z + "\r\n" for z in zones)
-
-
-class VerdictTestCase(unittest.TestCase):
-
-    def setUp(self):
-        harness.require_sandbox()
-
-    def folder(self, zones):
-        folder = harness.PluginFolder(rbl=zone_list(zones))
-        self.addCleanup(folder.remove)
-        return folder
-
-    def doctor(self, folder, *options):
-        return harness.run_try(["--zones", "--dll", harness.winpath(folder.dll), *options])
-
-
-class DoctorTest(VerdictTestCase):
+class DoctorTest(harness.TryTestCase):
 
     def test_each_kind_of_zone(self):
-        folder = self.folder([z for z, _, _ in ZONES])
+        folder = self.folder(zone_list([z for z, _, _ in ZONES]))
         status, lines = self.doctor(folder)
         self.assertEqual(status, 1)
         self.assertEqual([l for l in lines if l.startswith("zone ")],
@@ -69,7 +47,7 @@ class DoctorTest(VerdictTestCase):
                       "1 misspelt-zone, 3 refuses-resolver, 2 lists-everything", lines)
 
         # The resolver's own reason on each lookup line.
-        got = untimed(lines)
+        got = without_lookup_times(lines)
         for line in ["  2.0.0.127.bl.test: 127.0.0.2",
                      "  2.0.0.127.notest.test: the name does not exist",
                      "  2.0.0.127.nosuch.test: no answer from the DNS server",
@@ -99,14 +77,14 @@ class DoctorTest(VerdictTestCase):
 
     def test_probe_only_when_needed(self):
         # No answer needs the .invalid name: it is never asked; all ok is status 0.
-        folder = self.folder(["bl.test", "bl2.test", "reasons.test"])
+        folder = self.folder(zone_list(["bl.test", "bl2.test", "reasons.test"]))
         status, lines = self.doctor(folder)
         self.assertEqual(status, 0, "\n".join(lines))
         self.assertFalse([l for l in lines if "invalid" in l], "\n".join(lines))
         self.assertNotIn("what to do:", lines)
 
         # Error codes decide without it too.
-        folder = self.folder(["refuses.test", "misspelt.test", "notest.test"])
+        folder = self.folder(zone_list(["refuses.test", "misspelt.test", "notest.test"]))
         status, lines = self.doctor(folder)
         self.assertEqual(status, 1)
         self.assertFalse([l for l in lines if "invalid" in l], "\n".join(lines))
@@ -114,7 +92,7 @@ class DoctorTest(VerdictTestCase):
     def test_advice_names_the_list_read(self):
         # The fix goes into the list that was read: the varnok.rbl beside the DLL, the file
         # --zones names, or, for --zone names, no file at all.
-        folder = self.folder(["misspelt.test", "every.test"])
+        folder = self.folder(zone_list(["misspelt.test", "every.test"]))
         mine = os.path.join(folder.dir, "mine.rbl")
         with open(mine, "wb") as f:
             f.write(zone_list(["misspelt.test", "every.test"]).encode())
@@ -135,14 +113,12 @@ class DoctorTest(VerdictTestCase):
                                  "\n".join(advice))
 
 
-class AnswerTest(VerdictTestCase):
-
-    def dry_run(self, folder, messages):
-        return harness.run_try(["--dll", harness.winpath(folder.dll), *messages], cwd=folder.dir)
+class AnswerTest(harness.TryTestCase):
 
     def test_answer_lines_and_reasons(self):
-        folder = self.folder(["bl.test", "reasons.test", "misspelt.test", "refuses.test",
-                              "busy.test", "oddcode.test", "rewrites.test", "every.test"])
+        folder = self.folder(zone_list(["bl.test", "reasons.test", "misspelt.test",
+                                        "refuses.test", "busy.test", "oddcode.test",
+                                        "rewrites.test", "every.test"]))
         status, lines = self.dry_run(folder, [folder.message("listed.eml", LISTED)])
         self.assertEqual(status, 1)
         start = lines.index("X-Varnok-Hit: 2.0.0.127.bl.test")
@@ -171,7 +147,7 @@ class AnswerTest(VerdictTestCase):
         ])
 
         # A listing without a TXT record has no reason line; a long text is cut at 200 bytes.
-        folder = self.folder(["reasons.test"])
+        folder = self.folder(zone_list(["reasons.test"]))
         message = folder.message("m.eml", b"Received: from a [198.51.100.7] [192.0.2.1]\r\n\r\n")
         status, lines = self.dry_run(folder, [message])
         self.assertEqual(status, 0)
@@ -187,10 +163,10 @@ class AnswerTest(VerdictTestCase):
         ])
 
     def test_address_check(self):
-        folder = self.folder(["bl.test", "notest.test", "nosuch.test", "refuses.test"])
+        folder = self.folder(zone_list(["bl.test", "notest.test", "nosuch.test", "refuses.test"]))
         status, lines = harness.run_try(["--dll", harness.winpath(folder.dll), "192.0.2.1"])
         self.assertEqual(status, 1)
-        self.assertEqual(untimed(lines), [
+        self.assertEqual(without_lookup_times(lines), [
             "192.0.2.1 looked up in the 4 zones of %s, as the plug-in asks:"
             % harness.winpath(folder.rbl_path),
             "  1.2.0.192.bl.test: 127.0.0.2: listed",
@@ -207,7 +183,7 @@ class AnswerTest(VerdictTestCase):
                                          "bl.test", "--zone", "notest.test", "203.0.113.9",
                                          "010.20.30.40"])
         self.assertEqual(status, 0, "\n".join(lines))
-        self.assertEqual(untimed(lines), [
+        self.assertEqual(without_lookup_times(lines), [
             "203.0.113.9 looked up in the 2 zones given with --zone, as the plug-in asks:",
             "  9.113.0.203.bl.test: none: " + NOT_LISTED,
             "  9.113.0.203.notest.test: none: " + NOT_LISTED,
@@ -225,10 +201,10 @@ class AnswerTest(VerdictTestCase):
         self.assertIn("X-Varnok-Hit: 2.0.0.127.bl.test", lines)
 
 
-class ZoneOptionTest(VerdictTestCase):
+class ZoneOptionTest(harness.TryTestCase):
 
     def test_zones_instead_of_the_list(self):
-        folder = self.folder(["notest.test"])
+        folder = self.folder(zone_list(["notest.test"]))
         with open(folder.rbl_path, "rb") as f:
             rbl = f.read()
         given = ["--zone", "bl.test", "--zone", "bl2.test"]
@@ -239,9 +215,7 @@ class ZoneOptionTest(VerdictTestCase):
                          ["zone bl.test: ok", "zone bl2.test: ok"])
         self.assertFalse([l for l in lines if "notest" in l])
 
-        status, lines = harness.run_try(["--dll", harness.winpath(folder.dll), *given,
-                                         folder.message("listed.eml", LISTED)],
-                                        cwd=folder.dir)
+        status, lines = self.dry_run(folder, [folder.message("listed.eml", LISTED)], given)
         self.assertEqual(status, 0, "\n".join(lines))
         self.assertEqual([l for l in lines if l.startswith("X-Varnok-Hit: ")],
                          ["X-Varnok-Hit: 2.0.0.127.bl.test", "X-Varnok-Hit: 2.0.0.127.bl2.test"])

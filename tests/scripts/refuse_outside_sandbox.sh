@@ -36,6 +36,18 @@ in_namespace() {
 }
 
 failures=0
+# report LABEL FAULT SAID: a FAIL line with the fault and all the stage printed when FAULT is
+# set, counted in failures; else an ok line with SAID, the refusal it printed.
+report() {
+    if [ -n "$2" ]; then
+        echo "FAIL: $1: $2; it printed:"
+        cat "$work/out" "$work/err"
+        failures=$((failures + 1))
+    else
+        echo "ok: $1: $3"
+    fi
+}
+
 # refuses LABEL LINKS COMMAND...: COMMAND must refuse as described above.
 refuses() {
     local label=$1 links=$2 status=0
@@ -53,13 +65,7 @@ refuses() {
     elif [ -e "$work/ran" ]; then
         fault="it ran its command"
     fi
-    if [ -n "$fault" ]; then
-        echo "FAIL: $label: $fault; it printed:"
-        cat "$work/out" "$work/err"
-        failures=$((failures + 1))
-    else
-        echo "ok: $label: $(cat "$work/err")"
-    fi
+    report "$label" "$fault" "$(cat "$work/err")"
 }
 
 no_marker=(env -u VARNOK_SANDBOX)
@@ -106,13 +112,8 @@ harness_refuses() {
     elif [ -e "$WINEPREFIX" ]; then
         fault="a Wine program ran"
     fi
-    if [ -n "$fault" ]; then
-        echo "FAIL: $label: $fault; it printed:"
-        cat "$work/out" "$work/err"
-        failures=$((failures + 1))
-    else
-        echo "ok: $label: $(grep -m1 -o "$harness_refusal.*" "$work/err")"
-    fi
+    # No refusal found is a fault already: the grep's status then matters to nobody.
+    report "$label" "$fault" "$(grep -m1 -o "$harness_refusal.*" "$work/err" || true)"
 }
 touch "$work/varnok.dll"
 harness_refuses "the e2e harness, no marker" lo "${no_marker[@]}"

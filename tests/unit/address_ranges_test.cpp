@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "try/address_query.h"
+
 namespace {
 
 using varnok_try::AddressRange;
@@ -25,21 +27,32 @@ TEST(AddressRanges, EdgesOfEachRange)
         {"100.128.0.0", AddressRange::kPublic},      {"169.254.0.1", AddressRange::kLinkLocal},
         {"169.255.0.1", AddressRange::kPublic},      {"127.0.0.2", AddressRange::kLoopback},
         {"126.255.255.255", AddressRange::kPublic},  {"192.0.2.25", AddressRange::kPublic},
-        {"10.0.0", AddressRange::kPublic},           {"10.0.0.256", AddressRange::kPublic},
-        {"10.0.0.1x", AddressRange::kPublic},
+        {"128.0.0.0", AddressRange::kPublic},        {"127.255.255.255", AddressRange::kLoopback},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(static_cast<int>(RangeOf(c.Address)), static_cast<int>(c.Want)) << c.Address;
+    for (const Case& c : cases) {
+        int numbers[4];
+        ASSERT_TRUE(varnok_tools::ParseAddressArgument(c.Address, numbers)) << c.Address;
+        EXPECT_EQ(static_cast<int>(RangeOf(varnok_tools::AddressOf(numbers))),
+                  static_cast<int>(c.Want)) << c.Address;
+    }
 }
 
-TEST(AddressRanges, EachRangeButPublicHasAMark)
+TEST(AddressRanges, EachRangeButPublicHasAMarkOfItsOwn)
 {
     using varnok_try::RangeMark;
     using varnok_try::Text;
-    EXPECT_EQ(RangeMark(AddressRange::kPublic), Text::kCount);
-    for (const AddressRange range : {AddressRange::kPrivate, AddressRange::kShared,
-                                     AddressRange::kLinkLocal, AddressRange::kLoopback})
-        EXPECT_NE(RangeMark(range), Text::kCount);
+    const struct {
+        AddressRange Range;
+        Text Want;
+    } cases[] = {
+        {AddressRange::kPrivate, Text::kRangePrivate},
+        {AddressRange::kShared, Text::kRangeShared},
+        {AddressRange::kLinkLocal, Text::kRangeLinkLocal},
+        {AddressRange::kLoopback, Text::kRangeLoopback},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(static_cast<int>(RangeMark(c.Range)), static_cast<int>(c.Want))
+            << static_cast<int>(c.Range);
 }
 
 }  // namespace

@@ -52,6 +52,10 @@ TEST(MessageText, HeaderEnd)
         {"an empty first line", "\r\n\r\nx", HeaderEndKind::kEmptyLine, 1},
         {"bare LF: none found", "A: 1\nB: 2\n\nbody\n", HeaderEndKind::kNone, 0},
         {"CR LF CR CR LF is no end", "A\r\n\r\r\nB\r\n", HeaderEndKind::kNone, 0},
+        // The CR that breaks CR LF CR starts no new run, as in the plug-in's scan: a search
+        // for the four bytes would end the header at line 1 and leave B unread.
+        {"CR LF CR CR LF CR LF is no end", "A\r\n\r\r\n\r\nB", HeaderEndKind::kNone, 0},
+        {"the end after that run", "A\r\n\r\r\n\r\nB\r\n\r\n", HeaderEndKind::kEmptyLine, 4},
         {"a NUL before the end", std::string("A\r\nB\0\r\n\r\n", 9), HeaderEndKind::kNul, 2},
         {"a NUL after the end", std::string("A\r\n\r\n\0", 6), HeaderEndKind::kEmptyLine, 1},
         {"empty", "", HeaderEndKind::kNone, 0},
@@ -70,10 +74,13 @@ TEST(MessageText, CheckedAddresses)
         "9.9.9.99 \r\n");
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].Token, "10.20.30.40");
+    EXPECT_EQ(got[0].Value, 0x0A141E28u);
     EXPECT_EQ(got[0].Count, 2);
     EXPECT_EQ(got[1].Token, "192.0.2.1");
+    EXPECT_EQ(got[1].Value, 0xC0000201u);
     EXPECT_EQ(got[1].Count, 1);
-    EXPECT_EQ(got[2].Token, "010.20.30.40");
+    EXPECT_EQ(got[2].Token, "010.20.30.40");   // leading zeros decimal: the same numbers
+    EXPECT_EQ(got[2].Value, 0x0A141E28u);
     EXPECT_TRUE(CheckedAddresses("").empty());
 }
 

@@ -1,7 +1,7 @@
 // Tests of the path derivation: the extension replaces the last '.' of the module's file
 // name, wherever that dot stands, or is appended when there is none; the longest name that
 // the module-name reading delivers still fits its area with the extension added.
-#include "host/module_path.h"
+#include "contract/module_path.h"
 
 #include <gtest/gtest.h>
 

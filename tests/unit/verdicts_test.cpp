@@ -9,6 +9,7 @@
 #include <vector>
 
 using namespace varnok_tools;
+using varnok_try::Said;
 using varnok_try::Text;
 
 namespace {

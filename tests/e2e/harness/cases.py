@@ -1,13 +1,15 @@
 """The test cases the end-to-end tests derive from: PluginTestCase, whose plug-in folders are
 removed after the test and which holds the checks several test files make alike, with the
-runner of a table of zone lists (check_zone_lists); and MessageTable, a table of messages
-through one load of the plug-in."""
+runner of a table of zone lists (check_zone_lists); MessageTable, a table of messages through
+one load of the plug-in; and TryTestCase, whose tests run varnok-try on their plug-in folders."""
+import os
+import shutil
 import time
 import unittest
 
 from .fixtures import PluginFolder, check_texts, log_texts_of
 from .relay_trace import cut_as_printed, expected_round
-from .wine import winpath
+from .wine import program_path, run_try, winpath
 
 # The characters of the host's output shown when a table's run lacks lines: its last messages'.
 OUTPUT_SHOWN = 4000
@@ -124,3 +126,30 @@ class MessageTable(PluginTestCase):
                 return
             position += len(want)
         self.assertEqual(texts[position:], [], "entries after the last message's")
+
+
+class TryTestCase(PluginTestCase):
+    """A test case of varnok-try: plug-in folders with a zone list, and varnok-try's two jobs
+    run on a folder's varnok.dll."""
+
+    def folder(self, rbl="bl.test\r\n", **kwargs):
+        """A PluginFolder (same arguments) removed when the test ends; its zone list holds
+        bl.test unless rbl says otherwise (None: no zone list)."""
+        return super().folder(rbl=rbl, **kwargs)
+
+    def dry_run(self, folder, messages, options=(), program="varnok-try"):
+        """A dry run of the messages (Windows paths, or relative to the folder) with the
+        folder's varnok.dll, from the folder: (exit status, output lines)."""
+        return run_try(["--dll", winpath(folder.dll), *options, *messages], cwd=folder.dir,
+                       program=program)
+
+    def doctor(self, folder, *options):
+        """The doctor (--zones) on the folder's varnok.dll and the zone list beside it:
+        (exit status, output lines)."""
+        return run_try(["--zones", "--dll", winpath(folder.dll), *options])
+
+    def program_in(self, folder):
+        """A copy of varnok-try.exe beside the folder's varnok.dll, as the release has it."""
+        program = os.path.join(folder.dir, "varnok-try.exe")
+        shutil.copyfile(program_path("varnok-try"), program)
+        return program

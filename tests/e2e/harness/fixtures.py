@@ -1,7 +1,7 @@
 """Fixtures and expected values: a plug-in folder holding a copy of the built varnok.dll and
 its zone list, folders of a chosen path length, a file made read-only for the plug-in; the
-block the host gets and the log the plug-in writes for given hits and addresses, and the rows
-of the tables that the test cases of harness.cases run."""
+block the host gets and the log the plug-in writes for given hits and addresses, a zone list's
+text, and the rows of the tables that the test cases of harness.cases run."""
 import collections
 import contextlib
 import os
@@ -35,6 +35,11 @@ def log_texts_of(zones, logged):
 def check_texts(logged):
     """The "check: " entries of these found addresses, in order."""
     return [b"check: " + (a if isinstance(a, bytes) else a.encode("latin-1")) for a in logged]
+
+
+def zone_list(zones):
+    """A zone list's text: the zones one a line, each line ended by CR LF."""
+    return "".join(z + "\r\n" for z in zones)
 
 
 # A zone list and one message: varnok.rbl's content (text or bytes), the message, the zones

@@ -3,7 +3,7 @@ DNS sandbox, with no display. ctest names the programs: VARNOK_DLL (the built va
 VARNOK_HOST_DIR (the stand-in host's builds, varnok-host*.exe) and VARNOK_TRY_DIR (varnok-try's
 builds; without it they are looked for in VARNOK_HOST_DIR, where they were built before).
 
-A program's output and Wine's trace are read through files, never pipes: Wine's own processes
+A program's output and standard error are read through files, never pipes: Wine's own processes
 inherit a pipe and hold it open long after the program ends."""
 import os
 import subprocess
@@ -61,18 +61,20 @@ def winpath(path):
 
 
 class Run:
-    """What one run of a Wine program showed: its exit status, its standard output as text,
-    and Wine's relay trace ("" unless asked for)."""
+    """What one run of a Wine program showed: its exit status, and its standard output and
+    standard error as text. The standard error holds the program's own lines and, with relay,
+    Wine's relay trace."""
 
-    def __init__(self, returncode, output, trace):
+    def __init__(self, returncode, output, stderr):
         self.returncode = returncode
         self.output = output
-        self.trace = trace
+        self.stderr = stderr
 
-    def output_lines(self):
+    def output_lines(self, encoding=None):
         """The output's lines without their line ends, and without the empty line after the
-        last one."""
-        return self.output.replace("\r\n", "\n").rstrip("\n").split("\n")
+        last one; with encoding, its bytes read in that code page ("cp932", say)."""
+        text = self.output if encoding is None else self.output.encode("latin-1").decode(encoding)
+        return text.replace("\r\n", "\n").rstrip("\n").split("\n")
 
     def lines(self, prefix):
         """The values of the output lines that begin with prefix ("block: ", say)."""
@@ -83,16 +85,16 @@ class Run:
         return [unescape(b) for b in self.lines("block: ")]
 
     def calls(self, function):
-        return relay_trace.calls(self.trace, function)
+        return relay_trace.calls(self.stderr, function)
 
     def socket_calls(self):
-        return relay_trace.socket_calls(self.trace)
+        return relay_trace.socket_calls(self.stderr)
 
     def message_boxes(self):
-        return relay_trace.message_boxes(self.trace)
+        return relay_trace.message_boxes(self.stderr)
 
     def socket_rounds(self):
-        return relay_trace.socket_rounds(self.trace)
+        return relay_trace.socket_rounds(self.stderr)
 
 
 def unescape(text):
@@ -117,7 +119,8 @@ def unescape(text):
 
 def run_wine(command, relay=False, env=None, cwd=None, timeout=TIMEOUT):
     """Runs a Wine program (command: its path and arguments) in the sandbox with no display,
-    WINEDEBUG=-all or, with relay, -all,+relay; env is laid over that. A Run."""
+    WINEDEBUG=-all or, with relay, -all,+relay; env is laid over that. A Run, whose standard
+    error is kept either way."""
     require_sandbox()
     run_env = dict(os.environ)
     run_env["WINEDEBUG"] = "-all,+relay" if relay else "-all"
@@ -130,8 +133,8 @@ def run_wine(command, relay=False, env=None, cwd=None, timeout=TIMEOUT):
         out.seek(0)
         err.seek(0)
         output = out.read().decode("latin-1")
-        trace = err.read().decode("latin-1").replace("\r", "")
-    return Run(proc.returncode, output, trace if relay else "")
+        stderr = err.read().decode("latin-1").replace("\r", "")
+    return Run(proc.returncode, output, stderr)
 
 
 def run_host(dll, messages=(), options=(), host="varnok-host", relay=False, env=None, cwd=None,

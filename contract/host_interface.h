@@ -22,7 +22,7 @@ static_assert(kInfoDescriptionOffset == 240, "the description field begins at by
 // The host functions in slot order; the list is kept in a file of its own because the build
 // reads it too, for the programs that play the mail client.
 inline constexpr const char* kHostFunctionNames[] = {
-#include "host/host_functions.inc"
+#include "contract/host_functions.inc"
 };
 constexpr int kHostSlots = sizeof kHostFunctionNames / sizeof kHostFunctionNames[0];
 

@@ -1,5 +1,5 @@
 // Derivation of the zone list and log paths from the module's file name.
-#include "host/module_path.h"
+#include "contract/module_path.h"
 
 #include <cstring>
 

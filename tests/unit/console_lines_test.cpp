@@ -1,0 +1,67 @@
+// Lines fitted to the console's width: whole words in English, no line beginning with a
+// closing mark in Japanese, the indent kept.
+#include "try/console_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using varnok_try::Columns;
+using varnok_try::FitToWidth;
+
+TEST(ConsoleLines, Columns)
+{
+    EXPECT_EQ(Columns("zone bl.test: ok"), 16u);
+    EXPECT_EQ(Columns("ゾーン"), 6u);
+    EXPECT_EQ(Columns("（0.3 ミリ秒）"), 14u);
+}
+
+TEST(ConsoleLines, FitToWidth)
+{
+    struct Case {
+        const char* Label;
+        const char* Line;
+        std::size_t Width;
+        std::vector<std::string> Want;
+    };
+    const Case cases[] = {
+        {"a line that fits stays whole", "zone bl.test: ok", 30, {"zone bl.test: ok"}},
+        {"one column short of the width fits", "abcd efgh ijkl mnop qrst uvwxy", 31,
+         {"abcd efgh ijkl mnop qrst uvwxy"}},
+        {"the width itself does not fit: the console would add a line",
+         "abcd efgh ijkl mnop qrst uvwxyz", 31, {"abcd efgh ijkl mnop qrst", "  uvwxyz"}},
+        {"breaks at the last blank, never inside a word, and indents what follows",
+         "the list answered 127.255.255.254: it refuses queries", 30,
+         {"the list answered", "  127.255.255.254: it", "  refuses queries"}},
+        {"continuation lines keep the line's indent and two more",
+         "  no-answer (nosuch.test): the DNS server gave no answer for the test entries", 40,
+         {"  no-answer (nosuch.test): the DNS", "    server gave no answer for the test",
+          "    entries"}},
+        {"a word wider than the line is cut where it must be",
+         "x 0123456789012345678901234567890123456789", 30,
+         {"x", "  012345678901234567890123456", "  7890123456789"}},
+        {"Japanese breaks between characters, never before 。, nor between DNS and サーバー",
+         "このままではすべてのメールがヒットします。プロバイダーの DNS サーバーを使ってください。", 40,
+         {"このままではすべてのメールがヒットしま", "  す。プロバイダーの DNS サーバーを使っ",
+          "  てください。"}},
+        {"Japanese breaks after 、 when that fills half the line, not inside 拒否",
+         "答えがありません（タイムアウト、サーバーのエラー、または拒否）。", 34,
+         {"答えがありません（タイムアウト、", "  サーバーのエラー、", "  または拒否）。"}},
+        {"no line begins with the particle after a closing bracket",
+         "10 行目: ゾーン bl2.test の後ろに半角の「#」があるため、行全体がコメントになり、"
+         "bl2.test は使われません。コメントを半角の「#」で始まる別の行に移すと、bl2.test が使われるよう"
+         "になります。",
+         80,
+         {"10 行目: ゾーン bl2.test の後ろに半角の「#」があるため、",
+          "  行全体がコメントになり、bl2.test は使われません。コメントを半角の",
+          "  「#」で始まる別の行に移すと、bl2.test が使われるようになります。"}},
+        {"too narrow to fit anything: left as it is", "abc def ghi jkl", 8, {"abc def ghi jkl"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitToWidth(c.Line, c.Width), c.Want) << c.Label;
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// Tests of the one UTF-8 reading varnok-try has: which bytes are well-formed characters. The
+// rows past the first few are forms a loose check of lead and continuation bits lets through.
+#include "try/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "show.h"
+
+using varnok_test::Show;
+
+namespace {
+
+TEST(Utf8, WellFormedOnly)
+{
+    const struct {
+        const char* label;
+        std::string text;
+        std::size_t first_length;   // Utf8Length of the text's start
+        bool whole;                 // IsUtf8 of the whole text
+    } cases[] = {
+        {"ASCII", "a.test", 1, true},
+        {"empty", "", 0, true},
+        {"two, three and four bytes", "\xc2\xa0\xe7\x99\xbb\xf0\x9f\x98\x80", 2, true},
+        {"the last code point", "\xf4\x8f\xbf\xbf", 4, true},
+        {"a continuation byte alone", "\x80", 0, false},
+        {"cut short at the end", "a\xe7\x99", 1, false},
+        {"a lead byte before ASCII", "\xe7" "ab", 0, false},
+        {"an overlong NUL", "\xc0\x80", 0, false},
+        {"an overlong slash of three bytes", "\xe0\x80\xaf", 0, false},
+        {"an overlong of four bytes", "\xf0\x8f\xbf\xbf", 0, false},
+        {"a surrogate", "\xed\xa0\x80", 0, false},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", 0, false},
+        {"a lead byte F5", "\xf5\x80\x80\x80", 0, false},
+        {"a lead byte F8", "\xf8\x88\x80\x80\x80", 0, false},
+        {"Shift_JIS", "\x82\xa0", 0, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(varnok_tools::Utf8Length(c.text.data(), c.text.size()), c.first_length)
+            << c.label << ": " << Show(c.text);
+        EXPECT_EQ(varnok_tools::IsUtf8(c.text.data(), c.text.size()), c.whole)
+            << c.label << ": " << Show(c.text);
+    }
+}
+
+}  // namespace

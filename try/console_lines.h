@@ -1,0 +1,25 @@
+// A line of text fitted to the console's width, so that a person reads whole words.
+//
+// A console breaks a line that is wider than its buffer wherever the last column falls,
+// inside a word or between a kana and the full stop after it. FitToWidth breaks it first
+// where a reader expects: at a blank in English, after a character in Japanese, never before
+// the punctuation and small kana that may not begin a line, nor after an opening bracket.
+// Its continuation lines keep the line's own indent and two blanks more. Redirected output
+// is never fitted: scripts read each line whole.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace varnok_try {
+
+// Columns: the columns a UTF-8 text takes at a console, two for a full-width character.
+std::size_t Columns(const std::string& text);
+
+// FitToWidth: the UTF-8 line as lines of at most width - 1 columns (a console moves to the
+// next line once the last column is written); the line itself when it fits or width is
+// too small to fit anything.
+std::vector<std::string> FitToWidth(const std::string& line, std::size_t width);
+
+}  // namespace varnok_try
