@@ -24,8 +24,8 @@ std::string Utf8(const std::wstring& wide)
                                          nullptr, 0, nullptr, nullptr);
     std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
     if (size > 0)
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,
-                            nullptr, nullptr);
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
+                            size, nullptr, nullptr);
     return utf8;
 }
 
@@ -44,8 +44,8 @@ std::string Encode(UINT code_page, const std::wstring& text, bool* lost)
                                          static_cast<int>(text.size()), nullptr, 0, nullptr, used);
     std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
     if (size > 0)
-        WideCharToMultiByte(code_page, flags, text.data(), static_cast<int>(text.size()), out.data(),
-                            size, nullptr, used);
+        WideCharToMultiByte(code_page, flags, text.data(), static_cast<int>(text.size()),
+                            out.data(), size, nullptr, used);
     if (lost)
         *lost = size <= 0 || used_default;
     return out;

@@ -136,10 +136,14 @@ TEST(Catalog, JapaneseLinesAreWhole)
         const char* Sample;
     } cases[] = {
         {"a line ended by a particle or a comma",
-         [&](char32_t before, char32_t) { return ends_no_line.find(before) != std::u32string::npos; },
+         [&](char32_t before, char32_t) {
+             return ends_no_line.find(before) != std::u32string::npos;
+         },
          "公開の\n  リストには"},
         {"a line begun by a particle or a closing mark",
-         [&](char32_t, char32_t after) { return begins_no_line.find(after) != std::u32string::npos; },
+         [&](char32_t, char32_t after) {
+             return begins_no_line.find(after) != std::u32string::npos;
+         },
          "環境変数 TMP\nを"},
         {"a katakana word split",
          [&](char32_t before, char32_t after) { return katakana(before) && katakana(after); },
