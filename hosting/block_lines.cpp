@@ -5,7 +5,7 @@
 
 #include "contract/contract.h"
 
-namespace varnok_tools {
+namespace varnok_hosting {
 
 std::vector<std::string> BlockLines(const char* block)
 {
@@ -23,4 +23,4 @@ std::vector<std::string> BlockLines(const char* block)
     return lines;
 }
 
-}  // namespace varnok_tools
+}  // namespace varnok_hosting

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-namespace varnok_tools {
+namespace varnok_hosting {
 
 // BlockLines: the lines of the NUL-terminated block, each without its line end (CR LF,
 // varnok::kBlockLineEnd). A line ends at CR LF alone (a lone CR or LF stays in its line); the
 // last line may lack its CR LF, and a CR LF at the very end starts no empty line after it.
 std::vector<std::string> BlockLines(const char* block);
 
-}  // namespace varnok_tools
+}  // namespace varnok_hosting

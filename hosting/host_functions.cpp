@@ -1,17 +1,17 @@
 // The host functions a plug-in binds: one that answers the version, one stub for the rest.
 #include "hosting/host_functions.h"
 
-namespace varnok_tools {
+namespace varnok_hosting {
 
 std::string HostVersion = kHostVersionDefault;
 unsigned long VersionCalls;
 
-}  // namespace varnok_tools
+}  // namespace varnok_hosting
 
 extern "C" LPCSTR WINAPI BKA_GetVersion()
 {
-    ++varnok_tools::VersionCalls;
-    return varnok_tools::HostVersion.c_str();
+    ++varnok_hosting::VersionCalls;
+    return varnok_hosting::HostVersion.c_str();
 }
 
 // Never called by a plug-in that keeps to the interface; it only looks the names up.

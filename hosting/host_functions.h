@@ -13,11 +13,11 @@
 extern "C" LPCSTR WINAPI BKA_GetVersion();
 extern "C" int WINAPI HostFunctionStub();
 
-namespace varnok_tools {
+namespace varnok_hosting {
 
 constexpr char kHostVersionDefault[] = "2.00.06";
 
 extern std::string HostVersion;     // the text BKA_GetVersion answers
 extern unsigned long VersionCalls;  // BKA_GetVersion calls so far in this process
 
-}  // namespace varnok_tools
+}  // namespace varnok_hosting

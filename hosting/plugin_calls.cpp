@@ -1,7 +1,7 @@
 // A plug-in DLL loaded and called as the mail client does.
 #include "hosting/plugin_calls.h"
 
-namespace varnok_tools {
+namespace varnok_hosting {
 
 const Callback Callbacks[kCallbackCount] = {
 #define VARNOK_CALLBACK(name, ordinal, arguments) {"BKC_" #name, (arguments)},
@@ -9,7 +9,7 @@ const Callback Callbacks[kCallbackCount] = {
 #undef VARNOK_CALLBACK
 };
 
-}  // namespace varnok_tools
+}  // namespace varnok_hosting
 
 // CallStdcall: calls function with count 32-bit arguments and returns its result; removed
 // gets the number of argument bytes the callee took off the stack. A callee built with the
@@ -45,7 +45,7 @@ _CallStdcall:
     ret
 )");
 
-namespace varnok_tools {
+namespace varnok_hosting {
 
 DWORD LoadPlugIn(const char* path, PlugIn& plugin)
 {
@@ -84,4 +84,4 @@ bool RemovedItsArguments(int index, int removed)
     return removed == ArgumentBytes(index);
 }
 
-}  // namespace varnok_tools
+}  // namespace varnok_hosting

@@ -14,7 +14,7 @@
 
 #include "contract/host_interface.h"
 
-namespace varnok_tools {
+namespace varnok_hosting {
 
 // The callbacks in ordinal order, from contract/callbacks.inc: kOnStart for BKC_OnStart, and so
 // on; an index is the ordinal less one.
@@ -71,4 +71,4 @@ inline DWORD Argument(const void* pointer)
     return static_cast<DWORD>(reinterpret_cast<UINT_PTR>(pointer));
 }
 
-}  // namespace varnok_tools
+}  // namespace varnok_hosting

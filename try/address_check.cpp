@@ -12,7 +12,6 @@
 
 namespace varnok_try {
 
-using namespace varnok_tools;
 
 // One address in every zone; false when an answer needs the user's attention.
 static bool CheckAddress(const int numbers[4], const std::vector<std::string>& zones)

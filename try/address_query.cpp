@@ -3,7 +3,7 @@
 
 #include "check/check.h"
 
-namespace varnok_tools {
+namespace varnok_try {
 
 bool ParseAddressArgument(const std::string& argument, int numbers[4])
 {
@@ -32,4 +32,4 @@ std::string QueryName(const int numbers[4], const std::string& zone)
     return varnok::FormatQueryName(area, numbers, zone) ? std::string(area) : std::string();
 }
 
-}  // namespace varnok_tools
+}  // namespace varnok_try

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-namespace varnok_tools {
+namespace varnok_try {
 
 // ParseAddressArgument: true, with the four numbers in the order written, when argument is an
 // IPv4 address and nothing else: four numbers of one to three digits, each at most 255,
@@ -22,4 +22,4 @@ struct AddressArgument {
 // plug-in would make no name (one that does not fit its area).
 std::string QueryName(const int numbers[4], const std::string& zone);
 
-}  // namespace varnok_tools
+}  // namespace varnok_try

@@ -19,7 +19,7 @@ static const Range kRanges[] = {
     {0xA9FE0000, 16, AddressRange::kLinkLocal}, {0x7F000000, 8, AddressRange::kLoopback},
 };
 
-AddressRange RangeOf(varnok_tools::Address address)
+AddressRange RangeOf(Address address)
 {
     for (const Range& range : kRanges) {
         const std::uint32_t mask = ~std::uint32_t{0} << (32 - range.PrefixLength);

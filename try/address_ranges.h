@@ -11,7 +11,7 @@ namespace varnok_try {
 enum class AddressRange { kPublic, kPrivate, kShared, kLinkLocal, kLoopback };
 
 // RangeOf: the range of address; kPublic for any address outside them.
-AddressRange RangeOf(varnok_tools::Address address);
+AddressRange RangeOf(Address address);
 
 // RangeMark: the catalog text that marks an address of range, any range but kPublic, which
 // has no mark.

@@ -47,7 +47,7 @@ std::vector<Glyph> Glyphs(const std::string& line)
 {
     std::vector<Glyph> glyphs;
     for (std::size_t i = 0; i < line.size();) {
-        const std::size_t length = varnok_tools::Utf8Length(line.data() + i, line.size() - i);
+        const std::size_t length = Utf8Length(line.data() + i, line.size() - i);
         const std::size_t size = length == 0 ? 1 : length;
         const unsigned char lead = static_cast<unsigned char>(line[i]);
         char32_t code = size == 1 ? lead : lead & (0x7F >> size);

@@ -14,7 +14,6 @@
 
 namespace varnok_try {
 
-using namespace varnok_tools;
 
 constexpr double kSlowLookup = 1.0;         // seconds; the mail client waits for each lookup
 constexpr int kTypicalAddresses = 5;        // addresses in a message header, for the cost

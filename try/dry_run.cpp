@@ -24,7 +24,7 @@
 
 namespace varnok_try {
 
-using namespace varnok_tools;
+using namespace varnok_hosting;
 
 constexpr DWORD kModuleHead = 4096;         // bytes enough for the PE header
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace varnok_tools {
+namespace varnok_try {
 
 using Address = std::uint32_t;          // the first number in the high byte
 
@@ -16,4 +16,4 @@ constexpr Address AddressOf(const int numbers[4])
            static_cast<Address>(numbers[2]) << 8 | static_cast<Address>(numbers[3]);
 }
 
-}  // namespace varnok_tools
+}  // namespace varnok_try

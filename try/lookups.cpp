@@ -13,7 +13,6 @@
 
 namespace varnok_try {
 
-using namespace varnok_tools;
 
 constexpr std::size_t kReasonBytes = 200;   // of a list's TXT text shown: a sentence and a URL
 

@@ -10,7 +10,6 @@
 
 namespace varnok_try {
 
-using varnok_tools::Answer;
 
 // A resolver waits a second or more for a server before it gives up on it: a lookup that
 // got no answer and took that long waited for one in vain.
@@ -42,7 +41,7 @@ bool ZoneAnswersNotListed(const std::string& zone);
 
 // MeaningOfLookup: what the answer to query_name means, asking the DNS server for the
 // .invalid name and the zone's 1.0.0.127 only when the answer needs them.
-varnok_tools::Meaning MeaningOfLookup(const std::string& query_name, const Answer& answer);
+varnok_try::Meaning MeaningOfLookup(const std::string& query_name, const Answer& answer);
 
 struct TextResult {
     std::string Text;           // the TXT records' strings, cleaned for a console; "" if none
@@ -53,7 +52,7 @@ struct TextResult {
 // person reads of that, and the list's own reason (asked only for a listing).
 struct Explained {
     LookupResult Lookup;
-    varnok_tools::Meaning Meaning = varnok_tools::Meaning::kNoAnswer;
+    varnok_try::Meaning Meaning = varnok_try::Meaning::kNoAnswer;
     std::string Text;               // the meaning, in the run's language
     TextResult Reason;              // empty Text: no listing, or no TXT record
 };

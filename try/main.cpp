@@ -82,8 +82,8 @@ static int Run(const std::vector<std::string>& arguments, Options& options)
     // An argument that is an IPv4 address and no file of that name asks for the address check.
     std::vector<std::string> messages;
     for (const std::string& input : options.Inputs) {
-        varnok_tools::AddressArgument address = {input, {}};
-        if (varnok_tools::ParseAddressArgument(input, address.Numbers.data()) && !Exists(input))
+        AddressArgument address = {input, {}};
+        if (ParseAddressArgument(input, address.Numbers.data()) && !Exists(input))
             options.Addresses.push_back(address);
         else
             messages.push_back(input);

@@ -3,7 +3,7 @@
 
 #include "check/header_scan.h"
 
-namespace varnok_tools {
+namespace varnok_try {
 
 std::string ToCrLf(const std::string& text, std::size_t& bare_lf)
 {
@@ -86,4 +86,4 @@ std::string QuoteArgument(const std::string& argument)
     return out + "\"";
 }
 
-}  // namespace varnok_tools
+}  // namespace varnok_try

@@ -12,7 +12,7 @@
 
 #include "try/ipv4_address.h"
 
-namespace varnok_tools {
+namespace varnok_try {
 
 // ToCrLf: text with each LF that has no CR before it made CR LF; bare_lf gets how many.
 std::string ToCrLf(const std::string& text, std::size_t& bare_lf);
@@ -44,4 +44,4 @@ std::string ZoneOfQueryName(const std::string& name);
 // reading of the line gives it back unchanged (backslashes doubled only before a quote).
 std::string QuoteArgument(const std::string& argument);
 
-}  // namespace varnok_tools
+}  // namespace varnok_try

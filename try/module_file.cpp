@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace varnok_tools {
+namespace varnok_try {
 
 constexpr std::size_t kPeOffsetField = 0x3C;
 constexpr std::uint16_t kMachineI386 = 0x014C;
@@ -53,9 +53,8 @@ ModuleKind ExamineModuleFile(const std::string& head)
     return ModuleKind::kWin32Dll;
 }
 
-varnok_try::Text ModuleKindText(ModuleKind kind)
+Text ModuleKindText(ModuleKind kind)
 {
-    using varnok_try::Text;
     switch (kind) {
     case ModuleKind::kWin64Dll: return Text::kDll64Bit;
     case ModuleKind::kOtherMachine: return Text::kDllOtherProcessor;
@@ -68,4 +67,4 @@ varnok_try::Text ModuleKindText(ModuleKind kind)
     return Text::kNotWindowsDll;
 }
 
-}  // namespace varnok_tools
+}  // namespace varnok_try

@@ -6,7 +6,7 @@
 
 #include "try/catalog.h"
 
-namespace varnok_tools {
+namespace varnok_try {
 
 enum class ModuleKind { kWin32Dll, kWin64Dll, kOtherMachine, kProgram, kText, kNotModule };
 
@@ -15,6 +15,6 @@ ModuleKind ExamineModuleFile(const std::string& head);
 
 // ModuleKindText: the sentence said of a file of this kind, its name the text's {1}; a file
 // varnok-try can load (kWin32Dll) is said nothing of, and gets kNotWindowsDll here.
-varnok_try::Text ModuleKindText(ModuleKind kind);
+Text ModuleKindText(ModuleKind kind);
 
-}  // namespace varnok_tools
+}  // namespace varnok_try

@@ -23,7 +23,7 @@ struct Options {
     LanguageChoice Lang = LanguageChoice::kWindows;
     std::string RunCopy;                // set in the run that loads the copy
     std::vector<std::string> Inputs;    // messages: files, folders, wildcards
-    std::vector<varnok_tools::AddressArgument> Addresses;   // to look up (main moves them here)
+    std::vector<AddressArgument> Addresses;   // to look up (main moves them here)
 };
 
 // The option a dry run gives the second run of this program that loads the copy.

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace varnok_tools {
+namespace varnok_try {
 
 // Utf8Length: the length of the well-formed UTF-8 character at the start of the size bytes
 // at text, or 0 when none begins there.
@@ -58,4 +58,4 @@ inline bool IsUtf8(const char* text, std::size_t size)
     return true;
 }
 
-}  // namespace varnok_tools
+}  // namespace varnok_try

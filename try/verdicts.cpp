@@ -4,10 +4,8 @@
 #include "try/address_ranges.h"
 #include "try/utf8.h"
 
-namespace varnok_tools {
+namespace varnok_try {
 
-using varnok_try::Said;
-using varnok_try::Text;
 
 constexpr Address kErrorNet = 0x7FFFFF00;           // 127.255.255.0/24
 constexpr Address kErrorMask = 0xFFFFFF00;
@@ -41,7 +39,7 @@ AnswerKind KindOfAnswer(Address address)
     }
     if ((address & kErrorMask) == kErrorNet)
         return AnswerKind::kErrorCode;
-    if (varnok_try::RangeOf(address) != varnok_try::AddressRange::kLoopback ||
+    if (RangeOf(address) != AddressRange::kLoopback ||
         address == kLocalHost)
         return AnswerKind::kOutsideLoopback;
     return AnswerKind::kListing;
@@ -120,7 +118,7 @@ Said VerdictAdvice(const ZoneVerdict& verdict, const std::string& list)
 }
 
 Meaning MeaningOf(const Answer& answer, const ResolverInvents& resolver_invents,
-                  const ZoneAnswersNotListed& zone_answers_not_listed)
+                  const AsksNotListed& zone_answers_not_listed)
 {
     if (answer.Kind == Outcome::kNoAnswer)
         return Meaning::kNoAnswer;
@@ -203,4 +201,4 @@ std::string CleanReason(const std::string& text, std::size_t max_bytes)
     return clean;
 }
 
-}  // namespace varnok_tools
+}  // namespace varnok_try

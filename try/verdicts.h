@@ -19,7 +19,7 @@
 #include "try/catalog.h"
 #include "try/ipv4_address.h"
 
-namespace varnok_tools {
+namespace varnok_try {
 
 enum class Outcome { kAddresses, kNoSuchName, kNoAddress, kNoAnswer };
 
@@ -71,7 +71,7 @@ const char* VerdictName(Verdict verdict);       // "ok", "no-test-entry", ...
 
 // VerdictAdvice: what to do about a verdict other than ok and unchecked, one sentence; list
 // is the zone list as the person knows it (its file name), for the advice that names it.
-varnok_try::Said VerdictAdvice(const ZoneVerdict& verdict, const std::string& list);
+Said VerdictAdvice(const ZoneVerdict& verdict, const std::string& list);
 
 // What one answered query name means, for the dry run's answer lines and the address check.
 enum class Meaning {
@@ -79,19 +79,19 @@ enum class Meaning {
     kResolverRewrites, kListsEverything, kNotListed, kNoAnswer
 };
 
-// ZoneAnswersNotListed: whether the query name's zone answers 1.0.0.127 with an address;
+// AsksNotListed: asks whether the query name's zone answers 1.0.0.127 with an address;
 // called only when the answer needs it.
-using ZoneAnswersNotListed = std::function<bool()>;
+using AsksNotListed = std::function<bool()>;
 
 // MeaningOf: what answer means; its zone and the resolver are asked only when a listing or
 // an answer outside 127/8 needs them.
 Meaning MeaningOf(const Answer& answer, const ResolverInvents& resolver_invents,
-                  const ZoneAnswersNotListed& zone_answers_not_listed);
+                  const AsksNotListed& zone_answers_not_listed);
 
 bool IsListing(Meaning meaning);        // kListed, kListedOddly
 
 // MeaningText: what a person reads of meaning; code is the answer's worst address.
-varnok_try::Said MeaningText(Meaning meaning, Address code);
+Said MeaningText(Meaning meaning, Address code);
 
 std::string FormatAddress(Address address);
 std::string FormatAddresses(const std::vector<Address>& addresses);   // "a, b"
@@ -100,4 +100,4 @@ std::string FormatAddresses(const std::vector<Address>& addresses);   // "a, b"
 // among them) and DEL removed, cut to at most max_bytes without splitting a UTF-8 character.
 std::string CleanReason(const std::string& text, std::size_t max_bytes);
 
-}  // namespace varnok_tools
+}  // namespace varnok_try

@@ -12,13 +12,12 @@
 #include "try/utf8.h"
 #include "zones/zone_list_parse.h"
 
-namespace varnok_tools {
+namespace varnok_try {
 
 using varnok::IsZoneNameChar;
 using varnok::kZoneListEnd;
 using varnok::kZoneListReadMax;
 using varnok::ZoneOfLine;
-using varnok_try::Text;
 
 constexpr std::size_t kLabelMax = 63;
 constexpr std::size_t kNameMax = 253;
@@ -516,4 +515,4 @@ std::string MessageHeaderField(const std::string& file)
     return fields >= 2 ? first_field : "";
 }
 
-}  // namespace varnok_tools
+}  // namespace varnok_try

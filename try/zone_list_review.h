@@ -15,7 +15,7 @@
 
 #include "try/catalog.h"
 
-namespace varnok_tools {
+namespace varnok_try {
 
 struct ZoneInUse {
     int Line;
@@ -34,8 +34,8 @@ enum class NoteKind {
 struct LineNote {
     int Line;                               // 0: the file as a whole
     NoteKind Kind;
-    varnok_try::Text What;                  // what the plug-in makes of the line
-    varnok_try::Text Fix;                   // what to do, one sentence
+    Text What;                  // what the plug-in makes of the line
+    Text Fix;                   // what to do, one sentence
     std::vector<std::string> Arguments;     // fill both texts
 };
 
@@ -64,4 +64,4 @@ std::string MessageHeaderField(const std::string& file);
 enum class NameFault { kNone, kLeadingDot, kTrailingDot, kEmptyLabel, kLongLabel, kLongName };
 NameFault DnsNameFault(const std::string& zone);
 
-}  // namespace varnok_tools
+}  // namespace varnok_try

@@ -25,9 +25,9 @@
 #include "tests/support/check_strings.h"
 
 using namespace varnok;
-using varnok_tools::Argument;
-using varnok_tools::kOnBeforeFilter;
-using varnok_tools::PlugIn;
+using varnok_hosting::Argument;
+using varnok_hosting::kOnBeforeFilter;
+using varnok_hosting::PlugIn;
 
 static const char kUsage[] =
     "usage: varnok-wine-bench overhead FOLDER AxZ...\n"
@@ -68,7 +68,7 @@ static double Median(std::vector<double> values)
 // those of the stand-in host (hosting/host_functions.h): what keeps it out is said here.
 static bool LoadPlugin(const std::string& path, PlugIn& plugin)
 {
-    const DWORD error = varnok_tools::LoadPlugIn(path.c_str(), plugin);
+    const DWORD error = varnok_hosting::LoadPlugIn(path.c_str(), plugin);
     if (error) {
         std::fprintf(stderr, "varnok-wine-bench: cannot load %s: error %lu\n", path.c_str(),
                      error);
@@ -91,8 +91,8 @@ static int Check(const PlugIn& plugin, const char* text)
     char* block = nullptr;
     const DWORD arguments[3] = {Argument(text), Argument(&action), Argument(&block)};
     int removed = 0;
-    varnok_tools::CallCallback(plugin, kOnBeforeFilter, arguments, removed);
-    if (!varnok_tools::RemovedItsArguments(kOnBeforeFilter, removed))
+    varnok_hosting::CallCallback(plugin, kOnBeforeFilter, arguments, removed);
+    if (!varnok_hosting::RemovedItsArguments(kOnBeforeFilter, removed))
         return -1;
     constexpr auto& kCountLine = varnok::kHitCountLine;
     const char* count = block ? std::strstr(block, kCountLine) : nullptr;
@@ -365,7 +365,7 @@ struct Memory {
 
 static Memory MemoryNow()
 {
-    const varnok_tools::ProcessMemory memory = varnok_tools::ProcessMemoryNow();
+    const varnok_rig::ProcessMemory memory = varnok_rig::ProcessMemoryNow();
     return {memory.WorkingSet / 1024.0, memory.PrivateBytes / 1024.0,
             memory.PeakWorkingSet / 1024.0, memory.PeakPrivateBytes / 1024.0};
 }

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-namespace varnok_tools {
+namespace varnok_rig {
 
 // The private bytes are the commit charge, PagefileUsage: Windows reports the same figure as
 // PrivateUsage, and Wine fills only the former.
@@ -23,4 +23,4 @@ ProcessMemory ProcessMemoryNow()
             counters.PeakPagefileUsage, true};
 }
 
-}  // namespace varnok_tools
+}  // namespace varnok_rig

@@ -19,7 +19,8 @@
 #include "hosting/plugin_calls.h"
 #include "tests/rig/process_stats.h"
 
-using namespace varnok_tools;
+using namespace varnok_hosting;
+using namespace varnok_rig;
 
 static const char kUsage[] =
     "usage: varnok-host [options] DLL [MESSAGE-FILE ...]\n"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-using namespace varnok_tools;
+using namespace varnok_try;
 
 namespace {
 

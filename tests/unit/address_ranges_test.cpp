@@ -31,8 +31,8 @@ TEST(AddressRanges, EdgesOfEachRange)
     };
     for (const Case& c : cases) {
         int numbers[4];
-        ASSERT_TRUE(varnok_tools::ParseAddressArgument(c.Address, numbers)) << c.Address;
-        EXPECT_EQ(static_cast<int>(RangeOf(varnok_tools::AddressOf(numbers))),
+        ASSERT_TRUE(varnok_try::ParseAddressArgument(c.Address, numbers)) << c.Address;
+        EXPECT_EQ(static_cast<int>(RangeOf(varnok_try::AddressOf(numbers))),
                   static_cast<int>(c.Want)) << c.Address;
     }
 }

@@ -9,7 +9,7 @@
 
 #include "show.h"
 
-using namespace varnok_tools;
+using namespace varnok_hosting;
 using varnok_test::Show;
 
 namespace {

@@ -11,7 +11,7 @@
 #include "show.h"
 #include "try/module_file.h"
 
-using namespace varnok_tools;
+using namespace varnok_try;
 using varnok_test::Show;
 
 namespace {

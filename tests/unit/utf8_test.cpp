@@ -37,9 +37,9 @@ TEST(Utf8, WellFormedOnly)
         {"Shift_JIS", "\x82\xa0", 0, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(varnok_tools::Utf8Length(c.text.data(), c.text.size()), c.first_length)
+        EXPECT_EQ(varnok_try::Utf8Length(c.text.data(), c.text.size()), c.first_length)
             << c.label << ": " << Show(c.text);
-        EXPECT_EQ(varnok_tools::IsUtf8(c.text.data(), c.text.size()), c.whole)
+        EXPECT_EQ(varnok_try::IsUtf8(c.text.data(), c.text.size()), c.whole)
             << c.label << ": " << Show(c.text);
     }
 }

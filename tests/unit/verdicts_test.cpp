@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-using namespace varnok_tools;
+using namespace varnok_try;
 using varnok_try::Said;
 using varnok_try::Text;
 

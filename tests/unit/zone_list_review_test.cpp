@@ -13,14 +13,14 @@
 #include "show.h"
 
 using varnok_test::Show;
-using varnok_tools::DnsNameFault;
-using varnok_tools::LineNote;
-using varnok_tools::MessageHeaderField;
-using varnok_tools::NameFault;
-using varnok_tools::NoteKind;
-using varnok_tools::ReviewStatus;
-using varnok_tools::ReviewZoneList;
-using varnok_tools::ZoneListReview;
+using varnok_try::DnsNameFault;
+using varnok_try::LineNote;
+using varnok_try::MessageHeaderField;
+using varnok_try::NameFault;
+using varnok_try::NoteKind;
+using varnok_try::ReviewStatus;
+using varnok_try::ReviewZoneList;
+using varnok_try::ZoneListReview;
 using varnok_try::Language;
 using varnok_try::Message;
 using varnok_try::Text;
