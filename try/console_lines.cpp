@@ -59,15 +59,19 @@ std::vector<Glyph> Glyphs(const std::string& line)
     return glyphs;
 }
 
-// Whether the line may break before glyph i (the text from i on going to the next line).
-bool MayBreakBefore(const std::vector<Glyph>& glyphs, std::size_t i)
+// Whether the line may break before glyph i (the text from i on going to the next line). In
+// a Japanese line, the English words in it are terms and commands ("CR LF", "varnok-try
+// --zones"), broken only where nothing else would do.
+bool MayBreakBefore(const std::vector<Glyph>& glyphs, std::size_t i, bool japanese)
 {
     const Glyph& before = glyphs[i - 1];
     const Glyph& after = glyphs[i];
     if (after.Code == ' ')
         return false;           // the break goes after the blank, which then ends the line
-    if (before.Code == ' ')     // not before a Japanese word: 「DNS サーバー」 stays whole
-        return after.Columns == 1;
+    if (before.Code == ' ') {   // not before a Japanese word: 「DNS サーバー」 stays whole
+        const bool between_english = i >= 2 && glyphs[i - 2].Columns == 1;
+        return after.Columns == 1 && !(japanese && between_english);
+    }
     if (MayNotBeginLine(after.Code) || MayNotEndLine(before.Code))
         return false;
     // Between two characters of which one is Japanese; never inside an ASCII word.
@@ -110,6 +114,9 @@ std::vector<std::string> FitToWidth(const std::string& line, std::size_t width)
 
     std::vector<std::string> lines;
     const std::vector<Glyph> glyphs = Glyphs(line);
+    bool japanese = false;
+    for (const Glyph& glyph : glyphs)
+        japanese |= glyph.Columns == 2;
     std::size_t start = 0;          // the glyph that begins the current line
     while (start < glyphs.size()) {
         const std::string prefix = lines.empty() ? "" : indent;
@@ -120,7 +127,7 @@ std::vector<std::string> FitToWidth(const std::string& line, std::size_t width)
         while (end < glyphs.size() && columns + glyphs[end].Columns <= room) {
             columns += glyphs[end].Columns;
             ++end;
-            if (end < glyphs.size() && end > start + 1 && MayBreakBefore(glyphs, end)) {
+            if (end < glyphs.size() && end > start + 1 && MayBreakBefore(glyphs, end, japanese)) {
                 last_break = end;
                 if (IsPause(glyphs, end) && columns * 2 >= room)
                     last_pause = end;

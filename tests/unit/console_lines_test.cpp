@@ -58,6 +58,12 @@ TEST(ConsoleLines, FitToWidth)
          {"10 行目: ゾーン bl2.test の後ろに半角の「#」があるため、",
           "  行全体がコメントになり、bl2.test は使われません。コメントを半角の",
           "  「#」で始まる別の行に移すと、bl2.test が使われるようになります。"}},
+        {"in a Japanese line, English terms and commands stay whole",
+         "  CR LF にして渡しました: 15 行の改行が LF だけです（保存したファイルにはよくあります）。"
+         "メールソフトはプラグインに CR LF で渡します。varnok-try --zones で確かめられます。",
+         80,
+         {"  CR LF にして渡しました: 15 行の改行が LF だけです", "    （保存したファイルにはよくあります）。",
+          "    メールソフトはプラグインに CR LF で渡します。", "    varnok-try --zones で確かめられます。"}},
         {"too narrow to fit anything: left as it is", "abc def ghi jkl", 8, {"abc def ghi jkl"}},
     };
     for (const Case& c : cases)
