@@ -19,8 +19,8 @@ VERDICTS = [("bl.test", "ok"), ("notest.test", "no-test-entry"), ("nosuch.test",
 LISTED = b"Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody 10.20.30.40\r\n"
 
 
-MARKED = ["  (marked: no public list lists such an address, a list's test entry 127.0.0.2",
-          "  aside; the plug-in asks for it all the same)"]
+MARKED = ["  (marked: no public list lists such an address, a list's test entry 127.0.0.2 aside; "
+          "the plug-in asks for it all the same)"]
 
 
 def shown_log(lines):
