@@ -53,7 +53,7 @@ function(host_program name)
     file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports CONTENT "${names}\n" @ONLY)
 
     add_executable(${name} ${arg_SOURCES})
-    target_link_libraries(${name} PRIVATE varnok_host_side ${arg_LIBRARIES} varnok_warnings)
+    target_link_libraries(${name} PRIVATE varnok_client_side ${arg_LIBRARIES} varnok_warnings)
     varnok_link_host_def(${name} ${CMAKE_CURRENT_BINARY_DIR}/${name}.def)
 
     add_test(NAME exports.${name}

@@ -10,6 +10,11 @@
 
 namespace varnok {
 
+// The message's header ends at the first CR LF CR LF; the plug-in's detector counts the
+// characters of it seen in a row, and kHeaderEnded of them end the header.
+inline constexpr char kHeaderEnd[] = "\r\n\r\n";
+constexpr int kHeaderEnded = sizeof kHeaderEnd - 1;
+
 // The result header block: a hit line per query name that resolved, then the count line and
 // the flag line, joined by CR LF; the flag line, always the last, has no line end.
 inline constexpr char kHitLine[] = "X-Varnok-Hit: ";            // then the query name

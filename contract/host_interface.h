@@ -10,6 +10,15 @@ namespace varnok {
 // BKC_OnBeforeFilter's action code: the host adds the returned text to the message's header.
 constexpr int kActionAddToHeader = 8;
 
+// What BKC_OnBeforeFilter returns: 1, the text pointer is set and the host reads it. Every
+// other callback returns 0.
+constexpr int kBeforeFilterDone = 1;
+
+// The host version gate: a host whose version text is at most kVersionGateLength characters
+// and sorts before kVersionGate is accepted without BKA_SetStatus; any other needs it.
+inline constexpr char kVersionGate[] = "2.00.06";
+constexpr int kVersionGateLength = 7;
+
 // The plug-in info record: four texts, each written at the start of its field with its NUL.
 // Name, vendor and version have fields of 80 bytes; the description's field is the host's.
 constexpr int kInfoFieldSize = 80;

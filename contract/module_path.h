@@ -3,6 +3,12 @@
 
 namespace varnok {
 
+// The plug-in's file name as the release ships it, and the extensions of the files the plug-in
+// derives from its module path: the zone list it reads and the log it writes.
+inline constexpr char kPlugInFileName[] = "varnok.dll";
+inline constexpr char kZoneListExtension[] = ".rbl";
+inline constexpr char kLogExtension[] = ".log";
+
 constexpr int kModuleNameMax = 260;                 // bytes read, NUL included
 constexpr int kPathArea = kModuleNameMax + 4;       // room for the extension's four characters
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Picks the project's own files out of a build tree's compile commands, for scripts/analyse.sh:
-each file of check/, contract/, log/, zones/, host/, hosting/, try/ and tests/rig/ once, though
+each file of check/, contract/, log/, zones/, host/, client_side/, try/ and tests/rig/ once, though
 a source built into several targets (the stand-in host's variants) has an entry for each.
 
 usage: analyse-our-files.py DATABASE TOP WORK
@@ -12,7 +12,7 @@ import re
 import sys
 
 database, top, work = sys.argv[1:]
-ours = re.compile(re.escape(top) + r'/(check|contract|log|zones|host|hosting|try|tests/rig)/')
+ours = re.compile(re.escape(top) + r'/(check|contract|log|zones|host|client_side|try|tests/rig)/')
 seen, kept = set(), []
 with open(database) as f:
     entries = json.load(f)

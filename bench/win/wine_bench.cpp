@@ -19,15 +19,15 @@
 #include "check/winsock_lookup.h"
 #include "zones/zone_list_parse.h"
 #include "zones/zone_list_read.h"
-#include "hosting/plugin_calls.h"
+#include "client_side/plugin_calls.h"
 #include "contract/contract.h"
 #include "tests/rig/process_stats.h"
 #include "tests/support/check_strings.h"
 
 using namespace varnok;
-using varnok_hosting::Argument;
-using varnok_hosting::kOnBeforeFilter;
-using varnok_hosting::PlugIn;
+using varnok_client_side::Argument;
+using varnok_client_side::kOnBeforeFilter;
+using varnok_client_side::PlugIn;
 
 static const char kUsage[] =
     "usage: varnok-wine-bench overhead FOLDER AxZ...\n"
@@ -64,11 +64,11 @@ static double Median(std::vector<double> values)
     return values[middle];
 }
 
-// The plug-in loaded as the mail client loads it (hosting/plugin_calls.h), its BKA_ functions
-// those of the stand-in host (hosting/host_functions.h): what keeps it out is said here.
+// The plug-in loaded as the mail client loads it (client_side/plugin_calls.h), its BKA_ functions
+// those of the stand-in host (client_side/host_functions.h): what keeps it out is said here.
 static bool LoadPlugin(const std::string& path, PlugIn& plugin)
 {
-    const DWORD error = varnok_hosting::LoadPlugIn(path.c_str(), plugin);
+    const DWORD error = varnok_client_side::LoadPlugIn(path.c_str(), plugin);
     if (error) {
         std::fprintf(stderr, "varnok-wine-bench: cannot load %s: error %lu\n", path.c_str(),
                      error);
@@ -91,8 +91,8 @@ static int Check(const PlugIn& plugin, const char* text)
     char* block = nullptr;
     const DWORD arguments[3] = {Argument(text), Argument(&action), Argument(&block)};
     int removed = 0;
-    varnok_hosting::CallCallback(plugin, kOnBeforeFilter, arguments, removed);
-    if (!varnok_hosting::RemovedItsArguments(kOnBeforeFilter, removed))
+    varnok_client_side::CallCallback(plugin, kOnBeforeFilter, arguments, removed);
+    if (!varnok_client_side::RemovedItsArguments(kOnBeforeFilter, removed))
         return -1;
     constexpr auto& kCountLine = varnok::kHitCountLine;
     const char* count = block ? std::strstr(block, kCountLine) : nullptr;

@@ -269,7 +269,7 @@ class ReleaseTextTest(unittest.TestCase):
         entry = re.search(r"^try/ .*?(?=^\S)", layout, re.M | re.S).group(0)
         cases = [
             ("try/'s files in the layout's try/ entry", entry,
-             {f.stem for f in (TOP / "try").iterdir() if f.suffix in (".cpp", ".h", ".inc")}
+             {f.stem for f in (TOP / "try").rglob("*") if f.suffix in (".cpp", ".h", ".inc")}
              - {"CMakeLists"}, lambda stem, text: re.search(
                  r"(?<!\w)" + re.escape(stem) + r"\.(?:\*|cpp|h|inc)(?!\w)", text)),
             ("varnok-try's e2e tests in the developer part", readme_md,

@@ -1,7 +1,7 @@
 """End-to-end tests of varnok-try's two languages under Wine in the DNS sandbox: the default
 follows the locale (LANG=ja_JP.UTF-8 makes Wine a Japanese Windows, code page 932; C.UTF-8 an
 English one, code page 1252 and OEM 437), --lang chooses; the Japanese lines, decoded in code
-page 932, are the catalog's own texts (read here from try/texts.inc itself); the lines
+page 932, are the catalog's own texts (read here from try/findings/texts.inc itself); the lines
 scripts read are the same bytes in both languages; a console gets Japanese in any code page,
 redirected output in the console's output code page (chcp 65001: UTF-8), and output whose
 code page has no Japanese says so in one English line and goes on in English."""

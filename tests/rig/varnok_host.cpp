@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "hosting/block_lines.h"
-#include "hosting/host_functions.h"
-#include "hosting/plugin_calls.h"
+#include "client_side/block_lines.h"
+#include "client_side/host_functions.h"
+#include "client_side/plugin_calls.h"
 #include "tests/rig/process_stats.h"
 
-using namespace varnok_hosting;
+using namespace varnok_client_side;
 using namespace varnok_rig;
 
 static const char kUsage[] =

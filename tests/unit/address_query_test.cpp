@@ -1,5 +1,5 @@
 // Tests of an address given on varnok-try's command line and the query names made of it.
-#include "try/address_query.h"
+#include "try/findings/address_query.h"
 
 #include <gtest/gtest.h>
 

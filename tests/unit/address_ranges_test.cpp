@@ -1,9 +1,9 @@
 // The ranges no public blacklist lists, at their edges, and the mark each carries.
-#include "try/address_ranges.h"
+#include "try/findings/address_ranges.h"
 
 #include <gtest/gtest.h>
 
-#include "try/address_query.h"
+#include "try/findings/address_query.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Tests of the splitter of a plug-in's block into the lines the mail client adds, which
 // varnok-try and the tests' rig both print.
-#include "hosting/block_lines.h"
+#include "client_side/block_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "show.h"
 
-using namespace varnok_hosting;
+using namespace varnok_client_side;
 using varnok_test::Show;
 
 namespace {

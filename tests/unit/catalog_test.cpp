@@ -1,6 +1,6 @@
 // varnok-try's message catalog: each text in both languages with the same placeholders, the
 // filling of placeholders, Japanese lines broken only between phrases, the help on one screen.
-#include "try/catalog.h"
+#include "try/findings/catalog.h"
 
 #include <gtest/gtest.h>
 

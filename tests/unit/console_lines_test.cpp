@@ -1,6 +1,6 @@
 // Lines fitted to the console's width: whole words in English, no line beginning with a
 // closing mark in Japanese, the indent kept.
-#include "try/console_lines.h"
+#include "try/console/console_lines.h"
 
 #include <gtest/gtest.h>
 

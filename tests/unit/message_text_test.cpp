@@ -1,7 +1,7 @@
 // Tests of the message text as varnok-try hands it over and reads it back: LF made CR LF,
 // where the plug-in's scan stops, the addresses it checks, the zone of a query name, a command
 // line argument quoted, the kind of a would-be DLL.
-#include "try/message_text.h"
+#include "try/findings/message_text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "show.h"
-#include "try/module_file.h"
+#include "try/findings/module_file.h"
 
 using namespace varnok_try;
 using varnok_test::Show;

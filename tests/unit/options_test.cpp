@@ -1,5 +1,5 @@
 // varnok-try's command line: what each way of typing it comes to.
-#include "try/options.h"
+#include "try/console/options.h"
 
 #include <gtest/gtest.h>
 

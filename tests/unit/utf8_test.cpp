@@ -1,6 +1,6 @@
 // Tests of the one UTF-8 reading varnok-try has: which bytes are well-formed characters. The
 // rows past the first few are forms a loose check of lead and continuation bits lets through.
-#include "try/utf8.h"
+#include "try/findings/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tests of the verdicts on a blacklist's answers: what a failed lookup's error code says, each
 // answered address's kind, a zone's verdict from its two test names and the .invalid probe,
 // the advice and meaning said of them, and a list's TXT text made safe for a console.
-#include "try/verdicts.h"
+#include "try/findings/verdicts.h"
 
 #include <gtest/gtest.h>
 

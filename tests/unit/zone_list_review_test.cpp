@@ -1,14 +1,14 @@
 // Tests of the zone list doctor's notes: for each awkward file, the zones used (which must be
 // the plug-in parser's zones), each note by line, kind, catalog texts and arguments, and the
 // exit status the notes give; and the test that tells a saved message from a zone list.
-#include "try/zone_list_review.h"
+#include "try/findings/zone_list_review.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "try/catalog.h"
+#include "try/findings/catalog.h"
 #include "zones/zone_list_parse.h"
 #include "show.h"
 

@@ -1,0 +1,110 @@
+// varnok-try: the user's dry run of varnok.dll on saved messages, and the doctor of its zone
+// list and of the DNS server the lists are asked through.
+//
+// The dry run loads a copy of the DLL, in a temporary folder with a copy of its zone list, so
+// that the varnok.log a running mail client writes is never emptied. The copy is loaded in a
+// second run of this program, which ends before the folder is removed: the plug-in never
+// closes its log, and an open file cannot be deleted. Everything said is in plain words for a
+// person, in Windows' display language (Japanese or English; --lang chooses); the lines
+// "zone <name>: <verdict>" and the header lines are read by scripts too, and are the same in
+// both. Started in a console of its own (a double-click, files dropped on it), it waits for
+// Enter before that console closes. This file reads the command line and runs the job it
+// asks for; each job has a file of its own beside it, and what needs no Windows lives in the
+// portable files.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "try/jobs/address_check.h"
+#include "try/findings/address_query.h"
+#include "try/jobs/doctor.h"
+#include "try/jobs/dry_run.h"
+#include "try/windows/files.h"
+#include "try/console/options.h"
+#include "try/console/say.h"
+#include "try/windows/text_codes.h"
+
+using namespace varnok_try;
+
+static int UsageError(Text error, const std::vector<std::string>& arguments)
+{
+    Say(error, arguments);
+    Say(Text::kUsageHint);
+    return 2;
+}
+
+// The language of the run: --lang, else Windows' display language. Where the output's code
+// page cannot hold Japanese (output sent to a file in code page 437, say), one English line
+// says so and the run goes on in English.
+static Language ChooseLanguage(LanguageChoice choice)
+{
+    Language language = choice == LanguageChoice::kJapanese ? Language::kJapanese
+                        : choice == LanguageChoice::kEnglish ? Language::kEnglish
+                        : PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE
+                            ? Language::kJapanese
+                            : Language::kEnglish;
+    const UINT code_page = OutputCodePage();
+    if (language == Language::kJapanese && code_page != 0 &&
+        !CodePageHolds(code_page, Template(Language::kJapanese, Text::kHelp))) {
+        Say(Message(Language::kEnglish, Text::kNoJapaneseInCodePage,
+                    {std::to_string(code_page)}));
+        language = Language::kEnglish;
+    }
+    return language;
+}
+
+static int Run(const std::vector<std::string>& arguments, Options& options)
+{
+    const Parsed parsed = ParseArguments(arguments, options);
+    CurrentLanguage = ChooseLanguage(options.Lang);
+    if (parsed.Outcome == Parsed::kHelp) {
+        Say(Text::kHelp);
+        return 0;
+    }
+    if (parsed.Outcome == Parsed::kUsageError)
+        return UsageError(parsed.Error, parsed.Arguments);
+    if (parsed.Outcome == Parsed::kNoArguments) {
+        // A double-click: the zone doctor on the list beside the plug-in is what is wanted.
+        if (!ConsoleIsOwn())
+            return UsageError(Text::kUsageNoJob, {});
+        options.Zones = true;
+    }
+    if (!options.RunCopy.empty())
+        return RunCopy(options);
+
+    std::string dll = FullPath(!options.Dll.empty() ? options.Dll
+                                                    : FolderOf(ThisProgram()) + "varnok.dll");
+    if (IsFolder(dll))
+        dll += (dll.back() == '\\' || dll.back() == '/' ? "" : "\\") + std::string("varnok.dll");
+    if (options.Zones)
+        return RunZones(options, dll);
+    // An argument that is an IPv4 address and no file of that name asks for the address check.
+    std::vector<std::string> messages;
+    for (const std::string& input : options.Inputs) {
+        AddressArgument address = {input, {}};
+        if (ParseAddressArgument(input, address.Numbers.data()) && !Exists(input))
+            options.Addresses.push_back(address);
+        else
+            messages.push_back(input);
+    }
+    options.Inputs = messages;
+    if (!options.Addresses.empty() && !options.Inputs.empty())
+        return UsageError(Text::kUsageAddressesAndMessages, {});
+    if (!options.Addresses.empty())
+        return RunAddressCheck(options, dll);
+    return RunDry(options, dll);
+}
+
+int wmain(int argc, wchar_t** argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(Utf8(argv[i]));
+    Options options;
+    const int status = Run(arguments, options);
+    // The second run shares the first one's console, which stays open: it never waits.
+    if (options.RunCopy.empty() && ConsoleIsOwn())
+        WaitForEnter();
+    return status;
+}

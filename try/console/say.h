@@ -1,0 +1,41 @@
+// varnok-try's one way out: a line for the person at the console, and Windows' own words for
+// an error. Every line the tool prints goes through Say. Texts are UTF-8 inside the tool; a
+// console gets them through WriteConsoleW, right in any code page; output sent to a file or
+// a pipe is written in the console's output code page, or the OEM code page when there is
+// no console, as cmd's own commands write, with CR LF line ends.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "try/findings/catalog.h"
+#include "try/windows/error_text.h"
+
+namespace varnok_try {
+
+// The language of every text said; main sets it before anything is said.
+extern Language CurrentLanguage;
+
+// Say: the catalog's text in the current language, its placeholders filled from arguments.
+void Say(Text text, const std::vector<std::string>& arguments = {});
+
+// Say: one line (or several, parted by '\n'), with its line end, written out at once.
+void Say(const std::string& line);
+
+// OutputCodePage: the code page redirected output is written in; 0 when it goes to a console.
+UINT OutputCodePage();
+
+// ConsoleIsOwn: this program started in a console of its own (a double-click, or files
+// dropped on it), which closes as soon as it ends; false when run from a prompt or with its
+// input or output redirected.
+bool ConsoleIsOwn();
+
+// WaitForEnter: asks to press Enter, and waits for it.
+void WaitForEnter();
+
+// ErrorText: Windows' words for error in the current language (windows/error_text.h).
+std::string ErrorText(DWORD error);
+
+}  // namespace varnok_try

@@ -1,0 +1,35 @@
+// An address argument and its query names.
+#include "try/findings/address_query.h"
+
+#include "check/check.h"
+
+namespace varnok_try {
+
+bool ParseAddressArgument(const std::string& argument, int numbers[4])
+{
+    std::size_t at = 0;
+    for (int part = 0; part < 4; ++part) {
+        if (part > 0) {
+            if (at == argument.size() || argument[at] != '.')
+                return false;
+            ++at;
+        }
+        int value = 0, digits = 0;
+        while (at < argument.size() && argument[at] >= '0' && argument[at] <= '9' && digits < 4) {
+            value = value * 10 + (argument[at++] - '0');
+            ++digits;
+        }
+        if (digits == 0 || digits > 3 || value > 255)
+            return false;
+        numbers[part] = value;
+    }
+    return at == argument.size();
+}
+
+std::string QueryName(const int numbers[4], const std::string& zone)
+{
+    static char area[varnok::kFormatArea];
+    return varnok::FormatQueryName(area, numbers, zone) ? std::string(area) : std::string();
+}
+
+}  // namespace varnok_try

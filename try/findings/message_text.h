@@ -1,0 +1,47 @@
+// A message as varnok-try hands it to the plug-in, and what the plug-in reads of it.
+//
+// The mail client hands the plug-in CR LF text, so a file saved with bare LF line ends is
+// passed with CR LF (ToCrLf). The plug-in reads the text up to its first NUL and its header
+// up to the first CR LF CR LF its own detector sees (FindHeaderEnd); the addresses it checks
+// come from the product's own header scan (CheckedAddresses).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "try/findings/ipv4_address.h"
+
+namespace varnok_try {
+
+// ToCrLf: text with each LF that has no CR before it made CR LF; bare_lf gets how many.
+std::string ToCrLf(const std::string& text, std::size_t& bare_lf);
+
+enum class HeaderEndKind { kEmptyLine, kNul, kNone };
+
+struct HeaderEnd {
+    HeaderEndKind Kind;
+    int Line;       // kEmptyLine: the header's lines; kNul: the line of the NUL; kNone: 0
+};
+
+// FindHeaderEnd: where the plug-in's scan of text stops.
+HeaderEnd FindHeaderEnd(const std::string& text);
+
+struct CheckedAddress {
+    std::string Token;      // as written, as the plug-in logs it
+    Address Value;          // the numbers the plug-in read of it
+    int Count;              // times it stands in the header
+};
+
+// CheckedAddresses: the addresses the plug-in checks in the NUL-terminated text, in header
+// order of their first appearance.
+std::vector<CheckedAddress> CheckedAddresses(const char* text);
+
+// ZoneOfQueryName: the zone of a query name: what follows its first four labels ("" if none).
+std::string ZoneOfQueryName(const std::string& name);
+
+// QuoteArgument: argument written for a Windows command line, so that the C runtime's
+// reading of the line gives it back unchanged (backslashes doubled only before a quote).
+std::string QuoteArgument(const std::string& argument);
+
+}  // namespace varnok_try

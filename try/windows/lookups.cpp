@@ -1,0 +1,179 @@
+// varnok-try's lookups.
+#include <winsock2.h>        // before windows.h, which would bring the old winsock.h
+#include <windows.h>
+#include <windns.h>
+
+#include <cstdio>
+#include <map>
+
+#include "contract/contract.h"
+#include "try/windows/lookups.h"
+#include "try/findings/message_text.h"
+#include "try/console/say.h"
+
+namespace varnok_try {
+
+
+constexpr std::size_t kReasonBytes = 200;   // of a list's TXT text shown: a sentence and a URL
+
+const char kInvalidName[] = "varnok-try-probe.invalid";
+
+bool LookupResult::TimedOut() const
+{
+    return Result.Kind == Outcome::kNoAnswer && Seconds >= kTimedOutAfter;
+}
+
+double SecondsNow()
+{
+    LARGE_INTEGER count, frequency;
+    QueryPerformanceCounter(&count);
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// The name looked up as the plug-in does, with gethostbyname, between the caller's
+// WSAStartup and WSACleanup; the reason for no address from WSAGetLastError, read at once.
+LookupResult LookUp(const std::string& name)
+{
+    const double start = SecondsNow();
+    const hostent* host = gethostbyname(name.c_str());
+    const int error = host ? 0 : WSAGetLastError();
+    LookupResult result;
+    result.Seconds = SecondsNow() - start;
+    if (host && host->h_addrtype == AF_INET && host->h_length == 4) {
+        for (char** entry = host->h_addr_list; *entry; ++entry) {
+            const unsigned char* b = reinterpret_cast<const unsigned char*>(*entry);
+            result.Result.Addresses.push_back(static_cast<Address>(b[0]) << 24 | b[1] << 16 |
+                                              b[2] << 8 | b[3]);
+        }
+    }
+    if (!result.Result.Addresses.empty())
+        result.Result.Kind = Outcome::kAddresses;
+    else if (host)                              // a host entry without an IPv4 address
+        result.Result.Kind = Outcome::kNoAddress;
+    else
+        result.Result.Kind = OutcomeOfError(error);
+    return result;
+}
+
+const LookupResult& ProbeInvalidName(bool* asked_now)
+{
+    static bool asked = false;
+    static LookupResult probe;
+    if (asked_now)
+        *asked_now = !asked;
+    if (!asked) {
+        probe = LookUp(kInvalidName);
+        asked = true;
+    }
+    return probe;
+}
+
+bool ResolverInventsAnswers()
+{
+    return ProbeInvalidName().Result.Kind == Outcome::kAddresses;
+}
+
+bool ZoneAnswersNotListed(const std::string& zone)
+{
+    static std::map<std::string, bool> answers;
+    auto known = answers.find(zone);
+    if (known == answers.end())
+        known = answers.emplace(zone, LookUp(varnok::kUnlistedTestEntry + ("." + zone)).Result.Kind ==
+                                          Outcome::kAddresses).first;
+    return known->second;
+}
+
+Meaning MeaningOfLookup(const std::string& query_name, const Answer& answer)
+{
+    const std::string zone = ZoneOfQueryName(query_name);
+    return MeaningOf(answer, ResolverInventsAnswers, [&] { return ZoneAnswersNotListed(zone); });
+}
+
+Explained ExplainLookup(const std::string& query_name)
+{
+    Explained explained;
+    explained.Lookup = LookUp(query_name);
+    const Answer& answer = explained.Lookup.Result;
+    explained.Meaning = MeaningOfLookup(query_name, answer);
+    const Address code = answer.Addresses.empty() ? 0 : WorstAddress(answer.Addresses);
+    const Said said = MeaningText(explained.Meaning, code);
+    explained.Text = Message(CurrentLanguage, said.Id, said.Arguments);
+    if (IsListing(explained.Meaning))
+        explained.Reason = LookUpText(query_name);
+    return explained;
+}
+
+TextResult LookUpText(const std::string& name)
+{
+    const double start = SecondsNow();
+    DNS_RECORDA* records = nullptr;
+    const DNS_STATUS status = DnsQuery_A(name.c_str(), DNS_TYPE_TEXT, DNS_QUERY_STANDARD, nullptr,
+                                         reinterpret_cast<PDNS_RECORD*>(&records), nullptr);
+    TextResult result;
+    result.Seconds = SecondsNow() - start;
+    // No TXT record, or none to be had: the reason line is left out, as a list without texts
+    // publishes none; the answer line has said what the address lookup gave.
+    if (status != 0 || !records)
+        return result;
+    std::string text;
+    for (const DNS_RECORDA* record = records; record; record = record->pNext) {
+        if (record->wType != DNS_TYPE_TEXT || record->Flags.S.Section != DnsSectionAnswer)
+            continue;
+        std::string one;
+        for (DWORD i = 0; i < record->Data.TXT.dwStringCount; ++i)
+            one += record->Data.TXT.pStringArray[i] ? record->Data.TXT.pStringArray[i] : "";
+        text += (text.empty() ? "" : " / ") + one;
+    }
+    DnsRecordListFree(reinterpret_cast<PDNS_RECORD>(records), DnsFreeRecordList);
+    result.Text = CleanReason(text, kReasonBytes);
+    return result;
+}
+
+Winsock::Winsock()
+{
+    WSADATA data;
+    error_ = WSAStartup(varnok::kWinsockVersion, &data);    // the version the plug-in asks for
+}
+
+Winsock::~Winsock()
+{
+    if (error_ == 0)
+        WSACleanup();
+}
+
+void SayWinsockFailed(int error)
+{
+    Say(Text::kWinsockFailed, {ErrorText(static_cast<DWORD>(error))});
+}
+
+void SayLookup(const std::string& name, const LookupResult& result)
+{
+    const std::string seconds = FormatSeconds(result.Seconds);
+    switch (result.Result.Kind) {
+    case Outcome::kAddresses:
+        Say(Text::kLookupAddresses, {name, FormatAddresses(result.Result.Addresses), seconds});
+        return;
+    case Outcome::kNoSuchName:
+        Say(Text::kLookupNoSuchName, {name, seconds});
+        return;
+    case Outcome::kNoAddress:
+        Say(Text::kLookupNoAddress, {name, seconds});
+        return;
+    case Outcome::kNoAnswer:
+        break;
+    }
+    Say(result.TimedOut() ? Text::kLookupTimedOut : Text::kLookupNoAnswer, {name, seconds});
+}
+
+std::string FormatSeconds(double seconds)
+{
+    char number[32];
+    if (seconds < 1.0)
+        std::snprintf(number, sizeof number, "%.1f", seconds * 1000);
+    else
+        std::snprintf(number, sizeof number, "%.2f", seconds);
+    return Message(CurrentLanguage, seconds < 1.0 ? Text::kMilliseconds : Text::kSeconds, {number});
+}
+
+}  // namespace varnok_try
