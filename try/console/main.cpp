@@ -29,6 +29,9 @@
 using namespace varnok_try;
 using varnok::kPlugInFileName;
 
+static const char kProgramName[] = "varnok-try";
+static const char kProgramVersion[] = VARNOK_TRY_VERSION;     // from project(VERSION)
+
 static int UsageError(Text error, const std::vector<std::string>& arguments)
 {
     Say(error, arguments);
@@ -59,6 +62,11 @@ static Language ChooseLanguage(LanguageChoice choice)
 static int Run(const std::vector<std::string>& arguments, Options& options)
 {
     const Parsed parsed = ParseArguments(arguments, options);
+    // The version line has no words of either language, so no note on the code page.
+    if (parsed.Outcome == Parsed::kVersion) {
+        Say(std::string(kProgramName) + " " + kProgramVersion);
+        return 0;
+    }
     CurrentLanguage = ChooseLanguage(options.Lang);
     if (parsed.Outcome == Parsed::kHelp) {
         Say(Text::kHelp);
