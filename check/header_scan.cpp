@@ -158,7 +158,7 @@ const unsigned char* PassLineEnds(const unsigned char* cr)
     const unsigned char* p = cr;
     for (; *p == '\r' || *p == '\n'; ++p) {
         state = NextHeaderEndState(state, *p);
-        if (state == 4)
+        if (state == kHeaderEnded)
             return nullptr;
     }
     return p;

@@ -16,6 +16,8 @@
 // one byte at a time, the reference the fast one is tested against.
 #pragma once
 
+#include "contract/contract.h"
+
 namespace varnok {
 
 constexpr int kTokenMax = 15;       // longest token: 255.255.255.255
@@ -24,10 +26,10 @@ constexpr int kTokenMin = 8;        // shortest token examined: 1.2.3.44
 constexpr bool IsTokenChar(unsigned char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
 // The header-end detector: state 0 to 3 counts the characters of CR LF CR LF seen in a row;
-// 4 means the header has ended. A character that breaks the run always leads back to 0.
+// kHeaderEnded (4) means the header has ended. A character that breaks the run always leads
+// back to 0.
 inline int NextHeaderEndState(int state, unsigned char c)
 {
-    static const char kHeaderEnd[] = "\r\n\r\n";
     return c == static_cast<unsigned char>(kHeaderEnd[state]) ? state + 1 : 0;
 }
 

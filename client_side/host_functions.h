@@ -15,7 +15,11 @@ extern "C" int WINAPI HostFunctionStub();
 
 namespace varnok_client_side {
 
-constexpr char kHostVersionDefault[] = "2.00.06";
+// The version text a current mail client answers, which these programs answer unless told
+// otherwise. It is the host's own fact, not the plug-in's version gate (contract/
+// host_interface.h), though the two are the same text today: a current host is not older
+// than the gate, so the plug-in wants its BKA_SetStatus, which these programs export.
+inline constexpr char kHostVersionDefault[] = "2.00.06";
 
 extern std::string HostVersion;     // the text BKA_GetVersion answers
 extern unsigned long VersionCalls;  // BKA_GetVersion calls so far in this process

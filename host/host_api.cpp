@@ -25,13 +25,13 @@ int HostApi::Bind()
     Slots[kSetStatusSlot] = GetProcAddress(HostModule, kHostFunctionNames[kSetStatusSlot]);
     Slots[kNextUnreadSlot] = GetProcAddress(HostModule, kHostFunctionNames[kNextUnreadSlot]);
 
-    // The version is compared as text, and only when it is at most seven characters long:
-    // 2.1 sorts after 2.00.06, and so needs BKA_SetStatus like any newer host.
+    // The version is compared as text, and only when it is short enough: 2.1 sorts after
+    // the gate, 2.00.06, and so needs BKA_SetStatus like any newer host.
     using GetVersionFunction = LPCSTR(WINAPI*)();
     const auto get_version =
         reinterpret_cast<GetVersionFunction>(reinterpret_cast<void*>(Slots[kGetVersionSlot]));
     const LPCSTR version = get_version();
-    if (lstrlenA(version) <= 7 && lstrcmpA(version, "2.00.06") < 0)
+    if (lstrlenA(version) <= kVersionGateLength && lstrcmpA(version, kVersionGate) < 0)
         return 1;
     if (Slots[kSetStatusSlot])
         return 1;

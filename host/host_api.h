@@ -3,9 +3,9 @@
 //
 // Bind() looks the 54 required BKA_ functions up by name in the process's main executable,
 // then the two optional ones, and accepts the host when its version text is short and sorts
-// before "2.00.06", or when it exports BKA_SetStatus. The plug-in calls none of the host's
-// functions but BKA_GetVersion, and that one only in Bind(). The names and their slots are in
-// contract/host_interface.h.
+// before the version gate, or when it exports BKA_SetStatus. The plug-in calls none of the
+// host's functions but BKA_GetVersion, and that one only in Bind(). The names and their
+// slots, the gate and its length are in contract/host_interface.h.
 #pragma once
 
 #include <windows.h>

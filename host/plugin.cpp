@@ -42,8 +42,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
         return TRUE;
     if (!Host.Bind())
         return FALSE;
-    DerivePath(instance, ZoneListPath, ".rbl");
-    DerivePath(instance, LogPath, ".log");
+    DerivePath(instance, ZoneListPath, kZoneListExtension);
+    DerivePath(instance, LogPath, kLogExtension);
     OpenActivityLog(LogPath);
     LoadZoneList(ZoneListPath, ZoneList, WriteActivityLog);   // after the open: entries go there
     return TRUE;
@@ -81,7 +81,7 @@ extern "C" int WINAPI BKC_OnBeforeFilter(const char* text, int* action, char** r
         CheckMessageOrNoHit(ResultHeaderBlock, text, ZoneList, WinsockResolver, WriteActivityLog);
     *action = kActionAddToHeader;
     *result = const_cast<char*>(block);
-    return 1;
+    return kBeforeFilterDone;
 }
 
 extern "C" {

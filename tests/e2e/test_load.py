@@ -177,9 +177,11 @@ class LoadTest(harness.PluginTestCase):
         description = bytes.fromhex(
             "52 42 4c 82 f0 8e 51 8f c6 82 b5 81 43 82 bb 82 cc 8c 8b 89 ca 82 f0 83 77 83"
             "62 83 5f 81 5b 82 c9 92 c7 89 c1 82 b5 82 dc 82 b7 81 44")
+        # The record's version is the build's major and minor number: "0.1" for 0.1.0.
+        version = ".".join(harness.project_version().split(".")[:2]).encode()
         # field, offset, size in the host's record, the text written there
         fields = [("name", 0, 80, b"Becky! Varnok plug-in"), ("vendor", 80, 80, b"Quillon"),
-                  ("version", 160, 80, b"0.1"), ("description", 240, 256, description)]
+                  ("version", 160, 80, version), ("description", 240, 256, description)]
         folder = self.folder(rbl="bl.test\n")
         run = folder.run([], ["--info"])
         self.check_load(run, True)

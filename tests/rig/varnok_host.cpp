@@ -22,7 +22,9 @@
 using namespace varnok_client_side;
 using namespace varnok_rig;
 
-static const char kUsage[] =
+// The usage text, in two parts around the default version text, which comes from
+// client_side/host_functions.h.
+static const char kUsageBeforeVersion[] =
     "usage: varnok-host [options] DLL [MESSAGE-FILE ...]\n"
     "\n"
     "Loads the plug-in DLL as the mail client would (LoadLibraryA on the path as given), passes\n"
@@ -33,7 +35,9 @@ static const char kUsage[] =
     "\n"
     "options:\n"
     "  --version-text TEXT  the text BKA_GetVersion returns; default: the environment variable\n"
-    "                       VARNOK_HOST_VERSION if set (even if empty), else \"2.00.06\"\n"
+    "                       VARNOK_HOST_VERSION if set (even if empty), else \"";
+static const char kUsageAfterVersion[] =
+    "\"\n"
     "  --info               fill the plug-in info record (80+80+80 bytes, then a 256-byte\n"
     "                       description field) with the byte 0xa5, call BKC_OnPlugInInfo and\n"
     "                       print the record; then call it again on the same record and print\n"
@@ -163,7 +167,9 @@ static int ParseOptions(int argc, char** argv, Options& options)
             break;
         }
         if (option == "--help") {
-            std::fwrite(kUsage, 1, sizeof kUsage - 1, stdout);
+            std::fputs(kUsageBeforeVersion, stdout);
+            std::fputs(kHostVersionDefault, stdout);
+            std::fputs(kUsageAfterVersion, stdout);
             std::fflush(stdout);
             return 0;
         }

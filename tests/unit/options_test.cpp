@@ -22,6 +22,8 @@ std::string Outcome(const std::vector<std::string>& arguments)
     switch (parsed.Outcome) {
     case Parsed::kHelp:
         return "help";
+    case Parsed::kVersion:
+        return "version";
     case Parsed::kNoArguments:
         return "no arguments";
     case Parsed::kUsageError: {
@@ -72,6 +74,10 @@ TEST(CommandLine, EachWayOfTypingIt)
         {"help, -h", {"-h"}, "help"},
         {"help, /HELP in capitals", {"/HELP"}, "help"},
         {"help wins over a mistake after it", {"--help", "--frobnicate"}, "help"},
+        {"the version wins over a mistake before it", {"--frobnicate", "--version"}, "version"},
+        {"the version wins over a job", {"m.eml", "--zones", "--version"}, "version"},
+        {"the help wins over the version", {"--version", "/?"}, "help"},
+        {"after --, --version is a message", {"--", "--version"}, "dry --version"},
         {"the doctor on the list beside the DLL", {"--zones"}, "zones[]"},
         {"the doctor on a named list", {"--zones", "my.rbl"}, "zones[my.rbl]"},
         {"--zones takes the argument after it only", {"--zones", "my.rbl", "--offline"},

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/module_path.h"
 #include "try/jobs/address_check.h"
 #include "try/findings/address_query.h"
 #include "try/jobs/doctor.h"
@@ -26,6 +27,10 @@
 #include "try/windows/text_codes.h"
 
 using namespace varnok_try;
+using varnok::kPlugInFileName;
+
+static const char kProgramName[] = "varnok-try";
+static const char kProgramVersion[] = VARNOK_TRY_VERSION;     // from project(VERSION)
 
 static int UsageError(Text error, const std::vector<std::string>& arguments)
 {
@@ -57,6 +62,11 @@ static Language ChooseLanguage(LanguageChoice choice)
 static int Run(const std::vector<std::string>& arguments, Options& options)
 {
     const Parsed parsed = ParseArguments(arguments, options);
+    // The version line has no words of either language, so no note on the code page.
+    if (parsed.Outcome == Parsed::kVersion) {
+        Say(std::string(kProgramName) + " " + kProgramVersion);
+        return 0;
+    }
     CurrentLanguage = ChooseLanguage(options.Lang);
     if (parsed.Outcome == Parsed::kHelp) {
         Say(Text::kHelp);
@@ -74,9 +84,10 @@ static int Run(const std::vector<std::string>& arguments, Options& options)
         return RunCopy(options);
 
     std::string dll = FullPath(!options.Dll.empty() ? options.Dll
-                                                    : FolderOf(ThisProgram()) + "varnok.dll");
+                                                    : FolderOf(ThisProgram()) + kPlugInFileName);
     if (IsFolder(dll))
-        dll += (dll.back() == '\\' || dll.back() == '/' ? "" : "\\") + std::string("varnok.dll");
+        dll += (dll.back() == '\\' || dll.back() == '/' ? "" : "\\") +
+               std::string(kPlugInFileName);
     if (options.Zones)
         return RunZones(options, dll);
     // An argument that is an IPv4 address and no file of that name asks for the address check.

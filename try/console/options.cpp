@@ -92,6 +92,7 @@ Parsed ParseArguments(const std::vector<std::string>& arguments, Options& option
     }
     bool options_end = false;
     bool help = false;
+    bool version = false;
     Parsed mistake;                 // the first mistake; a request for the help wins over it
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -101,6 +102,8 @@ Parsed ParseArguments(const std::vector<std::string>& arguments, Options& option
             options_end = true;
         } else if (IsHelpRequest(argument)) {
             help = true;
+        } else if (argument == "--version") {
+            version = true;
         } else if (argument == "--zones") {
             options.Zones = true;
             // Only the argument right after it is the zone list: "MESSAGE --zones" must
@@ -123,9 +126,9 @@ Parsed ParseArguments(const std::vector<std::string>& arguments, Options& option
             KeepFirst(mistake, Refused(Text::kUsageUnknownOption, {argument}));
         }
     }
-    if (help) {
+    if (help || version) {
         Parsed parsed;
-        parsed.Outcome = Parsed::kHelp;
+        parsed.Outcome = help ? Parsed::kHelp : Parsed::kVersion;
         return parsed;
     }
     if (mistake.Outcome != Parsed::kRun)

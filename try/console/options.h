@@ -31,14 +31,15 @@ constexpr char kRunCopyOption[] = "--run-copy";
 
 // What reading the command line came to.
 struct Parsed {
-    enum Kind { kRun, kHelp, kNoArguments, kUsageError } Outcome = kRun;
+    enum Kind { kRun, kHelp, kVersion, kNoArguments, kUsageError } Outcome = kRun;
     Text Error = Text::kUsageNoJob;     // kUsageError: what was wrong, said with Arguments
     std::vector<std::string> Arguments;
 };
 
 // ParseArguments: the arguments after the program's name into options. Options may stand
 // anywhere before a "--"; "--zones" takes as its zone list only the argument right after it,
-// when that is no option.
+// when that is no option. A request for the help, then one for the version, wins over
+// everything else on the line.
 Parsed ParseArguments(const std::vector<std::string>& arguments, Options& options);
 
 // IsHelpRequest: the ways a person asks for the help: --help, /?, -?, -h, /h, /help.

@@ -30,7 +30,7 @@ HeaderEnd FindHeaderEnd(const std::string& text)
         if (c == '\0')
             return {HeaderEndKind::kNul, line};
         state = varnok::NextHeaderEndState(state, static_cast<unsigned char>(c));
-        if (state == 4)
+        if (state == varnok::kHeaderEnded)
             return {HeaderEndKind::kEmptyLine, line - 1};
         if (c == '\n')
             ++line;

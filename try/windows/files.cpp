@@ -227,11 +227,13 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs, bo
 }
 
 // Whether the plug-in can run from a folder: the ANSI code page holds its path, and the
-// copy's name and its ".rbl" and ".log" fit in what GetModuleFileNameA gives it.
+// copy's name with its zone list's or log's extension fits in what GetModuleFileNameA gives
+// it.
 static bool FitsPlugIn(const std::string& folder, std::size_t room_for_name)
 {
     return !folder.empty() && AnsiHolds(folder) &&
-           AnsiPath(folder).size() + 1 + room_for_name + 4 < varnok::kModuleNameMax;
+           AnsiPath(folder).size() + 1 + room_for_name + varnok::kExtensionLength <
+               varnok::kModuleNameMax;
 }
 
 static std::string Variable(const wchar_t* name)

@@ -25,7 +25,7 @@ bool Exists(const std::string& path);
 bool CopyOneFile(const std::string& from, const std::string& to);  // false: GetLastError says
 
 // BesideModule: the path the plug-in derives from its module path dll with the extension
-// (".rbl", ".log"), cut where GetModuleFileNameA cuts it.
+// (varnok::kZoneListExtension, varnok::kLogExtension), cut where GetModuleFileNameA cuts it.
 std::string BesideModule(const std::string& dll, const char* extension);
 
 // ReadFileBytes: at most limit bytes of the file into bytes. Returns 0 or the error.

@@ -7,7 +7,8 @@ file, and, through Wine's relay trace, the message boxes and the Windows Sockets
 modules, one job each, and what a test takes from them as harness.NAME:
 
   sandbox       require_sandbox(): the guard, scripts/require-sandbox.sh run as it is
-  wine          the Wine runner: program_path(name), winpath(path), run_wine(command) -> Run
+  wine          the Wine runner: program_path(name), project_version(), winpath(path),
+                run_wine(command) -> Run
                 (returncode, output, stderr, output_lines(), lines(prefix), blocks()),
                 run_host(dll, messages), run_try(args) -> (exit status, output lines); DLL,
                 missing_environment()
@@ -21,9 +22,10 @@ modules, one job each, and what a test takes from them as harness.NAME:
   cases         PluginTestCase (folder(), same(), check_zone_lists()), MessageTable, and
                 TryTestCase (folder(), dry_run(), doctor(), program_in())
 
-ctest gives the tests what they need: VARNOK_DLL, VARNOK_HOST_DIR, VARNOK_TRY_DIR (see wine)
-and the DNS sandbox around the run. Run as a program from tests/e2e, it says whether they are
-there: scripts/run-in-wine-sandbox.sh env VARNOK_DLL=... VARNOK_HOST_DIR=... python3 -m harness
+ctest gives the tests what they need: VARNOK_DLL, VARNOK_HOST_DIR, VARNOK_TRY_DIR and
+VARNOK_VERSION (see wine) and the DNS sandbox around the run. Run as a program from tests/e2e,
+it says whether they are there: scripts/run-in-wine-sandbox.sh env VARNOK_DLL=...
+VARNOK_HOST_DIR=... python3 -m harness
 """
 from .activity_log import log_entries, shown_log_texts, split_log
 from .cases import MessageTable, PluginTestCase, TryTestCase
@@ -33,5 +35,5 @@ from .fixtures import (MessageCase, PluginFolder, ZoneListCase, deep_folder, exp
 from .relay_trace import expected_round
 from .sandbox import HOW_TO_RUN, require_sandbox
 from .try_output import verdict_lines, without_check_times, without_lookup_times
-from .wine import (DLL, Run, missing_environment, program_path, run_host, run_try, run_wine,
-                   winpath)
+from .wine import (DLL, Run, missing_environment, program_path, project_version, run_host,
+                   run_try, run_wine, winpath)

@@ -1,7 +1,8 @@
 """The Wine runner: where the built programs are, and a run of one of them under Wine in the
 DNS sandbox, with no display. ctest names the programs: VARNOK_DLL (the built varnok.dll),
 VARNOK_HOST_DIR (the stand-in host's builds, varnok-host*.exe) and VARNOK_TRY_DIR (varnok-try's
-builds; without it they are looked for in VARNOK_HOST_DIR, where they were built before).
+builds; without it they are looked for in VARNOK_HOST_DIR, where they were built before); and
+it gives the version they were built with, project(VERSION), as VARNOK_VERSION.
 
 A program's output and standard error are read through files, never pipes: Wine's own processes
 inherit a pipe and hold it open long after the program ends."""
@@ -34,6 +35,15 @@ def missing_environment():
     if refused:
         missing.append(refused)
     return missing
+
+
+def project_version():
+    """The project's version the programs were built with ("0.1.0"), as ctest hands it over."""
+    version = os.environ.get("VARNOK_VERSION", "")
+    if not version:
+        raise RuntimeError("VARNOK_VERSION is not set: it names the project's version, "
+                           "project(VERSION); run the tests through ctest")
+    return version
 
 
 def require_environment():
