@@ -50,4 +50,11 @@ TEST(AddressQuery, Names)
     EXPECT_EQ(QueryName(numbers, std::string(2040, 'z')), "");      // past the plug-in's area
 }
 
+TEST(AddressQuery, ZoneOfQueryName)
+{
+    EXPECT_EQ(ZoneOfQueryName("2.0.0.127.bl.test"), "bl.test");
+    EXPECT_EQ(ZoneOfQueryName("2.0.0.127..x"), ".x");
+    EXPECT_EQ(ZoneOfQueryName("2.0.0.127"), "");
+}
+
 }  // namespace

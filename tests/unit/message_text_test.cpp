@@ -1,6 +1,5 @@
 // Tests of the message text as varnok-try hands it over and reads it back: LF made CR LF,
-// where the plug-in's scan stops, the addresses it checks, the zone of a query name, a command
-// line argument quoted, the kind of a would-be DLL.
+// where the plug-in's scan stops, the addresses it checks, the kind of a would-be DLL.
 #include "try/findings/message_text.h"
 
 #include <gtest/gtest.h>
@@ -82,29 +81,6 @@ TEST(MessageText, CheckedAddresses)
     EXPECT_EQ(got[2].Token, "010.20.30.40");   // leading zeros decimal: the same numbers
     EXPECT_EQ(got[2].Value, 0x0A141E28u);
     EXPECT_TRUE(CheckedAddresses("").empty());
-}
-
-TEST(MessageText, ZoneOfQueryName)
-{
-    EXPECT_EQ(ZoneOfQueryName("2.0.0.127.bl.test"), "bl.test");
-    EXPECT_EQ(ZoneOfQueryName("2.0.0.127..x"), ".x");
-    EXPECT_EQ(ZoneOfQueryName("2.0.0.127"), "");
-}
-
-TEST(MessageText, QuoteArgument)
-{
-    const struct {
-        std::string argument, want;
-    } cases[] = {
-        {"plain.eml", "plain.eml"},
-        {"", "\"\""},
-        {"C:\\My Mail\\a.eml", "\"C:\\My Mail\\a.eml\""},
-        {"C:\\My Mail\\", "\"C:\\My Mail\\\\\""},           // the last backslash kept
-        {"a \\\"b", "\"a \\\\\\\"b\""},
-        {"a\\\\b c", "\"a\\\\b c\""},                       // no quote after them: as they are
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(QuoteArgument(c.argument), c.want) << Show(c.argument);
 }
 
 std::string Pe(std::uint16_t machine, std::uint16_t characteristics, std::uint16_t magic)

@@ -1,6 +1,6 @@
 // Tests of the verdicts on a blacklist's answers: what a failed lookup's error code says, each
 // answered address's kind, a zone's verdict from its two test names and the .invalid probe,
-// the advice and meaning said of them, and a list's TXT text made safe for a console.
+// the advice and meaning said of them.
 #include "try/findings/verdicts.h"
 
 #include <gtest/gtest.h>
@@ -212,34 +212,6 @@ TEST(Verdicts, Meanings)
               std::vector<std::string>{"127.255.255.1"});
     EXPECT_TRUE(IsListing(Meaning::kListedOddly));
     EXPECT_FALSE(IsListing(Meaning::kListsEverything));
-    EXPECT_EQ(FormatAddresses({A(127, 0, 0, 2), A(255, 0, 10, 0)}), "127.0.0.2, 255.0.10.0");
-    EXPECT_EQ(FormatAddresses({}), "");        // no English word for the texts to glue in
-}
-
-TEST(Verdicts, CleanReason)
-{
-    const std::string longer(250, 'x');
-    const struct {
-        const char* label;
-        std::string text;
-        std::size_t max;
-        std::string want;
-    } cases[] = {
-        {"plain", "Listed, see http://x/127.0.0.2", 200, "Listed, see http://x/127.0.0.2"},
-        {"an escape sequence", "Listed \x1b[2J\x1b]0;pwned\x07 here", 200,
-         "Listed [2J]0;pwned here"},
-        {"line ends, tab, DEL", "a\r\nb\tc\x7f" "d", 200, "abcd"},
-        {"a C1 control (CSI as UTF-8)", "a\xc2\x9b" "31mb", 200, "a31mb"},
-        {"a raw C1 byte", "a\x9b" "31mb", 200, "a31mb"},
-        {"UTF-8 kept", "登録 \xc2\xa0ok", 200, "登録 \xc2\xa0ok"},
-        {"an overlong NUL", "a\xc0\x80" "b", 200, "ab"},
-        {"a cut UTF-8 character at the end", "ab\xe7\x99", 200, "ab"},
-        {"bounded", longer, 200, std::string(200, 'x')},
-        {"bounded, no character split", "ab登録", 4, "ab"},
-        {"bounded after what is removed", "\x1b\x1b\x1b" "abc", 3, "abc"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(CleanReason(c.text, c.max), c.want) << c.label;
 }
 
 }  // namespace

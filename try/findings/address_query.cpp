@@ -32,4 +32,16 @@ std::string QueryName(const int numbers[4], const std::string& zone)
     return varnok::FormatQueryName(area, numbers, zone) ? std::string(area) : std::string();
 }
 
+std::string ZoneOfQueryName(const std::string& name)
+{
+    std::size_t start = 0;
+    for (int label = 0; label < 4; ++label) {
+        const std::size_t dot = name.find('.', start);
+        if (dot == std::string::npos)
+            return "";
+        start = dot + 1;
+    }
+    return name.substr(start);
+}
+
 }  // namespace varnok_try

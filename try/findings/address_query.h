@@ -1,5 +1,5 @@
 // An IPv4 address given on varnok-try's command line, and the query names the plug-in makes
-// of it: the address written backwards, then the zone.
+// of it: the address written backwards, then the zone; and the zone read back from a name.
 #pragma once
 
 #include <array>
@@ -21,5 +21,8 @@ struct AddressArgument {
 // QueryName: "d.c.b.a.zone" for the address a.b.c.d, as the plug-in formats it; "" when the
 // plug-in would make no name (one that does not fit its area).
 std::string QueryName(const int numbers[4], const std::string& zone);
+
+// ZoneOfQueryName: the zone of a query name: what follows its first four labels ("" if none).
+std::string ZoneOfQueryName(const std::string& name);
 
 }  // namespace varnok_try

@@ -53,37 +53,4 @@ std::vector<CheckedAddress> CheckedAddresses(const char* text)
     return addresses;
 }
 
-std::string ZoneOfQueryName(const std::string& name)
-{
-    std::size_t start = 0;
-    for (int label = 0; label < 4; ++label) {
-        const std::size_t dot = name.find('.', start);
-        if (dot == std::string::npos)
-            return "";
-        start = dot + 1;
-    }
-    return name.substr(start);
-}
-
-std::string QuoteArgument(const std::string& argument)
-{
-    if (!argument.empty() && argument.find_first_of(" \t\"") == std::string::npos)
-        return argument;
-    std::string out = "\"";
-    std::size_t backslashes = 0;
-    for (char c : argument) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        // Backslashes count only before a quote: there each stands for two, and the quote
-        // gets one of its own.
-        out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(2 * backslashes, '\\');      // before the closing quote
-    return out + "\"";
-}
-
 }  // namespace varnok_try

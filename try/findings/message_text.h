@@ -37,11 +37,4 @@ struct CheckedAddress {
 // order of their first appearance.
 std::vector<CheckedAddress> CheckedAddresses(const char* text);
 
-// ZoneOfQueryName: the zone of a query name: what follows its first four labels ("" if none).
-std::string ZoneOfQueryName(const std::string& name);
-
-// QuoteArgument: argument written for a Windows command line, so that the C runtime's
-// reading of the line gives it back unchanged (backslashes doubled only before a quote).
-std::string QuoteArgument(const std::string& argument);
-
 }  // namespace varnok_try

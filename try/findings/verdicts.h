@@ -93,11 +93,4 @@ bool IsListing(Meaning meaning);        // kListed, kListedOddly
 // MeaningText: what a person reads of meaning; code is the answer's worst address.
 Said MeaningText(Meaning meaning, Address code);
 
-std::string FormatAddress(Address address);
-std::string FormatAddresses(const std::vector<Address>& addresses);   // "a, b"
-
-// CleanReason: a list's TXT text as it may be shown on a console: control characters (ESC
-// among them) and DEL removed, cut to at most max_bytes without splitting a UTF-8 character.
-std::string CleanReason(const std::string& text, std::size_t max_bytes);
-
 }  // namespace varnok_try

@@ -1,18 +1,32 @@
-// The dry run: a copy of the plug-in, in a temporary folder with a copy of its zone list,
-// loaded by a second run of this program (RunCopy), which hands it each message as the mail
-// client does and explains each line it adds.
+// The dry run, in two processes. The first run checks the DLL, makes a temporary folder with
+// a copy of it and of its zone list, starts the second run, reads the copy's log and removes
+// the folder. The second run, the copy's run, loads the copy, hands it each message as the
+// mail client does, and explains each line it adds. Each hands back what it found as plain
+// data (dry_run_findings.h), and says nothing itself: the face renders it, as it comes.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "try/console/options.h"
+#include "try/findings/catalog.h"
+#include "try/jobs/dry_run_findings.h"
 
 namespace varnok_try {
 
-// RunDry: the dry run of options.Inputs on the plug-in dll. Returns the exit status.
-int RunDry(const Options& options, const std::string& dll);
+// DryRun: the first run of options.Inputs on the plug-in dll; the second run speaks
+// language. started gets what was found before the second run starts (or before the run
+// ends, when it cannot start it), so that it is shown before the second run's own lines.
+DryRunEnd DryRun(const Options& options, const std::string& dll, Language language,
+                 const std::function<void(const DryRunStart&)>& started);
 
-// RunCopy: the second run, which loads the copy options.RunCopy. Returns the exit status.
-int RunCopy(const Options& options);
+// What the copy's run hands its face as it goes.
+struct CopyRunProgress {
+    std::function<void(const CopyRunStart&)> Started;           // before the first message
+    std::function<void(const MessageFindings&)> MessageDone;    // each message, once checked
+};
+
+// CopyRun: the second run, which loads the copy options.RunCopy and checks options.Inputs.
+CopyRunEnd CopyRun(const Options& options, const CopyRunProgress& progress);
 
 }  // namespace varnok_try

@@ -200,24 +200,21 @@ static std::vector<std::string> Matches(const std::string& pattern)
     return paths;
 }
 
-std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs, bool& trouble)
+std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs,
+                                      std::vector<Note>& naming_none)
 {
     std::vector<std::string> files;
     for (const std::string& input : inputs) {
         std::vector<std::string> matched;
         if (HasWildcard(input)) {
             matched = Matches(input);
-            if (matched.empty()) {
-                Say(Text::kNoFileMatches, {input});
-                trouble = true;
-            }
+            if (matched.empty())
+                naming_none.push_back(NoteOf(Text::kNoFileMatches, {input}));
         } else if (IsFolder(input)) {
             const char last = input.back();
             matched = Matches(input + (last == '\\' || last == '/' ? "*" : "\\*"));
-            if (matched.empty()) {
-                Say(Text::kFolderHoldsNoFile, {input});
-                trouble = true;
-            }
+            if (matched.empty())
+                naming_none.push_back(NoteOf(Text::kFolderHoldsNoFile, {input}));
         } else {
             matched.push_back(input);
         }
@@ -251,10 +248,14 @@ static std::string WithoutLastSeparator(std::string folder)
 }
 
 // The user's temporary folder, or its short (8.3) name, or a folder every user may write to.
-static std::string PlugInTemporaryParent(std::size_t room_for_name, std::string& users)
+// users gets the user's temporary folder ("" when Windows gives none that fits MAX_PATH, with
+// users_error GetTempPathW's error).
+static std::string PlugInTemporaryParent(std::size_t room_for_name, std::string& users,
+                                         DWORD& users_error)
 {
     wchar_t temp[MAX_PATH + 1] = L"";
     const DWORD length = GetTempPathW(MAX_PATH + 1, temp);
+    users_error = length == 0 || length > MAX_PATH ? GetLastError() : 0;   // read at once
     users = length > 0 && length <= MAX_PATH ? WithoutLastSeparator(Utf8(temp)) : std::string();
     if (FitsPlugIn(users, room_for_name))
         return users;
@@ -273,63 +274,61 @@ static std::string PlugInTemporaryParent(std::size_t room_for_name, std::string&
     return std::string();
 }
 
-// Why the user's temporary folder cannot hold the plug-in's copy, said with where it goes
-// instead (elsewhere), or that it goes nowhere (elsewhere empty).
-static void SayTemporaryFolderUnfit(const std::string& users, const std::string& elsewhere)
+// Why the user's temporary folder cannot hold the plug-in's copy, with where it goes instead
+// (elsewhere), or that it goes nowhere (elsewhere empty).
+static std::vector<Note> TemporaryFolderUnfit(const std::string& users, DWORD users_error,
+                                              const std::string& elsewhere)
 {
     const std::string code_page = std::to_string(GetACP());
+    std::vector<Note> notes;
     if (users.empty())
-        Say(Text::kNoTemporaryPath, {ErrorText(GetLastError())});
+        notes.push_back(ErrorNote(Text::kNoTemporaryPath, {}, users_error));
     else if (!AnsiHolds(users))
-        Say(Text::kTemporaryFolderNotAnsi, {users, code_page});
+        notes.push_back(NoteOf(Text::kTemporaryFolderNotAnsi, {users, code_page}));
     else
-        Say(Text::kTemporaryFolderTooLong, {users});
+        notes.push_back(NoteOf(Text::kTemporaryFolderTooLong, {users}));
     if (elsewhere.empty())
-        Say(Text::kNoFolderForCopy, {code_page});
+        notes.push_back(NoteOf(Text::kNoFolderForCopy, {code_page}));
     else
-        Say(Text::kCopyRunsFrom, {elsewhere});
+        notes.push_back(NoteOf(Text::kCopyRunsFrom, {elsewhere}));
+    return notes;
 }
 
-std::string MakeTemporaryFolder(std::size_t room_for_name)
+TemporaryFolder MakeTemporaryFolder(std::size_t room_for_name)
 {
     std::string users;
-    const std::string parent = PlugInTemporaryParent(room_for_name, users);
-    if (parent.empty()) {
-        SayTemporaryFolderUnfit(users, "");
-        return std::string();
-    }
+    DWORD users_error = 0;
+    const std::string parent = PlugInTemporaryParent(room_for_name, users, users_error);
+    if (parent.empty())
+        return {"", TemporaryFolderUnfit(users, users_error, "")};
     const std::string separator = parent.back() == '\\' ? "" : "\\";
+    DWORD error = 0;
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
         std::string folder = parent + separator + "varnok-try-" +
                              std::to_string(GetCurrentProcessId()) + "-" +
                              std::to_string(GetTickCount() + attempt);
         if (CreateDirectoryW(WidePath(folder).c_str(), nullptr)) {
             if (parent != users)
-                SayTemporaryFolderUnfit(users, folder);
-            return folder;
+                return {folder, TemporaryFolderUnfit(users, users_error, folder)};
+            return {folder, {}};
         }
+        error = GetLastError();
     }
-    Say(Text::kCannotMakeTemporaryFolder, {parent, ErrorText(GetLastError())});
-    return std::string();
+    return {"", {ErrorNote(Text::kCannotMakeTemporaryFolder, {parent}, error)}};
 }
 
-bool RemoveFolder(const std::string& folder)
+std::optional<FolderLeft> RemoveFolder(const std::string& folder)
 {
     for (const std::string& file : Matches(folder + "\\*")) {
         // A file that stays is named below, with the folder that then stays too.
         DeleteFileW(WidePath(file).c_str());
     }
     if (RemoveDirectoryW(WidePath(folder).c_str()))
-        return true;
-    const std::string error = ErrorText(GetLastError());
-    std::string left;
+        return std::nullopt;
+    FolderLeft left = {folder, GetLastError(), {}};
     for (const std::string& file : Matches(folder + "\\*"))
-        left += (left.empty() ? "" : Message(CurrentLanguage, Text::kListSeparator)) + NameOf(file);
-    if (left.empty())
-        Say(Text::kTemporaryFolderLeft, {folder, error});
-    else
-        Say(Text::kTemporaryFilesLeft, {folder, error, left});
-    return false;
+        left.Files.push_back(NameOf(file));
+    return left;
 }
 
 }  // namespace varnok_try

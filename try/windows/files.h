@@ -8,8 +8,11 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "try/findings/notes.h"
 
 namespace varnok_try {
 
@@ -42,17 +45,25 @@ bool SayIfNotepadAddedTxt(const std::string& path);
 // edited list, says which of the two the plug-in reads and how to make the edited one it.
 void SayIfTxtBeside(const std::string& path);
 
-// ExpandInputs: the message files the arguments name (files, folders, wildcards); what names
-// none is said, and sets trouble.
-std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs, bool& trouble);
+// ExpandInputs: the message files the arguments name (files, folders, wildcards);
+// naming_none gets a note for each argument that names none.
+std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs,
+                                      std::vector<Note>& naming_none);
+
+// A folder made for the plug-in's copy: its path ("" when none was made), and the notes on
+// why the user's temporary folder was not used and where the copy runs instead, or on why
+// no folder was made.
+struct TemporaryFolder {
+    std::string Path;
+    std::vector<Note> Notes;
+};
 
 // MakeTemporaryFolder: a new folder for the plug-in's copy, in the user's temporary folder
-// when the ANSI code page holds its path, else in one it holds (which is said); "" when none
-// was made.
-std::string MakeTemporaryFolder(std::size_t room_for_name);
+// when the ANSI code page holds its path, else in one it holds.
+TemporaryFolder MakeTemporaryFolder(std::size_t room_for_name);
 
-// RemoveFolder: the folder and the files in it. Returns false, having said what is left
-// behind and where, when the folder is still there.
-bool RemoveFolder(const std::string& folder);
+// RemoveFolder: the folder and the files in it. Returns what is left behind when the folder
+// is still there.
+std::optional<FolderLeft> RemoveFolder(const std::string& folder);
 
 }  // namespace varnok_try

@@ -8,7 +8,8 @@
 
 #include "contract/contract.h"
 #include "try/windows/lookups.h"
-#include "try/findings/message_text.h"
+#include "try/findings/list_reason.h"
+#include "try/findings/address_query.h"
 #include "try/console/say.h"
 
 namespace varnok_try {

@@ -1,0 +1,181 @@
+// Tests of what the dry run makes of its findings: the zones of the copy's log, the tally of
+// a run's messages (flagged messages, by a listing or an error answer, the totals), which
+// message wants the user's eyes, and a call judged against the mail client's contract.
+#include "try/jobs/dry_run_findings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace varnok_try;
+
+namespace {
+
+TEST(DryRunFindings, ZonesRead)
+{
+    const struct {
+        const char* label;
+        std::vector<std::string> log;
+        std::vector<std::string> zones;
+        int entries;
+    } cases[] = {
+        {"two zones", {"2026/12/22 09:14:05 RBL: bl.test", "2026/12/22 09:14:05 RBL: bl2.test"},
+         {"bl.test", "bl2.test"}, 2},
+        {"a zone twice: named once, asked twice",
+         {"2026/12/22 09:14:05 RBL: bl.test", "2026/12/22 09:14:05 RBL: bl2.test",
+          "2026/12/22 09:14:05 RBL: bl.test"},
+         {"bl.test", "bl2.test"}, 3},
+        {"checks are no zones",
+         {"2026/12/22 09:14:05 RBL: bl.test", "2026/12/22 09:14:06 check: 127.0.0.2"},
+         {"bl.test"}, 1},
+        {"a zone without a name", {"2026/12/22 09:14:05 RBL: "}, {}, 0},
+        {"no stamp: no entry", {"RBL: bl.test", "2026/12/22 09:14 RBL: bl.test"}, {}, 0},
+        {"an empty log", {}, {}, 0},
+    };
+    for (const auto& c : cases) {
+        int entries = -1;
+        EXPECT_EQ(ZonesRead(c.log, entries), c.zones) << c.label;
+        EXPECT_EQ(entries, c.entries) << c.label;
+    }
+}
+
+// A hit line in zone whose answer means meaning, asked again unless not answered.
+BlockLine Hit(const std::string& zone, Meaning meaning, bool answered = true)
+{
+    BlockLine line;
+    line.QueryName = "2.0.0.127." + zone;
+    line.Text = "X-Varnok-Hit: " + line.QueryName;
+    line.Answered = answered;
+    line.Answer.Meaning = meaning;
+    return line;
+}
+
+MessageFindings Message(std::vector<BlockLine> hits)
+{
+    MessageFindings message;
+    message.HasBlock = true;
+    message.Block = std::move(hits);
+    message.Block.push_back({"X-Varnok-HitFlag: 1", "", false, {}});
+    message.Lookups = 2;
+    message.Seconds = 0.25;
+    return message;
+}
+
+TEST(DryRunFindings, Tally)
+{
+    constexpr Meaning kListed = Meaning::kListed;
+    constexpr Meaning kRefused = Meaning::kPublicResolver;
+    struct Zone {
+        const char* zone;
+        int flagged, by_listing;
+    };
+    const struct {
+        const char* label;
+        std::vector<MessageFindings> messages;
+        int flagged;
+        std::vector<Zone> zones;        // a.test and b.test, as the log named them
+    } cases[] = {
+        {"no hit", {Message({}), Message({})}, 0, {{"a.test", 0, 0}, {"b.test", 0, 0}}},
+        {"a listing in each zone", {Message({Hit("a.test", kListed), Hit("b.test", kListed)})},
+         1, {{"a.test", 1, 1}, {"b.test", 1, 1}}},
+        {"an error answer flags, but by no listing", {Message({Hit("b.test", kRefused)})}, 1,
+         {{"a.test", 0, 0}, {"b.test", 1, 0}}},
+        {"a zone hit twice in a message counts once, a listing if one is",
+         {Message({Hit("a.test", kRefused), Hit("a.test", kListed)})}, 1,
+         {{"a.test", 1, 1}, {"b.test", 0, 0}}},
+        {"messages add up",
+         {Message({Hit("a.test", kListed)}), Message({Hit("a.test", kRefused)}), Message({})},
+         2, {{"a.test", 2, 1}, {"b.test", 0, 0}}},
+        {"a hit not asked again counts for nothing",
+         {Message({Hit("a.test", kListed, false)})}, 0, {{"a.test", 0, 0}, {"b.test", 0, 0}}},
+        {"a zone the log never named flags the message, and has no line",
+         {Message({Hit("c.test", kListed)})}, 1, {{"a.test", 0, 0}, {"b.test", 0, 0}}},
+        {"a message without a text", {MessageFindings()}, 0,
+         {{"a.test", 0, 0}, {"b.test", 0, 0}}},
+    };
+    for (const auto& c : cases) {
+        RunTotals totals = StartTotals({"a.test", "b.test"});
+        for (const MessageFindings& message : c.messages)
+            CountMessage(message, totals);
+        EXPECT_EQ(totals.Messages, static_cast<int>(c.messages.size())) << c.label;
+        EXPECT_EQ(totals.Flagged, c.flagged) << c.label;
+        ASSERT_EQ(totals.Zones.size(), c.zones.size()) << c.label;
+        for (std::size_t i = 0; i < c.zones.size(); ++i) {
+            EXPECT_EQ(totals.Zones[i].Zone, c.zones[i].zone) << c.label;
+            EXPECT_EQ(totals.Zones[i].Flagged, c.zones[i].flagged)
+                << c.label << ": " << c.zones[i].zone;
+            EXPECT_EQ(totals.Zones[i].ByListing, c.zones[i].by_listing)
+                << c.label << ": " << c.zones[i].zone;
+        }
+    }
+}
+
+TEST(DryRunFindings, TotalsAddUp)
+{
+    RunTotals totals = StartTotals({});
+    MessageFindings slow = Message({});
+    slow.Lookups = 40;
+    slow.Seconds = 4.5;
+    for (const MessageFindings& message : {Message({}), slow, MessageFindings()})
+        CountMessage(message, totals);
+    EXPECT_EQ(totals.Messages, 3);
+    EXPECT_EQ(totals.Lookups, 42);
+    EXPECT_DOUBLE_EQ(totals.Seconds, 4.75);
+    EXPECT_TRUE(totals.Zones.empty());
+}
+
+TEST(DryRunFindings, NeedsAttention)
+{
+    MessageFindings broken = Message({Hit("a.test", Meaning::kListed)});
+    broken.ContractBreaks.push_back({Text::kContractResult, {"0"}});
+    MessageFindings no_winsock = Message({});
+    no_winsock.WinsockError = 10091;
+    const struct {
+        const char* label;
+        MessageFindings message;
+        bool want;
+    } cases[] = {
+        {"no hit", Message({}), false},
+        {"listings alone", Message({Hit("a.test", Meaning::kListed),
+                                    Hit("b.test", Meaning::kListedOddly)}), false},
+        {"an error answer", Message({Hit("a.test", Meaning::kListed),
+                                     Hit("b.test", Meaning::kTooManyQueries)}), true},
+        {"a listing gone since", Message({Hit("a.test", Meaning::kNotListed)}), true},
+        {"a broken contract, listings alone", broken, true},
+        {"no text handed back", MessageFindings(), true},
+        {"no answer could be asked", no_winsock, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NeedsAttention(c.message), c.want) << c.label;
+}
+
+TEST(DryRunFindings, ContractBreaks)
+{
+    const struct {
+        const char* label;
+        int removed, action, result;
+        bool has_block;
+        std::vector<Said> want;
+    } cases[] = {
+        {"kept", 12, 8, 1, true, {}},
+        {"the stack", 16, 8, 1, true, {{Text::kContractStack, {"16", "12"}}}},
+        {"the action code", 12, 7, 1, true, {{Text::kContractActionCode, {"7", "8"}}}},
+        {"the result", 12, 8, 0, true, {{Text::kContractResult, {"0"}}}},
+        {"no text", 12, 8, 1, false, {{Text::kContractNoText, {}}}},
+        {"all of them, in that order", 0, -1, 2, false,
+         {{Text::kContractStack, {"0", "12"}}, {Text::kContractActionCode, {"-1", "8"}},
+          {Text::kContractResult, {"2"}}, {Text::kContractNoText, {}}}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Said> got = ContractBreaks(c.removed, 12, c.action, c.result,
+                                                     c.has_block);
+        ASSERT_EQ(got.size(), c.want.size()) << c.label;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].Id, c.want[i].Id) << c.label;
+            EXPECT_EQ(got[i].Arguments, c.want[i].Arguments) << c.label;
+        }
+    }
+}
+
+}  // namespace

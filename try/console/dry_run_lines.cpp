@@ -1,0 +1,200 @@
+// The dry run's findings said as lines.
+#include "try/console/dry_run_lines.h"
+
+#include "try/console/say.h"
+#include "try/jobs/dry_run.h"
+#include "try/windows/lookups.h"
+
+namespace varnok_try {
+
+// SayNote: the note's text, a Windows error in Windows' words as its last argument.
+static void SayNote(const Note& note)
+{
+    std::vector<std::string> arguments = note.What.Arguments;
+    if (note.HasError)
+        arguments.push_back(ErrorText(note.Error));
+    Say(note.What.Id, arguments);
+}
+
+static void SayNotes(const std::vector<Note>& notes)
+{
+    for (const Note& note : notes)
+        SayNote(note);
+}
+
+// A list in the run's language: "a, b" or "a、b".
+static std::string Listed(const std::vector<std::string>& items)
+{
+    std::string list;
+    for (const std::string& item : items)
+        list += (list.empty() ? "" : Message(CurrentLanguage, Text::kListSeparator)) + item;
+    return list;
+}
+
+static void SayFolderLeft(const std::optional<FolderLeft>& left)
+{
+    if (!left)
+        return;
+    const std::string error = ErrorText(left->Error);
+    if (left->Files.empty())
+        Say(Text::kTemporaryFolderLeft, {left->Folder, error});
+    else
+        Say(Text::kTemporaryFilesLeft, {left->Folder, error, Listed(left->Files)});
+}
+
+static void SayDryRunStart(const DryRunStart& start)
+{
+    SayNotes(start.Notes);
+    SayFolderLeft(start.Left);
+    if (start.Ready)
+        Say(Text::kPlugInFromCopy,
+            {start.Dll,
+             start.ZonesGiven ? Message(CurrentLanguage, Text::kZonesGiven) : start.ZoneList});
+}
+
+static void SayDryRunEnd(const DryRunEnd& end)
+{
+    if (end.NotStarted)
+        SayNote(*end.NotStarted);
+    if (end.ShowLog) {
+        Say(Text::kLogHeading, {end.LogName});
+        if (end.LogUnread)
+            SayNote(*end.LogUnread);
+        for (const std::string& line : end.Log)
+            Say("  " + line);
+    }
+    SayFolderLeft(end.Left);
+}
+
+int RunDry(const Options& options, const std::string& dll)
+{
+    const DryRunEnd end = DryRun(options, dll, CurrentLanguage, SayDryRunStart);
+    SayDryRunEnd(end);
+    return end.Status;
+}
+
+static void SayCopyRunStart(const CopyRunStart& start)
+{
+    SayNotes(start.Notes);
+    if (!start.Loaded)
+        return;
+    if (start.ZoneEntries == 0)
+        Say(Text::kNothingChecked);
+    else
+        Say(Text::kZonesRead, {std::to_string(start.ZoneEntries)});
+}
+
+// One address as the line of addresses checked gives it: marked when it lies in a range no
+// public list lists, with the times it stands in the header.
+static std::string AddressText(const AddressFound& address)
+{
+    const std::string times = std::to_string(address.Count);
+    if (address.Range == AddressRange::kPublic)
+        return address.Count == 1 ? address.Token
+                                  : Message(CurrentLanguage, Text::kAddressTimes,
+                                            {address.Token, times});
+    return Message(CurrentLanguage,
+                   address.Count == 1 ? Text::kAddressMarked : Text::kAddressMarkedTimes,
+                   {address.Token, Message(CurrentLanguage, RangeMark(address.Range)), times});
+}
+
+// The addresses checked; the marks explained under the first line that has one (ranges_said).
+static void SayAddressesChecked(const std::vector<AddressFound>& addresses, bool& ranges_said)
+{
+    std::vector<std::string> checked;
+    bool marked = false;
+    for (const AddressFound& address : addresses) {
+        checked.push_back(AddressText(address));
+        marked |= address.Range != AddressRange::kPublic;
+    }
+    if (checked.empty())
+        Say(Text::kAddressesCheckedNone);
+    else
+        Say(Text::kAddressesChecked, {Listed(checked)});
+    if (marked && !ranges_said) {
+        Say(Text::kRangesNeverListed);
+        ranges_said = true;
+    }
+}
+
+// Where the plug-in's reading of the header ends.
+static void SayHeaderEnd(const HeaderEnd& end)
+{
+    if (end.Kind == HeaderEndKind::kEmptyLine)
+        Say(Text::kHeaderEndsAtEmptyLine, {std::to_string(end.Line)});
+    else if (end.Kind == HeaderEndKind::kNul)
+        Say(Text::kHeaderEndsAtNul, {std::to_string(end.Line)});
+    else
+        Say(Text::kHeaderHasNoEnd);
+}
+
+// The answer line after a hit: the name looked up again and what the answer means, and the
+// list's own reason under a listing.
+static void SayAnswer(const HitAnswer& answer)
+{
+    const Said meaning = MeaningText(answer.Meaning, answer.Code);
+    std::string text = Message(CurrentLanguage, meaning.Id, meaning.Arguments);
+    // The plug-in's lookup of this name answered: no answer now is a change since.
+    if (answer.Meaning == Meaning::kNotListed)
+        text = Message(CurrentLanguage, Text::kMeaningGoneSince);
+    else if (answer.Meaning == Meaning::kNoAnswer)
+        text = Message(CurrentLanguage, Text::kMeaningNoAnswerSince);
+    if (answer.TimedOut)
+        Say(Text::kAnswerLineTimedOut, {FormatSeconds(answer.Seconds), text});
+    else if (answer.Result.Addresses.empty())
+        Say(Text::kAnswerLineNone, {text});
+    else
+        Say(Text::kAnswerLine, {FormatAddresses(answer.Result.Addresses), text});
+    if (!answer.Reason.empty())
+        Say(Text::kReasonLine, {answer.Reason});
+}
+
+static void SayMessage(const MessageFindings& message, bool& ranges_said)
+{
+    Say(Text::kMessageHeading, {message.Path});
+    const std::string bare_lf = std::to_string(message.BareLf);
+    if (message.BareLf)
+        Say(message.Raw ? Text::kPassedRaw : Text::kPassedWithCrLf, {bare_lf});
+    SayAddressesChecked(message.Addresses, ranges_said);
+    SayHeaderEnd(message.End);
+    Say(Text::kCheckTook, {FormatSeconds(message.Seconds), std::to_string(message.Lookups)});
+    for (const Said& broken : message.ContractBreaks)
+        Say(broken.Id, broken.Arguments);
+    if (!message.ContractBreaks.empty())
+        Say(Text::kContractAdvice);
+    if (!message.HasBlock)
+        return;
+    if (message.WinsockError)
+        Say(Text::kWinsockFailed, {ErrorText(static_cast<DWORD>(message.WinsockError))});
+    for (const BlockLine& line : message.Block) {
+        Say(line.Text);
+        if (line.Answered)
+            SayAnswer(line.Answer);
+    }
+}
+
+// The totals of a run of several messages, and one line a zone: pointed at mail the user
+// knows is good, what each list would have cost them.
+static void SayTotals(const RunTotals& totals)
+{
+    if (totals.Messages < 2)
+        return;
+    Say(Text::kTotals, {std::to_string(totals.Messages), FormatSeconds(totals.Seconds),
+                        std::to_string(totals.Lookups), std::to_string(totals.Flagged)});
+    for (const ZoneTotals& zone : totals.Zones)
+        Say(Text::kZoneTotals,
+            {zone.Zone, std::to_string(zone.Flagged), std::to_string(totals.Messages),
+             std::to_string(zone.ByListing), std::to_string(zone.Flagged - zone.ByListing)});
+}
+
+int RunCopy(const Options& options)
+{
+    bool ranges_said = false;       // the marks of private addresses explained once a run
+    const CopyRunEnd end = CopyRun(
+        options, {SayCopyRunStart,
+                  [&](const MessageFindings& message) { SayMessage(message, ranges_said); }});
+    SayTotals(end.Totals);
+    return end.Status;
+}
+
+}  // namespace varnok_try

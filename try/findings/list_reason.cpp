@@ -1,0 +1,31 @@
+// A list's reason made fit for a console.
+#include "try/findings/list_reason.h"
+
+#include "try/findings/utf8.h"
+
+namespace varnok_try {
+
+std::string CleanReason(const std::string& text, std::size_t max_bytes)
+{
+    std::string clean;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8Length(text.data() + at, text.size() - at);
+        if (length == 0) {              // no character: a byte of some other code page
+            ++at;
+            continue;
+        }
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        const unsigned char next = length == 2 ? static_cast<unsigned char>(text[at + 1]) : 0;
+        // C0 controls, DEL and the C1 controls U+0080 to U+009F, which a terminal may obey.
+        const bool control = lead < 0x20 || lead == 0x7F || (lead == 0xC2 && next < 0xA0);
+        if (!control) {
+            if (clean.size() + length > max_bytes)
+                break;
+            clean.append(text, at, length);
+        }
+        at += length;
+    }
+    return clean;
+}
+
+}  // namespace varnok_try

@@ -1,0 +1,86 @@
+// The dry run's tally, the zones of the copy's log, and the contract of one call.
+#include "try/jobs/dry_run_findings.h"
+
+#include <algorithm>
+#include <map>
+
+#include "contract/host_interface.h"
+#include "log/log_entry.h"
+#include "try/findings/address_query.h"
+
+namespace varnok_try {
+
+std::vector<std::string> ZonesRead(const std::vector<std::string>& log_lines, int& entries)
+{
+    std::vector<std::string> zones;
+    entries = 0;
+    for (const std::string& line : log_lines) {
+        const varnok::LogEntry entry = varnok::ReadLogEntry(line);
+        // The plug-in logs no zone without a name; a line that has none is no zone it asks.
+        if (entry.Kind != varnok::LogEntryKind::kZone || entry.Text.empty())
+            continue;
+        const std::string zone(entry.Text);
+        if (std::find(zones.begin(), zones.end(), zone) == zones.end())
+            zones.push_back(zone);
+        ++entries;
+    }
+    return zones;
+}
+
+RunTotals StartTotals(const std::vector<std::string>& zones)
+{
+    RunTotals totals;
+    for (const std::string& zone : zones)
+        totals.Zones.push_back({zone, 0, 0});
+    return totals;
+}
+
+void CountMessage(const MessageFindings& message, RunTotals& totals)
+{
+    ++totals.Messages;
+    totals.Lookups += message.Lookups;
+    totals.Seconds += message.Seconds;
+    std::map<std::string, bool> zones_hit;      // zone, whether a hit in it is a listing
+    for (const BlockLine& line : message.Block) {
+        if (line.Answered)
+            zones_hit[ZoneOfQueryName(line.QueryName)] |= IsListing(line.Answer.Meaning);
+    }
+    totals.Flagged += !zones_hit.empty();
+    // A zone hit that the log never named has no line of its own in the totals.
+    for (ZoneTotals& zone : totals.Zones) {
+        const auto hit = zones_hit.find(zone.Zone);
+        if (hit == zones_hit.end())
+            continue;
+        ++zone.Flagged;
+        zone.ByListing += hit->second;
+    }
+}
+
+bool NeedsAttention(const MessageFindings& message)
+{
+    if (!message.ContractBreaks.empty() || !message.HasBlock || message.WinsockError != 0)
+        return true;
+    for (const BlockLine& line : message.Block) {
+        if (line.Answered && !IsListing(line.Answer.Meaning))
+            return true;
+    }
+    return false;
+}
+
+std::vector<Said> ContractBreaks(int removed, int pushed, int action, int result,
+                                 bool has_block)
+{
+    std::vector<Said> breaks;
+    if (removed != pushed)
+        breaks.push_back({Text::kContractStack, {std::to_string(removed), std::to_string(pushed)}});
+    if (action != varnok::kActionAddToHeader)
+        breaks.push_back({Text::kContractActionCode,
+                          {std::to_string(action), std::to_string(varnok::kActionAddToHeader)}});
+    if (result != varnok::kBeforeFilterDone)
+        breaks.push_back({Text::kContractResult, {std::to_string(result)}});
+    if (!has_block)
+        breaks.push_back({Text::kContractNoText, {}});
+    return breaks;
+}
+
+}  // namespace varnok_try

@@ -1,0 +1,138 @@
+// What the dry run finds, as plain data for a face to render: from the first run, the DLL
+// checked, the copy made, the second run, the copy's log and the folder removed; from the
+// copy's run, what each message got from the plug-in and why, and the totals of the run. The
+// tally of a run's messages, the reading of the copy's log and the judging of a call against
+// the mail client's contract need no Windows and live here too. Portable.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "try/findings/address_ranges.h"
+#include "try/findings/catalog.h"
+#include "try/findings/message_text.h"
+#include "try/findings/notes.h"
+#include "try/findings/verdicts.h"
+
+namespace varnok_try {
+
+// ---- the first run ----
+
+// What the first run finds before it starts the second: the DLL refused, the temporary
+// folder's notes, a copy that could not be made and the folder it left.
+struct DryRunStart {
+    std::vector<Note> Notes;            // in the order met
+    std::optional<FolderLeft> Left;     // after Notes
+    bool Ready = false;                 // the copy stands in its folder; the second run is next
+    std::string Dll;                    // Ready: the plug-in copied
+    bool ZonesGiven = false;            // Ready: the --zone names are the copy's zone list,
+    std::string ZoneList;               // else this file, copied beside it
+};
+
+// What the first run finds after the second run ends.
+struct DryRunEnd {
+    std::optional<Note> NotStarted;     // the second run could not be started
+    bool ShowLog = false;               // --log: the copy's log is shown
+    std::string LogName;
+    std::optional<Note> LogUnread;      // ShowLog: why the log could not be read
+    std::vector<std::string> Log;       // ShowLog: its lines, without their CR LF
+    std::optional<FolderLeft> Left;     // the temporary folder that stays
+    int Status = 1;                     // the exit status
+};
+
+// ---- the copy's run ----
+
+// What the copy's run finds before its first message: the arguments that name no message,
+// the messages that cannot be read, and the copy's load and log.
+struct CopyRunStart {
+    std::vector<Note> Notes;            // in the order met
+    bool Loaded = false;                // false: no message is checked, the run ends
+    int ZoneEntries = 0;                // Loaded: the zones its log says it read, repeats too
+};
+
+// An address the plug-in checks in a message.
+struct AddressFound {
+    std::string Token;                  // as written
+    AddressRange Range;
+    int Count;                          // the times it stands in the header
+};
+
+// A hit's query name looked up again after the call, and what the answer means.
+struct HitAnswer {
+    Answer Result;
+    double Seconds = 0;
+    bool TimedOut = false;
+    varnok_try::Meaning Meaning = varnok_try::Meaning::kNoAnswer;
+    Address Code = 0;                   // the answer's worst address, for the meaning's text
+    std::string Reason;                 // under a listing, the list's TXT text; "" when none
+};
+
+// A line the plug-in added to the header.
+struct BlockLine {
+    std::string Text;                   // without its CR LF
+    std::string QueryName;              // a hit line's query name; "" for other lines
+    bool Answered = false;              // a hit whose name was looked up again: Answer
+    HitAnswer Answer;
+};
+
+// What one message got from the plug-in, and why.
+struct MessageFindings {
+    std::string Path;
+    bool Raw = false;                   // handed over as it is (--raw)
+    std::size_t BareLf = 0;             // lines that end in LF alone; made CR LF unless Raw
+    std::vector<AddressFound> Addresses;
+    HeaderEnd End = {HeaderEndKind::kNone, 0};
+    double Seconds = 0;                 // BKC_OnBeforeFilter's time
+    long long Lookups = 0;              // the lookups the plug-in makes for the message
+    std::vector<Said> ContractBreaks;   // what the call broke of the mail client's contract
+    bool HasBlock = false;              // false: the call handed back no text
+    int WinsockError = 0;               // HasBlock: no hit could be looked up again (WSAStartup)
+    std::vector<BlockLine> Block;
+};
+
+// What one zone did to the messages of a run.
+struct ZoneTotals {
+    std::string Zone;
+    int Flagged = 0;                    // messages with a hit in the zone
+    int ByListing = 0;                  // of those, messages with a hit that is a listing
+};
+
+// What the messages of a run add up to.
+struct RunTotals {
+    int Messages = 0;
+    int Flagged = 0;                    // messages with a hit whose answer was asked
+    long long Lookups = 0;
+    double Seconds = 0;
+    std::vector<ZoneTotals> Zones;      // one a zone the copy read, in the order read
+};
+
+// What the copy's run finds after its last message.
+struct CopyRunEnd {
+    RunTotals Totals;
+    int Status = 1;                     // the exit status
+};
+
+// ZonesRead: the zones the copy's log lines say it read, each once, in the order read;
+// entries gets the number of "RBL:" entries, repeats counted, as the plug-in asks each.
+std::vector<std::string> ZonesRead(const std::vector<std::string>& log_lines, int& entries);
+
+// StartTotals: the totals of no message yet, with a line for each zone.
+RunTotals StartTotals(const std::vector<std::string>& zones);
+
+// CountMessage: the message added to totals. A zone is counted once a message, a listing
+// when any of its hits there is one; a hit whose answer was not asked counts for nothing.
+void CountMessage(const MessageFindings& message, RunTotals& totals);
+
+// NeedsAttention: whether the message wants the user's eyes: the call broke the contract or
+// handed back no text, a hit is no listing, or the hits' answers could not be asked.
+bool NeedsAttention(const MessageFindings& message);
+
+// ContractBreaks: what a BKC_OnBeforeFilter call broke of the mail client's contract, one
+// text a break: the argument bytes it took off the stack against the bytes pushed, the
+// action code, the result, the text handed back.
+std::vector<Said> ContractBreaks(int removed, int pushed, int action, int result,
+                                 bool has_block);
+
+}  // namespace varnok_try
