@@ -10,8 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "try/console/console_lines.h"
+#include "try/findings/utf8.h"
+
 namespace {
 
+using varnok_try::Columns;
 using varnok_try::Language;
 using varnok_try::Message;
 using varnok_try::Template;
@@ -66,45 +70,12 @@ TEST(Catalog, FillsPlaceholders)
         EXPECT_EQ(Message(Language::kEnglish, c.Form, c.Arguments), c.Want) << c.Label;
 }
 
-// Columns a UTF-8 text takes at a console: two for a full-width (East Asian wide) character,
-// one for any other.
-std::size_t Columns(const std::string& text)
-{
-    std::size_t columns = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        unsigned code = length == 1 ? lead : lead & (0x7F >> length);
-        for (int k = 1; k < length && i + k < text.size(); ++k)
-            code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        const bool wide = (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF) ||
-                          (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF) ||
-                          (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60) ||
-                          (code >= 0xFFE0 && code <= 0xFFE6) || code >= 0x20000;
-        columns += wide ? 2 : 1;
-        i += static_cast<std::size_t>(length);
-    }
-    return columns;
-}
-
-TEST(Catalog, ColumnsCountFullWidthTwice)
-{
-    EXPECT_EQ(Columns("varnok-try"), 10u);
-    EXPECT_EQ(Columns("ゾーン"), 6u);
-    EXPECT_EQ(Columns("IP アドレス（既定）"), 19u);
-}
-
 // The characters on either side of each line end in text, leading blanks skipped after it:
 // (the last character before, the first after), as code points.
 std::vector<std::pair<char32_t, char32_t>> LineEnds(const std::string& text)
 {
     auto decode = [&](std::size_t at) {
-        const unsigned char lead = static_cast<unsigned char>(text[at]);
-        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        for (int k = 1; k < length && at + k < text.size(); ++k)
-            code = code << 6 | (static_cast<unsigned char>(text[at + k]) & 0x3F);
-        return code;
+        return varnok_try::DecodeUtf8(text.data() + at, text.size() - at).Code;
     };
     std::vector<std::pair<char32_t, char32_t>> ends;
     for (std::size_t end = text.find('\n'); end != std::string::npos;
@@ -162,8 +133,9 @@ TEST(Catalog, JapaneseLinesAreWhole)
     }
 }
 
-// The help fits one console screen of 80 columns and 25 lines in both languages; a line of
-// exactly 80 columns would wrap the cursor onto a blank line of its own, so 79 at most.
+// The help fits one console screen of 80 columns and 25 lines in both languages, measured
+// with the console fitter's own width rule; a line of exactly 80 columns would wrap the
+// cursor onto a blank line of its own, so 79 at most.
 TEST(Catalog, HelpFitsOneScreen)
 {
     for (const Language language : {Language::kEnglish, Language::kJapanese}) {

@@ -14,9 +14,26 @@ using varnok_try::FitToWidth;
 
 TEST(ConsoleLines, Columns)
 {
-    EXPECT_EQ(Columns("zone bl.test: ok"), 16u);
-    EXPECT_EQ(Columns("ゾーン"), 6u);
-    EXPECT_EQ(Columns("（0.3 ミリ秒）"), 14u);
+    struct Case {
+        const char* Label;
+        const char* Text;
+        std::size_t Want;
+    };
+    const Case cases[] = {
+        {"ASCII", "zone bl.test: ok", 16},
+        {"katakana", "ゾーン", 6},
+        {"full-width brackets and kanji beside ASCII", "（0.3 ミリ秒）", 14},
+        {"a blank between ASCII and katakana", "IP アドレス（既定）", 19},
+        {"Hangul", "한글", 4},
+        {"an ideograph past the first plane (CJK Extension B)", "𠮷野家", 6},
+        {"an emoji", "\xF0\x9F\x98\x80!", 3},                  // U+1F600
+        {"an emoji of the first plane", "\xE2\x9C\x85", 2},     // U+2705
+        {"a pictograph drawn as text", "\xF0\x9F\x8C\xA1", 1}, // U+1F321
+        {"a half-width katakana", "\xEF\xBD\xB1", 1},           // U+FF71
+        {"a byte of another code page", "\x83\x5B", 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Columns(c.Text), c.Want) << c.Label << ": " << c.Text;
 }
 
 TEST(ConsoleLines, FitToWidth)
@@ -40,6 +57,12 @@ TEST(ConsoleLines, FitToWidth)
          "  no-answer (nosuch.test): the DNS server gave no answer for the test entries", 40,
          {"  no-answer (nosuch.test): the DNS", "    server gave no answer for the test",
           "    entries"}},
+        {"a word wider than the line after an indent keeps the indent on the first line",
+         "  xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", 40,
+         {"  xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "    xxx"}},
+        {"full-width beyond the first plane and emoji take two columns when fitted",
+         "𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷😀😀😀😀😀😀😀😀😀😀", 30,
+         {"𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷𠮷😀😀😀😀", "  😀😀😀😀😀😀"}},
         {"a word wider than the line is cut where it must be",
          "x 0123456789012345678901234567890123456789", 30,
          {"x", "  012345678901234567890123456", "  7890123456789"}},

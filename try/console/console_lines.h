@@ -14,7 +14,9 @@
 
 namespace varnok_try {
 
-// Columns: the columns a UTF-8 text takes at a console, two for a full-width character.
+// Columns: the columns a UTF-8 text takes at a console: two for a full-width character (kana,
+// CJK ideographs of every plane, full-width forms) and for an emoji drawn as a picture, one for
+// any other and for a byte that begins no UTF-8 character. The one width rule of varnok-try.
 std::size_t Columns(const std::string& text);
 
 // FitToWidth: the UTF-8 line as lines of at most width - 1 columns (a console moves to the

@@ -6,8 +6,13 @@
 //   {1}              the first argument as it is ({2} the second, and so on up to {9})
 //   {1:zone|zones}   the first argument, a blank, then the first noun when the argument is "1"
 //                    and the second otherwise, for English counts ("1 zone", "2 zones")
-// "{{" stands for a "{" of its own. Texts are UTF-8. The lines that scripts read ("zone <name>:
-// <verdict>", the X-Varnok- lines) are not in the catalog: they are the same in every language.
+// "{{" stands for a "{" of its own. Both languages of a text use the same placeholders, and
+// every place that names a text gives it all its arguments, written out beside it ("Say(
+// Text::kName, {a, b})"): a unit test reads each of them from the sources. A Japanese text's C
+// literals are split only between sentences, and no text's inside a file name or a command,
+// so that a search of the sources finds them. Texts are UTF-8. The lines that scripts read
+// ("zone <name>: <verdict>", the X-Varnok- lines) are not in the catalog: they are the same
+// in every language.
 #pragma once
 
 #include <cstddef>
@@ -33,7 +38,7 @@ struct Said {
 };
 
 // Message: the text in the language with its placeholders filled from arguments (a
-// placeholder without its argument is left out).
+// placeholder without its argument is left out, which the sources' test keeps from happening).
 std::string Message(Language language, Text text, const std::vector<std::string>& arguments = {});
 
 // Template: the text as the catalog holds it, placeholders unfilled; for the tests.
