@@ -279,7 +279,13 @@ public:
                 return {};
             if (name.empty() || name == "return")     // a parenthesised expression
                 return At(source, open, Match(code, open) + 1, depth + 1);
-            return InList(source, open, begin);
+            std::vector<Given> given = InList(source, open, begin);
+            // ErrorNote puts the words for its error code after the arguments written out.
+            if (name == "ErrorNote") {
+                for (Given& each : given)
+                    each.Count += each.Unread.empty() ? 1 : 0;
+            }
+            return given;
         }
         if (code[open] == '{' && !IsBlock(code, open))
             return InList(source, open, begin);
@@ -522,6 +528,8 @@ TEST(CatalogSources, ReadsTheArgumentsOfEachFormOfCall)
          1},
         {"an initialiser", "Said f() { return {Text::kCheckTook, {a}}; }", 1},
         {"a named initialiser", "void f() { g(Said{Text::kCheckTook, {a, b}}); }", 0},
+        {"an error note, its error the last argument",
+         "void f() { g(ErrorNote(Text::kCheckTook, {a}, error)); }", 0},
         {"two texts and one list", "void f() { note(k, Text::kCheckTook, Text::kUsageHint, {a}); }",
          1},
         {"arguments in a variable", "void f() { Say(Text::kCheckTook, arguments); }", 1},
