@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "try/jobs/address_check.h"
+#include "try/console/address_lines.h"
+#include "try/console/doctor_lines.h"
 #include "try/findings/address_query.h"
-#include "try/jobs/doctor.h"
 #include "try/jobs/dry_run.h"
 #include "try/windows/files.h"
 #include "try/console/options.h"
@@ -78,7 +78,7 @@ static int Run(const std::vector<std::string>& arguments, Options& options)
     if (IsFolder(dll))
         dll += (dll.back() == '\\' || dll.back() == '/' ? "" : "\\") + std::string("varnok.dll");
     if (options.Zones)
-        return RunZones(options, dll);
+        return ConsoleDoctor(options, dll);
     // An argument that is an IPv4 address and no file of that name asks for the address check.
     std::vector<std::string> messages;
     for (const std::string& input : options.Inputs) {
@@ -92,7 +92,7 @@ static int Run(const std::vector<std::string>& arguments, Options& options)
     if (!options.Addresses.empty() && !options.Inputs.empty())
         return UsageError(Text::kUsageAddressesAndMessages, {});
     if (!options.Addresses.empty())
-        return RunAddressCheck(options, dll);
+        return ConsoleAddressCheck(options, dll);
     return RunDry(options, dll);
 }
 
