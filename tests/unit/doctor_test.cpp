@@ -139,7 +139,8 @@ TEST(Doctor, AdviceAndWhetherToGiveIt)
                                                     {"b", Verdict::kOk, 0, 0.01}}));
     const DoctorSummary slow = SumUp(lines, Checks({{"a", Verdict::kOk, 0, 3.0},
                                                     {"b", Verdict::kOk, 0, 0.01}}));
-    const std::vector<LineNote> note = {{2, NoteKind::kDropsZone, Text::kNoteLine, Text::kNoteLine, {}}};
+    const std::vector<LineNote> note = {
+        {2, NoteKind::kDropsZone, Text::kNoteLine, Text::kNoteLine, {}}};
     EXPECT_FALSE(NeedsWhatToDo({}, well));
     EXPECT_TRUE(NeedsWhatToDo(note, well));
     EXPECT_TRUE(NeedsWhatToDo({}, one));

@@ -24,6 +24,7 @@ DoctorSummary SumUp(const std::vector<ZoneInUse>& zones,
     // refusal's advice depends on its error code).
     std::map<std::pair<Verdict, Address>, std::vector<std::string>> by_advice;
     std::map<Verdict, std::size_t> counts;
+    std::vector<std::string> slow;
     DoctorSummary summary;
     summary.NoneAnswered = !checks.empty();
     for (const ZoneInUse& used : zones) {
@@ -31,18 +32,21 @@ DoctorSummary SumUp(const std::vector<ZoneInUse>& zones,
         const ZoneCheck check = found != checks.end() ? found->second : ZoneCheck();
         const Verdict verdict = check.Judged.Result;
         ++counts[verdict];
-        if (!IsWell(verdict))
+        if (!IsWell(verdict)) {
             AddOnce(by_advice[{verdict, check.Judged.Code}], used.Zone);
-        if (check.Slow && std::none_of(summary.Slow.begin(), summary.Slow.end(),
-                                       [&](const SlowZone& slow) { return slow.Zone == used.Zone; }))
-            summary.Slow.push_back({used.Zone, check.Slowest, 0});
-        if (!IsWell(verdict))
             summary.AllWell = false;
+        }
+        if (check.Slow)
+            AddOnce(slow, used.Zone);
         if (verdict != Verdict::kNoAnswer)
             summary.NoneAnswered = false;
     }
-    for (SlowZone& slow : summary.Slow)
-        slow.Cost = kTypicalAddresses * static_cast<double>(zones.size()) * slow.Seconds;
+    // A slow zone costs every message its time for each address, on every line of the list.
+    for (const std::string& zone : slow) {
+        const double seconds = checks.at(zone).Slowest;
+        summary.Slow.push_back(
+            {zone, seconds, kTypicalAddresses * static_cast<double>(zones.size()) * seconds});
+    }
     summary.Counts.assign(counts.begin(), counts.end());
     for (const auto& entry : by_advice)
         summary.Advice.push_back({{entry.first.first, entry.first.second}, entry.second});

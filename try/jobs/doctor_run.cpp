@@ -19,7 +19,7 @@ static bool AskZones(DoctorReport& report, const DoctorProgress& progress)
         return false;
     if (progress.Asking)
         progress.Asking();
-    auto told = [&](LookupMade made) {
+    auto told = [&](const LookupMade& made) {
         report.Lookups.push_back(made);
         if (progress.Asked)
             progress.Asked(report.Lookups.back());
@@ -36,7 +36,7 @@ static bool AskZones(DoctorReport& report, const DoctorProgress& progress)
             continue;
         ZoneCheck& check = report.Checks[used.Zone];
         auto ask = [&](const std::string& name) {
-            const LookupResult result = LookUp(name);
+            LookupResult result = LookUp(name);
             told({name, result, false});
             check.Slowest = std::max(check.Slowest, result.Seconds);
             return result;

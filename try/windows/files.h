@@ -32,7 +32,8 @@ std::string BesideModule(const std::string& dll, const char* extension);
 DWORD ReadFileBytes(const std::string& path, std::string& bytes, DWORD limit = 0xFFFFFFFF);
 
 // SayIfTxtBeside: said by the console (try/console/job_lines.h); declared here too for the
-// dry run, which says it itself.
+// dry run, which says it itself (hence the second declaration).
+// NOLINTNEXTLINE(readability-redundant-declaration)
 void SayIfTxtBeside(const std::string& path);
 
 // ExpandInputs: the message files the arguments name (files, folders, wildcards); what names
