@@ -17,9 +17,10 @@
 namespace varnok {
 
 // ReadZoneListDescriptor: reads the open text-mode descriptor fd once, calls on_read(data,
-// size) with what the read delivered when it delivered anything, and closes fd.
+// size) with what the read delivered when it delivered anything, and closes fd. Returns what
+// the read returned: -1 when it failed, which the plug-in ignores and varnok-try reports.
 template <class OnRead>
-void ReadZoneListDescriptor(int fd, OnRead&& on_read)
+int ReadZoneListDescriptor(int fd, OnRead&& on_read)
 {
     std::vector<char> data(kZoneListReadMax);
     const int delivered = _read(fd, data.data(), kZoneListReadMax);
@@ -30,6 +31,7 @@ void ReadZoneListDescriptor(int fd, OnRead&& on_read)
     if (delivered > 0)
         on_read(static_cast<const char*>(data.data()), static_cast<std::size_t>(delivered));
     _close(fd);
+    return delivered;
 }
 
 // ReadZoneListFile: opens the file at path, reads it once, calls on_read(data, size) with
@@ -41,7 +43,8 @@ bool ReadZoneListFile(const char* path, OnRead&& on_read)
     const int fd = _sopen(path, _O_RDONLY | _O_TEXT, _SH_DENYNO);
     if (fd == -1)
         return false;
-    ReadZoneListDescriptor(fd, on_read);
+    // A failed read is an empty file to the plug-in (above).
+    static_cast<void>(ReadZoneListDescriptor(fd, on_read));
     return true;
 }
 

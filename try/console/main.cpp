@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "contract/module_path.h"
-#include "try/jobs/address_check.h"
-#include "try/findings/address_query.h"
-#include "try/jobs/doctor.h"
-#include "try/windows/files.h"
+#include "try/console/address_lines.h"
+#include "try/console/doctor_lines.h"
 #include "try/console/dry_run_lines.h"
 #include "try/console/options.h"
 #include "try/console/say.h"
+#include "try/findings/address_query.h"
+#include "try/windows/files.h"
 #include "try/windows/text_codes.h"
 
 using namespace varnok_try;
@@ -89,7 +89,7 @@ static int Run(const std::vector<std::string>& arguments, Options& options)
         dll += (dll.back() == '\\' || dll.back() == '/' ? "" : "\\") +
                std::string(kPlugInFileName);
     if (options.Zones)
-        return RunZones(options, dll);
+        return ConsoleDoctor(options, dll);
     // An argument that is an IPv4 address and no file of that name asks for the address check.
     std::vector<std::string> messages;
     for (const std::string& input : options.Inputs) {
@@ -103,7 +103,7 @@ static int Run(const std::vector<std::string>& arguments, Options& options)
     if (!options.Addresses.empty() && !options.Inputs.empty())
         return UsageError(Text::kUsageAddressesAndMessages, {});
     if (!options.Addresses.empty())
-        return RunAddressCheck(options, dll);
+        return ConsoleAddressCheck(options, dll);
     return RunDry(options, dll);
 }
 

@@ -1,17 +1,68 @@
 // The address check: an IPv4 address looked up in every zone of the zone list, as the plug-in
-// would ask for it, one line a zone with the query name, the answer and what it means, and
-// the list's own reason under each listing.
+// would ask for it: each query name with its answer, the time, what the answer means and,
+// under a listing, the list's own reason. The job returns it as data and tells each lookup
+// through a callback as it is made; the exit status is portable (address_check.cpp), the
+// lookups are Windows' (address_check_run.cpp).
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
-#include "try/console/options.h"
+#include "try/findings/address_query.h"
+#include "try/findings/verdicts.h"
+#include "try/jobs/zone_list_input.h"
+#include "try/windows/lookups.h"
 
 namespace varnok_try {
 
-// RunAddressCheck: options.Addresses looked up in the zones of the --zone names or of the
-// varnok.rbl beside dll. Returns the exit status: 1 when a zone gave no answer or an answer
-// that is no list's yes or no.
-int RunAddressCheck(const Options& options, const std::string& dll);
+// One address asked in one zone.
+struct AddressLookup {
+    std::string QueryName;
+    LookupResult Lookup;
+    varnok_try::Meaning Meaning = varnok_try::Meaning::kNoAnswer;
+    Address Code = 0;               // the answer's worst address, for the meaning's words
+    TextResult Reason;              // empty Text: no listing, or no TXT record
+};
+
+// One address in every zone (a zone whose query name the plug-in could not make is left
+// out, as the plug-in asks nothing of it).
+struct AddressChecked {
+    AddressArgument Address;
+    std::vector<AddressLookup> Lookups;
+};
+
+// What the address check found.
+struct AddressCheckReport {
+    ZoneListInput List;                 // Problem not kNone: nothing else was done
+    std::vector<std::string> Zones;     // in file order, duplicates kept: the plug-in asks each
+    int WinsockError = 0;               // WSAStartup's error: no lookup could be made
+    std::vector<AddressChecked> Addresses;
+    int Status = 1;                     // the exit status: 0 all well, else 1
+};
+
+// AnswerNeedsAttention: an answer that is no list's yes or no (no answer, an error code, ...).
+bool AnswerNeedsAttention(const AddressLookup& lookup);
+
+// AddressCheckStatus: 0 when every address was asked in every zone and each answer is a
+// list's yes or no; else 1.
+int AddressCheckStatus(const AddressCheckReport& report);
+
+// What the address check is given.
+struct AddressJob {
+    ZoneListSource Source;
+    std::vector<AddressArgument> Addresses;
+};
+
+// The address check's calls as it goes: Read once the zone list is read, Started with each
+// address before its lookups, Asked with each lookup as it is made.
+struct AddressProgress {
+    std::function<void(const AddressCheckReport&)> Read;
+    std::function<void(const AddressCheckReport&, const AddressArgument&)> Started;
+    std::function<void(const AddressLookup&)> Asked;
+};
+
+// RunAddressCheck: the job's addresses looked up in the zones of its zone list.
+AddressCheckReport RunAddressCheck(const AddressJob& job, const AddressProgress& progress);
 
 }  // namespace varnok_try

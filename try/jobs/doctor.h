@@ -1,28 +1,116 @@
 // The zone list doctor: the notes on each line of the zone list, then each zone's test
-// entries asked through the user's resolver, a verdict line a zone, a summary, what to do.
+// entries asked through the user's resolver, a verdict a zone, what the verdicts come to
+// (the count of each, the zones of each piece of advice, the slow zones) and the exit status.
+// The job returns all of it as data and tells each lookup through a callback as it is made;
+// what the verdicts come to is portable (doctor.cpp), the lookups are Windows' (doctor_run.cpp).
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "try/console/options.h"
+#include "try/findings/verdicts.h"
+#include "try/findings/zone_list_review.h"
+#include "try/jobs/zone_list_input.h"
+#include "try/windows/lookups.h"
 
 namespace varnok_try {
 
-// RunZones: the doctor on the zone list options name, or the one beside dll. Returns the
-// exit status: 1 when a note on the list needs attention or a zone's verdict is not ok.
-int RunZones(const Options& options, const std::string& dll);
+constexpr double kSlowLookup = 1.0;         // seconds; the mail client waits for each lookup
+constexpr int kTypicalAddresses = 5;        // addresses in a message header, for the cost
 
-// SayNoZoneList: what a missing zone list beside the plug-in means, and what to do.
+// One lookup the doctor made: a test entry of a zone, or the .invalid name (Probe).
+struct LookupMade {
+    std::string Name;
+    LookupResult Result;
+    bool Probe = false;
+};
+
+// What the test entries of one zone came to (a zone listed twice is asked once).
+struct ZoneCheck {
+    ZoneVerdict Judged;
+    double Slowest = 0;         // seconds, of its two lookups
+    bool Slow = false;
+};
+
+// One piece of advice: a verdict (with its error code) and the zones it holds, in file order.
+struct AdviceGroup {
+    ZoneVerdict Judged;
+    std::vector<std::string> Zones;
+};
+
+// A slow zone and what it costs a message of kTypicalAddresses addresses.
+struct SlowZone {
+    std::string Zone;
+    double Seconds = 0;
+    double Cost = 0;
+};
+
+// What the verdicts come to, for the summary and "what to do".
+struct DoctorSummary {
+    std::vector<std::pair<Verdict, std::size_t>> Counts;   // in the order of the verdicts
+    std::vector<AdviceGroup> Advice;    // the verdicts other than ok and unchecked, in order
+    std::vector<SlowZone> Slow;         // in file order
+    bool AllWell = true;                // no verdict other than ok and unchecked
+    bool NoneAnswered = false;          // every zone asked got no answer: DNS itself is silent
+};
+
+// SumUp: the verdict of each zone in use (checks: by zone; none for an unchecked one).
+DoctorSummary SumUp(const std::vector<ZoneInUse>& zones,
+                    const std::map<std::string, ZoneCheck>& checks);
+
+// AdviceFor: what to do about group, one sentence; list is the zone list as the person knows
+// it. When no zone answered at all, the fault is DNS itself, not each zone.
+Said AdviceFor(const AdviceGroup& group, const DoctorSummary& summary, const std::string& list);
+
+// NeedsWhatToDo: whether the doctor has anything to advise: a note to fix, a verdict not ok,
+// a slow zone.
+bool NeedsWhatToDo(const std::vector<LineNote>& notes_to_fix, const DoctorSummary& summary);
+
+// NotesToFix: the review's notes that need attention, in line order.
+std::vector<LineNote> NotesToFix(const ZoneListReview& review);
+
+// What the doctor found.
+struct DoctorReport {
+    ZoneListInput List;                 // Problem not kNone: nothing else was done
+    ZoneListReview Review;
+    std::vector<LineNote> NotesToFix;
+    bool Offline = false;               // no lookup asked: every verdict unchecked
+    int WinsockError = 0;               // WSAStartup's error: no lookup could be made
+    std::vector<LookupMade> Lookups;    // in the order made, the probe where it was needed
+    std::map<std::string, ZoneCheck> Checks;
+    DoctorSummary Summary;              // when lookups were made or Offline
+    bool Checked = false;               // the verdicts stand: Summary holds them
+    int Status = 1;                     // the exit status: 0 all well, else 1
+};
+
+// DoctorStatus: 0 when the list is read, its zones are used as written and every zone
+// checked is ok; else 1.
+int DoctorStatus(const DoctorReport& report);
+
+// What the doctor is given: the zone list, and whether to leave the lookups out.
+struct DoctorJob {
+    ZoneListSource Source;
+    bool Offline = false;
+};
+
+// The doctor's calls as it goes: Reviewed once the list is read and reviewed, Asking when
+// the lookups begin (each may take seconds), Asked with each lookup as it is made.
+struct DoctorProgress {
+    std::function<void(const DoctorReport&)> Reviewed;
+    std::function<void()> Asking;
+    std::function<void(const LookupMade&)> Asked;
+};
+
+// RunDoctor: the doctor on the job's zone list.
+DoctorReport RunDoctor(const DoctorJob& job, const DoctorProgress& progress);
+
+// SayNoZoneList: said by the console (try/console/job_lines.h); declared here too for the
+// dry run, which says it itself (hence the second declaration).
+// NOLINTNEXTLINE(readability-redundant-declaration)
 void SayNoZoneList(const std::string& path);
-
-// ReadZoneList: the zone list a job uses: the --zone names, the file options name, or the
-// varnok.rbl beside dll; path gets its name for a person, file its bytes and delivered what
-// the plug-in's read of them delivers. False, with what went wrong said, when it cannot be read.
-bool ReadZoneList(const Options& options, const std::string& dll, std::string& path,
-                  std::string& delivered, std::string& file);
-
-// GivenZoneList: the bytes of a varnok.rbl that holds zones, one a line.
-std::string GivenZoneList(const std::vector<std::string>& zones);
 
 }  // namespace varnok_try

@@ -10,7 +10,6 @@
 #include "contract/module_path.h"
 #include "try/console/say.h"
 #include "try/windows/text_codes.h"
-#include "zones/zone_list_read.h"
 
 namespace varnok_try {
 
@@ -133,40 +132,6 @@ DWORD ReadFileBytes(const std::string& path, std::string& bytes, DWORD limit)
     }
     CloseHandle(file);
     return error;
-}
-
-// The zone list as the plug-in reads it (zones/zone_list_read.h): the same one text-mode read,
-// CR LF delivered as LF, a 0x1A ending the data, nothing past the first 65,535 bytes; only
-// the file is opened by its wide name.
-bool ReadAsPlugInDoes(const std::string& path, std::string& delivered)
-{
-    delivered.clear();
-    const int fd = _wsopen(WidePath(path).c_str(), _O_RDONLY | _O_TEXT, _SH_DENYNO);
-    if (fd == -1)
-        return false;
-    varnok::ReadZoneListDescriptor(fd, [&](const char* data, std::size_t size) {
-        delivered.assign(data, size);
-    });
-    return true;
-}
-
-bool SayIfNotepadAddedTxt(const std::string& path)
-{
-    const std::string txt = path + ".txt";
-    if (Exists(path) || !Exists(txt) || IsFolder(txt))
-        return false;
-    Say(Text::kNotepadAddedTxt, {txt, NameOf(path)});
-    Say(Text::kShowExtensions);
-    return true;
-}
-
-void SayIfTxtBeside(const std::string& path)
-{
-    const std::string txt = path + ".txt";
-    if (!Exists(path) || IsFolder(path) || !Exists(txt) || IsFolder(txt))
-        return;
-    Say(Text::kTxtBesideList, {txt, NameOf(path)});
-    Say(Text::kShowExtensions);
 }
 
 static bool HasWildcard(const std::string& name)

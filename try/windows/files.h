@@ -34,15 +34,9 @@ std::string BesideModule(const std::string& dll, const char* extension);
 // ReadFileBytes: at most limit bytes of the file into bytes. Returns 0 or the error.
 DWORD ReadFileBytes(const std::string& path, std::string& bytes, DWORD limit = 0xFFFFFFFF);
 
-// ReadAsPlugInDoes: the zone list's bytes as the plug-in's text-mode read delivers them.
-bool ReadAsPlugInDoes(const std::string& path, std::string& delivered);
-
-// SayIfNotepadAddedTxt: when path is missing and path + ".txt" exists, says that Notepad
-// added ".txt" and how to rename the file, and is true.
-bool SayIfNotepadAddedTxt(const std::string& path);
-
-// SayIfTxtBeside: when path + ".txt" stands beside path, as Notepad's "Save as" leaves the
-// edited list, says which of the two the plug-in reads and how to make the edited one it.
+// SayIfTxtBeside: said by the console (try/console/job_lines.h); declared here too for the
+// dry run, which says it itself (hence the second declaration).
+// NOLINTNEXTLINE(readability-redundant-declaration)
 void SayIfTxtBeside(const std::string& path);
 
 // ExpandInputs: the message files the arguments name (files, folders, wildcards);

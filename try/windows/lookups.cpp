@@ -143,30 +143,6 @@ Winsock::~Winsock()
         WSACleanup();
 }
 
-void SayWinsockFailed(int error)
-{
-    Say(Text::kWinsockFailed, {ErrorText(static_cast<DWORD>(error))});
-}
-
-void SayLookup(const std::string& name, const LookupResult& result)
-{
-    const std::string seconds = FormatSeconds(result.Seconds);
-    switch (result.Result.Kind) {
-    case Outcome::kAddresses:
-        Say(Text::kLookupAddresses, {name, FormatAddresses(result.Result.Addresses), seconds});
-        return;
-    case Outcome::kNoSuchName:
-        Say(Text::kLookupNoSuchName, {name, seconds});
-        return;
-    case Outcome::kNoAddress:
-        Say(Text::kLookupNoAddress, {name, seconds});
-        return;
-    case Outcome::kNoAnswer:
-        break;
-    }
-    Say(result.TimedOut() ? Text::kLookupTimedOut : Text::kLookupNoAnswer, {name, seconds});
-}
-
 std::string FormatSeconds(double seconds)
 {
     char number[32];

@@ -76,11 +76,10 @@ private:
     int error_;
 };
 
-// SayWinsockFailed: that no lookup can be made, and why.
+// SayWinsockFailed: said by the console (try/console/job_lines.h); declared here too for the
+// dry run, which says it itself (hence the second declaration).
+// NOLINTNEXTLINE(readability-redundant-declaration)
 void SayWinsockFailed(int error);
-
-// SayLookup: "  NAME: what came back (time)", a time-out said as such.
-void SayLookup(const std::string& name, const LookupResult& result);
 
 // SecondsNow: the performance counter's time in seconds, for timing a call.
 double SecondsNow();

@@ -1,0 +1,53 @@
+// Tests of the address check's exit status: 0 only when every address was asked and every
+// answer is a list's yes or no.
+#include "try/jobs/address_check.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace varnok_try;
+
+namespace {
+
+AddressCheckReport Answered(const std::vector<Meaning>& meanings)
+{
+    AddressCheckReport report;
+    report.Zones = {"bl.test"};
+    report.Addresses.push_back({{"127.0.0.2", {127, 0, 0, 2}}, {}});
+    for (Meaning meaning : meanings) {
+        AddressLookup lookup;
+        lookup.Meaning = meaning;
+        report.Addresses.back().Lookups.push_back(lookup);
+    }
+    return report;
+}
+
+TEST(AddressCheck, ExitStatus)
+{
+    AddressCheckReport missing = Answered({Meaning::kListed});
+    missing.List.Problem = ZoneListProblem::kMissing;
+    AddressCheckReport no_zones = Answered({});
+    no_zones.Zones.clear();
+    AddressCheckReport no_winsock = Answered({});
+    no_winsock.WinsockError = 10091;
+    const struct {
+        const char* label;
+        AddressCheckReport report;
+        int want;
+    } cases[] = {
+        {"listed and not listed", Answered({Meaning::kListed, Meaning::kNotListed}), 0},
+        {"listed oddly is still a listing", Answered({Meaning::kListedOddly}), 0},
+        {"no zone could make a query name", Answered({}), 0},
+        {"no answer", Answered({Meaning::kListed, Meaning::kNoAnswer}), 1},
+        {"an error code", Answered({Meaning::kPublicResolver}), 1},
+        {"a zone that lists everything", Answered({Meaning::kListsEverything}), 1},
+        {"no zone list", missing, 1},
+        {"no zone in the list", no_zones, 1},
+        {"Windows Sockets would not start", no_winsock, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AddressCheckStatus(c.report), c.want) << c.label;
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// Tests of what the doctor's verdicts come to: the count of each verdict, the zones of each
+// piece of advice and its order, the slow zones and their cost, "DNS itself is silent", the
+// need for "what to do", and the exit status.
+#include "try/jobs/doctor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace varnok_try;
+
+namespace {
+
+constexpr Address kPublic = 0x7FFFFFFE;     // 127.255.255.254
+constexpr Address kBusy = 0x7FFFFFFF;       // 127.255.255.255
+
+struct Zone {
+    const char* name;
+    Verdict verdict;
+    Address code;
+    double slowest;             // seconds; above kSlowLookup the zone is slow
+};
+
+std::vector<ZoneInUse> Lines(const std::vector<std::string>& names)
+{
+    std::vector<ZoneInUse> zones;
+    for (const std::string& name : names)
+        zones.push_back({static_cast<int>(zones.size()) + 1, name});
+    return zones;
+}
+
+std::map<std::string, ZoneCheck> Checks(const std::vector<Zone>& zones)
+{
+    std::map<std::string, ZoneCheck> checks;
+    for (const Zone& zone : zones)
+        checks[zone.name] = {{zone.verdict, zone.code}, zone.slowest, zone.slowest > kSlowLookup};
+    return checks;
+}
+
+// "ok 2, no-answer 1"
+std::string Counts(const DoctorSummary& summary)
+{
+    std::string out;
+    for (const auto& entry : summary.Counts)
+        out += (out.empty() ? "" : ", ") + std::string(VerdictName(entry.first)) + " " +
+               std::to_string(entry.second);
+    return out;
+}
+
+// "refuses-resolver 127.255.255.254: a, b; no-answer: c"
+std::string Advice(const DoctorSummary& summary)
+{
+    std::string out;
+    for (const AdviceGroup& group : summary.Advice) {
+        out += (out.empty() ? "" : "; ") + std::string(VerdictName(group.Judged.Result));
+        if (group.Judged.Code)
+            out += " " + FormatAddress(group.Judged.Code);
+        out += ":";
+        for (const std::string& zone : group.Zones)
+            out += (zone == group.Zones.front() ? " " : ", ") + zone;
+    }
+    return out;
+}
+
+// "a 2.00 s 40.00 s; b ..."
+std::string Slow(const DoctorSummary& summary)
+{
+    std::string out;
+    for (const SlowZone& slow : summary.Slow) {
+        char figures[64];
+        std::snprintf(figures, sizeof figures, " %.2f s %.2f s", slow.Seconds, slow.Cost);
+        out += (out.empty() ? "" : "; ") + slow.Zone + figures;
+    }
+    return out;
+}
+
+TEST(Doctor, WhatTheVerdictsComeTo)
+{
+    const struct {
+        const char* label;
+        std::vector<std::string> lines;         // the zone list's zones, duplicates kept
+        std::vector<Zone> checked;              // none: offline
+        std::string counts, advice, slow;
+        bool all_well, none_answered;
+    } cases[] = {
+        {"all ok, a zone listed twice counts twice", {"a", "b", "a"},
+         {{"a", Verdict::kOk, 0, 0.01}, {"b", Verdict::kOk, 0, 0.01}},
+         "ok 3", "", "", true, false},
+        {"offline: every zone unchecked, and well", {"a", "b"}, {},
+         "unchecked 2", "", "", true, false},
+        {"advice by verdict, then by error code; zones once each, in file order",
+         {"busy", "gone", "public", "gone2", "public2", "gone"},
+         {{"busy", Verdict::kRefusesResolver, kBusy, 0.01},
+          {"gone", Verdict::kNoTestEntry, 0, 0.01},
+          {"public", Verdict::kRefusesResolver, kPublic, 0.01},
+          {"gone2", Verdict::kNoTestEntry, 0, 0.01},
+          {"public2", Verdict::kRefusesResolver, kPublic, 0.01}},
+         "no-test-entry 3, refuses-resolver 3",
+         "no-test-entry: gone, gone2; refuses-resolver 127.255.255.254: public, public2; "
+         "refuses-resolver 127.255.255.255: busy",
+         "", false, false},
+        {"every zone unanswered: DNS itself is silent", {"a", "b"},
+         {{"a", Verdict::kNoAnswer, 0, 0.01}, {"b", Verdict::kNoAnswer, 0, 0.01}},
+         "no-answer 2", "no-answer: a, b", "", false, true},
+        {"one zone unanswered among answers: that zone's fault", {"a", "b"},
+         {{"a", Verdict::kNoAnswer, 0, 0.01}, {"b", Verdict::kOk, 0, 0.01}},
+         "ok 1, no-answer 1", "no-answer: a", "", false, false},
+        {"slow zones once each, in file order, costing every line of the list",
+         {"late", "a", "later", "late"},
+         {{"late", Verdict::kOk, 0, 2.0}, {"a", Verdict::kOk, 0, 1.0},
+          {"later", Verdict::kNoAnswer, 0, 1.5}},
+         "ok 3, no-answer 1", "no-answer: later", "late 2.00 s 40.00 s; later 1.50 s 30.00 s",
+         false, false},
+    };
+    for (const auto& c : cases) {
+        const DoctorSummary got = SumUp(Lines(c.lines), Checks(c.checked));
+        EXPECT_EQ(Counts(got), c.counts) << c.label;
+        EXPECT_EQ(Advice(got), c.advice) << c.label;
+        EXPECT_EQ(Slow(got), c.slow) << c.label;
+        EXPECT_EQ(got.AllWell, c.all_well) << c.label;
+        EXPECT_EQ(got.NoneAnswered, c.none_answered) << c.label;
+    }
+}
+
+TEST(Doctor, AdviceAndWhetherToGiveIt)
+{
+    const auto lines = Lines({"a", "b"});
+    const DoctorSummary silent = SumUp(lines, Checks({{"a", Verdict::kNoAnswer, 0, 0.01},
+                                                      {"b", Verdict::kNoAnswer, 0, 0.01}}));
+    EXPECT_EQ(AdviceFor(silent.Advice.at(0), silent, "varnok.rbl").Id, Text::kAdviceDnsSilent);
+
+    const DoctorSummary one = SumUp(lines, Checks({{"a", Verdict::kNoAnswer, 0, 0.01},
+                                                   {"b", Verdict::kOk, 0, 0.01}}));
+    EXPECT_EQ(AdviceFor(one.Advice.at(0), one, "varnok.rbl").Id,
+              VerdictAdvice({Verdict::kNoAnswer, 0}, "varnok.rbl").Id);
+
+    const DoctorSummary well = SumUp(lines, Checks({{"a", Verdict::kOk, 0, 0.01},
+                                                    {"b", Verdict::kOk, 0, 0.01}}));
+    const DoctorSummary slow = SumUp(lines, Checks({{"a", Verdict::kOk, 0, 3.0},
+                                                    {"b", Verdict::kOk, 0, 0.01}}));
+    const std::vector<LineNote> note = {
+        {2, NoteKind::kDropsZone, Text::kNoteLine, Text::kNoteLine, {}}};
+    EXPECT_FALSE(NeedsWhatToDo({}, well));
+    EXPECT_TRUE(NeedsWhatToDo(note, well));
+    EXPECT_TRUE(NeedsWhatToDo({}, one));
+    EXPECT_TRUE(NeedsWhatToDo({}, slow)) << "a slow zone that works still costs the client";
+}
+
+// A report as the job leaves it, on the zone list's bytes (LF line ends, as delivered).
+DoctorReport Report(const std::string& list, const std::vector<Zone>& checked, bool asked)
+{
+    DoctorReport report;
+    report.Review = ReviewZoneList(list, list);
+    report.NotesToFix = NotesToFix(report.Review);
+    report.Checks = Checks(checked);
+    report.Checked = asked;
+    if (asked)
+        report.Summary = SumUp(report.Review.Zones, report.Checks);
+    return report;
+}
+
+TEST(Doctor, ExitStatus)
+{
+    DoctorReport missing = Report("a.test\n", {{"a.test", Verdict::kOk, 0, 0.01}}, true);
+    missing.List.Problem = ZoneListProblem::kMissing;
+    const struct {
+        const char* label;
+        DoctorReport report;
+        int want;
+    } cases[] = {
+        {"every zone ok", Report("a.test\n", {{"a.test", Verdict::kOk, 0, 0.01}}, true), 0},
+        {"offline, a clean list", Report("a.test\nb.test\n", {}, true), 0},
+        {"a slow zone that is ok", Report("a.test\n", {{"a.test", Verdict::kOk, 0, 3.0}}, true),
+         0},
+        {"a zone not ok", Report("a.test\n", {{"a.test", Verdict::kNoAnswer, 0, 0.01}}, true), 1},
+        {"a note that drops a zone, offline", Report("a.test\nb.test # b\n", {}, true), 1},
+        {"a duplicate only informs", Report("a.test\na.test\n", {}, true), 0},
+        {"no zone in the list", Report("# a.test\n", {}, false), 1},
+        {"no lookup could be made", Report("a.test\n", {}, false), 1},
+        {"no zone list", missing, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DoctorStatus(c.report), c.want) << c.label;
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// Tests of the zone list input's portable part: the --zone names as list bytes, read back by
+// the plug-in's reader as given, and what a person is told of each kind of list.
+#include "try/jobs/zone_list_input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "show.h"
+#include "try/findings/zone_list_review.h"
+
+using namespace varnok_try;
+using varnok_test::Show;
+
+namespace {
+
+TEST(ZoneListInput, GivenZonesReadBackAsGiven)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {}, {"bl.test"}, {"bl.test", "bl2.test", "bl.test"}};
+    for (const auto& zones : cases) {
+        const std::string file = GivenZoneList(zones);
+        const std::string delivered = DeliveredOfGiven(file);
+        const ZoneListReview review = ReviewZoneList(delivered, file);
+        std::vector<std::string> read;
+        for (const ZoneInUse& used : review.Zones)
+            read.push_back(used.Zone);
+        EXPECT_EQ(read, zones) << Show(file);
+        EXPECT_EQ(delivered.find('\r'), std::string::npos) << Show(delivered);
+    }
+    EXPECT_EQ(GivenZoneList({"a.test", "b.test"}), "a.test\r\nb.test\r\n");
+}
+
+// A notice as its English template with its arguments and error: "no zone list: {1} does not
+// exist. (Z:\\p\\varnok.rbl)", so that a failure shows which sentence it is.
+std::string Shown(const Notice& notice)
+{
+    std::string out = Template(Language::kEnglish, notice.What.Id);
+    out += " (";
+    for (const std::string& argument : notice.What.Arguments)
+        out += (argument == notice.What.Arguments.front() ? "" : ", ") + argument;
+    out += ")";
+    if (notice.WithError)
+        out += " error " + std::to_string(notice.Error);
+    return out;
+}
+
+std::vector<std::string> Shown(const std::vector<Notice>& notices)
+{
+    std::vector<std::string> out;
+    for (const Notice& notice : notices)
+        out.push_back(Shown(notice));
+    return out;
+}
+
+TEST(ZoneListInput, Notices)
+{
+    const std::string path = "Z:\\p\\varnok.rbl";
+    auto input = [&](ZoneListProblem problem, bool txt) {
+        ZoneListInput made;
+        made.Problem = problem;
+        made.Path = path;
+        made.Name = "varnok.rbl";
+        made.TxtBeside = txt;
+        return made;
+    };
+    ZoneListInput given;
+    given.Given = true;
+    ZoneListInput unreadable = input(ZoneListProblem::kCannotRead, false);
+    unreadable.Error = 5;
+    ZoneListInput message = input(ZoneListProblem::kMessage, false);
+    message.HeaderField = "Received";
+
+    const std::string txt = path + ".txt";
+    const struct {
+        const char* label;
+        ZoneListInput input;
+        std::vector<Notice> want;
+    } cases[] = {
+        {"a list read", input(ZoneListProblem::kNone, false), {}},
+        {"the --zone names", given, {}},
+        {"a list with Notepad's .txt beside it", input(ZoneListProblem::kNone, true),
+         {{{Text::kTxtBesideList, {txt, "varnok.rbl"}}}, {{Text::kShowExtensions, {}}}}},
+        {"no list beside the plug-in", input(ZoneListProblem::kMissing, false),
+         {{{Text::kNoZoneList, {path}}}, {{Text::kNoZoneListWhy, {"Can't open RBL List File."}}}}},
+        {"no list, Notepad's .txt instead", input(ZoneListProblem::kMissing, true),
+         {{{Text::kNoZoneList, {path}}}, {{Text::kNotepadAddedTxt, {txt, "varnok.rbl"}}},
+          {{Text::kShowExtensions, {}}}}},
+        {"a named list missing: the name is what to check, .txt or not",
+         input(ZoneListProblem::kMissingNamed, true), {{{Text::kNoZoneListNamed, {path}}}}},
+        {"a folder", input(ZoneListProblem::kFolder, false), {{{Text::kZoneListIsFolder, {path}}}}},
+        {"unreadable: Windows' error kept as its code", unreadable,
+         {{{Text::kCannotReadZoneList, {path}}, true, 5}}},
+        {"a saved message", message,
+         {{{Text::kZoneListIsMessage, {path, "Received"}}},
+          {{Text::kZoneListIsMessageFix, {path}}}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Shown(ZoneListNotices(c.input)), Shown(c.want)) << c.label;
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// The address check's findings said as lines.
+#include "try/console/address_lines.h"
+
+#include "try/console/job_lines.h"
+#include "try/console/say.h"
+#include "try/jobs/address_check.h"
+
+namespace varnok_try {
+
+// SayStarted: the heading of one address: the zones it is asked in.
+static void SayStarted(const AddressCheckReport& report, const AddressArgument& address)
+{
+    const std::string count = std::to_string(report.Zones.size());
+    if (report.List.Given)
+        Say(Text::kAddressCheckGiven, {address.Written, count});
+    else
+        Say(Text::kAddressCheckList, {address.Written, count, report.List.Path});
+}
+
+// SayAsked: the query name, its answer, the time (its reason's lookup included) and what the
+// answer means; under a listing, the list's reason.
+static void SayAsked(const AddressLookup& asked)
+{
+    const LookupResult& result = asked.Lookup;
+    const Said meaning = MeaningText(asked.Meaning, asked.Code);
+    const std::string text = Message(CurrentLanguage, meaning.Id, meaning.Arguments);
+    const std::string seconds = FormatSeconds(result.Seconds + asked.Reason.Seconds);
+    if (result.TimedOut())
+        Say(Text::kAddressLineTimedOut, {asked.QueryName, seconds, text});
+    else if (result.Result.Addresses.empty())
+        Say(Text::kAddressLineNone, {asked.QueryName, seconds, text});
+    else
+        Say(Text::kAddressLine,
+            {asked.QueryName, FormatAddresses(result.Result.Addresses), seconds, text});
+    if (!asked.Reason.Text.empty())
+        Say(Text::kReasonLine, {asked.Reason.Text});
+}
+
+// SayRead: what is told of the zone list; with no zone in it, that nothing is checked.
+static void SayRead(const AddressCheckReport& report)
+{
+    SayNotices(ZoneListNotices(report.List));
+    if (report.List.Problem == ZoneListProblem::kNone && report.Zones.empty())
+        Say(Text::kNothingChecked);
+}
+
+int ConsoleAddressCheck(const Options& options, const std::string& dll)
+{
+    const AddressJob job = {{options.ZoneNames, options.ZoneFile, dll}, options.Addresses};
+    const AddressCheckReport report = RunAddressCheck(job, {SayRead, SayStarted, SayAsked});
+    if (report.WinsockError)
+        SayWinsockFailed(report.WinsockError);
+    return report.Status;
+}
+
+}  // namespace varnok_try

@@ -1,0 +1,159 @@
+// The doctor's findings said as lines.
+#include "try/console/doctor_lines.h"
+
+#include "contract/contract.h"
+#include "try/console/job_lines.h"
+#include "try/console/say.h"
+#include "try/jobs/doctor.h"
+
+namespace varnok_try {
+
+// SayLookup: "  NAME: what came back (time)", a time-out said as such.
+static void SayLookup(const std::string& name, const LookupResult& result)
+{
+    const std::string seconds = FormatSeconds(result.Seconds);
+    switch (result.Result.Kind) {
+    case Outcome::kAddresses:
+        Say(Text::kLookupAddresses, {name, FormatAddresses(result.Result.Addresses), seconds});
+        return;
+    case Outcome::kNoSuchName:
+        Say(Text::kLookupNoSuchName, {name, seconds});
+        return;
+    case Outcome::kNoAddress:
+        Say(Text::kLookupNoAddress, {name, seconds});
+        return;
+    case Outcome::kNoAnswer:
+        break;
+    }
+    Say(result.TimedOut() ? Text::kLookupTimedOut : Text::kLookupNoAnswer, {name, seconds});
+}
+
+// SayNote: a note on the zone list, what the plug-in makes of its line and the fix.
+static void SayNote(const LineNote& note)
+{
+    const std::string what = Message(CurrentLanguage, note.What, note.Arguments);
+    const std::string fix = Message(CurrentLanguage, note.Fix, note.Arguments);
+    if (note.Line == 0)
+        Say(Text::kNoteFile, {what, fix});
+    else
+        Say(Text::kNoteLine, {std::to_string(note.Line), what, fix});
+}
+
+// SayNoteFixes: the fix of each note that needs attention, for "what to do".
+static void SayNoteFixes(const std::vector<LineNote>& notes)
+{
+    for (const LineNote& note : notes) {
+        const std::string fix = Message(CurrentLanguage, note.Fix, note.Arguments);
+        if (note.Line == 0)
+            Say(Text::kFixFile, {fix});
+        else
+            Say(Text::kFixLine, {std::to_string(note.Line), fix});
+    }
+}
+
+// SayReviewed: what is told of the list, its heading and its notes; with no zone in it, that
+// nothing is checked, and the notes' fixes.
+static void SayReviewed(const DoctorReport& report)
+{
+    SayNotices(ZoneListNotices(report.List));
+    if (report.List.Problem != ZoneListProblem::kNone)
+        return;
+    const ZoneListReview& review = report.Review;
+    const std::string path =
+        report.List.Given ? Message(CurrentLanguage, Text::kZonesGiven) : report.List.Path;
+    Say(Text::kReviewHeading, {path, std::to_string(review.Zones.size()),
+                               std::to_string(review.Notes.size())});
+    for (const LineNote& note : review.Notes)
+        SayNote(note);
+    if (review.Zones.empty()) {
+        Say(Text::kNothingChecked);
+        if (!report.NotesToFix.empty()) {
+            Say(Text::kWhatToDo);
+            SayNoteFixes(report.NotesToFix);
+        }
+    }
+}
+
+// SayAsked: a lookup as it is made, the .invalid name's reason before it.
+static void SayAsked(const LookupMade& made)
+{
+    if (made.Probe)
+        Say(Text::kProbeInvalidName);
+    SayLookup(made.Name, made.Result);
+}
+
+// SayVerdicts: the "zone <name>: <verdict>[ slow]" line of each zone, in file order.
+static void SayVerdicts(const DoctorReport& report)
+{
+    for (const ZoneInUse& used : report.Review.Zones) {
+        const auto found = report.Checks.find(used.Zone);
+        const ZoneCheck check = found != report.Checks.end() ? found->second : ZoneCheck();
+        Say("zone " + used.Zone + ": " + VerdictName(check.Judged.Result) +
+            (check.Slow ? " slow" : ""));
+    }
+}
+
+// SaySummary: the notes to fix, then the count of each verdict in the run's language ("2 ok,
+// 1 no-test-entry") and of the slow zones.
+static void SaySummary(const DoctorReport& report)
+{
+    const DoctorSummary& summary = report.Summary;
+    std::string tally;
+    for (const auto& entry : summary.Counts) {
+        if (!tally.empty())
+            tally += Message(CurrentLanguage, Text::kListSeparator);
+        tally += Message(CurrentLanguage, Text::kVerdictCount,
+                         {std::to_string(entry.second), VerdictName(entry.first)});
+    }
+    if (!report.NotesToFix.empty())
+        Say(Text::kNotesSummary, {std::to_string(report.NotesToFix.size())});
+    const std::string zones = std::to_string(report.Review.Zones.size());
+    if (summary.Slow.empty())
+        Say(Text::kSummary, {zones, tally});
+    else
+        Say(Text::kSummarySlow, {zones, tally, std::to_string(summary.Slow.size())});
+}
+
+// SayWhatToDo: the fix of each note, then the advice of each verdict that is not ok, with its
+// zones, then each slow zone's cost; the notes' lines come first, as in the summary.
+static void SayWhatToDo(const DoctorReport& report)
+{
+    // The zone list as the person knows it: its file name, or "the zone list" for --zone names.
+    const std::string list = report.List.Given ? Message(CurrentLanguage, Text::kTheZoneList)
+                                               : report.List.Name;
+    Say(Text::kWhatToDo);
+    SayNoteFixes(report.NotesToFix);
+    for (const AdviceGroup& group : report.Summary.Advice) {
+        std::string names;
+        for (const std::string& zone : group.Zones)
+            names += (names.empty() ? "" : ", ") + zone;    // names: ASCII in both languages
+        const Said advice = AdviceFor(group, report.Summary, list);
+        Say(Text::kAdviceLine, {VerdictName(group.Judged.Result), names,
+                                Message(CurrentLanguage, advice.Id, advice.Arguments)});
+    }
+    const std::string zones = std::to_string(report.Review.Zones.size());
+    for (const SlowZone& slow : report.Summary.Slow)
+        Say(Text::kAdviceSlow, {slow.Zone, FormatSeconds(slow.Seconds),
+                                std::to_string(kTypicalAddresses), zones,
+                                FormatSeconds(slow.Cost)});
+}
+
+int ConsoleDoctor(const Options& options, const std::string& dll)
+{
+    const DoctorJob job = {{options.ZoneNames, options.ZoneFile, dll}, options.Offline};
+    auto asking = [] {
+        Say(Text::kResolverCheck, {varnok::kListedTestEntry, varnok::kUnlistedTestEntry});
+    };
+    const DoctorReport report = RunDoctor(job, {SayReviewed, asking, SayAsked});
+    if (report.WinsockError)
+        SayWinsockFailed(report.WinsockError);
+    if (!report.Checked)
+        return report.Status;
+    SayVerdicts(report);
+    SaySummary(report);
+    if (NeedsWhatToDo(report.NotesToFix, report.Summary))
+        SayWhatToDo(report);
+    return report.Status;
+}
+
+}  // namespace varnok_try

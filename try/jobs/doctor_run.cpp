@@ -1,0 +1,73 @@
+// The zone list doctor's run: the list read and reviewed, each zone's test entries asked.
+#include "try/jobs/doctor.h"
+
+#include <algorithm>
+
+#include "contract/contract.h"
+
+namespace varnok_try {
+
+// AskZones: each zone's test entries asked through the user's resolver, each name once (a
+// zone listed twice is asked twice by the plug-in, with the same answer), each lookup told
+// as it is made; the .invalid name is asked once, by the first zone whose answers need it.
+// False when Windows Sockets cannot start, and no lookup can be made.
+static bool AskZones(DoctorReport& report, const DoctorProgress& progress)
+{
+    Winsock winsock;
+    report.WinsockError = winsock.Error();
+    if (report.WinsockError)
+        return false;
+    if (progress.Asking)
+        progress.Asking();
+    auto told = [&](const LookupMade& made) {
+        report.Lookups.push_back(made);
+        if (progress.Asked)
+            progress.Asked(report.Lookups.back());
+    };
+    const ResolverInvents invents = [&] {
+        bool asked_now = false;
+        const LookupResult& probe = ProbeInvalidName(&asked_now);
+        if (asked_now)
+            told({kInvalidName, probe, true});
+        return probe.Result.Kind == Outcome::kAddresses;
+    };
+    for (const ZoneInUse& used : report.Review.Zones) {
+        if (report.Checks.count(used.Zone))
+            continue;
+        ZoneCheck& check = report.Checks[used.Zone];
+        auto ask = [&](const std::string& name) {
+            LookupResult result = LookUp(name);
+            told({name, result, false});
+            check.Slowest = std::max(check.Slowest, result.Seconds);
+            return result;
+        };
+        const LookupResult listed = ask(varnok::kListedTestEntry + ("." + used.Zone));
+        const LookupResult not_listed = ask(varnok::kUnlistedTestEntry + ("." + used.Zone));
+        check.Judged = JudgeZone(listed.Result, not_listed.Result, invents);
+        check.Slow = check.Slowest > kSlowLookup;
+    }
+    return true;
+}
+
+DoctorReport RunDoctor(const DoctorJob& job, const DoctorProgress& progress)
+{
+    DoctorReport report;
+    report.Offline = job.Offline;
+    report.List = ReadZoneListInput(job.Source);
+    if (report.List.Problem == ZoneListProblem::kNone) {
+        report.Review = ReviewZoneList(report.List.Delivered, report.List.File);
+        report.NotesToFix = NotesToFix(report.Review);
+    }
+    if (progress.Reviewed)
+        progress.Reviewed(report);
+    if (report.List.Problem != ZoneListProblem::kNone || report.Review.Zones.empty())
+        return report;
+    if (job.Offline || AskZones(report, progress)) {
+        report.Summary = SumUp(report.Review.Zones, report.Checks);
+        report.Checked = true;
+    }
+    report.Status = DoctorStatus(report);
+    return report;
+}
+
+}  // namespace varnok_try

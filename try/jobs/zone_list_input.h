@@ -1,0 +1,71 @@
+// The zone list a job uses: the zones named with --zone, the file named with --zones, or the
+// varnok.rbl beside the DLL; its bytes, what the plug-in's read of them delivers, and what a
+// person is told of it (it is missing, a folder, a saved message, unreadable, or has a
+// ".txt" twin that Notepad left). Found and read on Windows; what is told is portable.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "try/findings/catalog.h"
+
+namespace varnok_try {
+
+// Where the zone list comes from.
+struct ZoneListSource {
+    std::vector<std::string> ZoneNames;     // not empty: these zones instead of any file
+    std::string ZoneFile;                   // named by the user; empty: the list beside Dll
+    std::string Dll;                        // the plug-in's full path
+};
+
+enum class ZoneListProblem {
+    kNone,
+    kMissing,           // no varnok.rbl beside the DLL
+    kMissingNamed,      // the file the user named is not there
+    kFolder,            // the path names a folder
+    kCannotRead,        // it could not be opened or read: Error says why
+    kMessage,           // a saved message given as the zone list: HeaderField
+};
+
+struct ZoneListInput {
+    ZoneListProblem Problem = ZoneListProblem::kNone;
+    bool Given = false;             // the --zone names: Path is empty
+    std::string Path;
+    std::string Name;               // Path's file name, for a person ("varnok.rbl")
+    std::string File;               // the file's bytes (the given names, one a line)
+    std::string Delivered;          // what the plug-in's read of them delivers
+    // Path + ".txt" is a file: Notepad added ".txt" when Path is missing, or left it beside.
+    bool TxtBeside = false;
+    unsigned long Error = 0;        // kCannotRead: Windows' error code
+    std::string HeaderField;        // kMessage: the message's first header field
+};
+
+// A sentence for the person: a catalog text with its arguments and, with WithError, a
+// Windows error code whose words (ErrorText, in the face's language) fill its last placeholder.
+struct Notice {
+    Said What;
+    bool WithError = false;
+    unsigned long Error = 0;
+};
+
+// FindZoneList: where the source's list is and what stands there; nothing is read.
+ZoneListInput FindZoneList(const ZoneListSource& source);
+
+// FindZoneListFile: the same for the file at path; named: the user named it.
+ZoneListInput FindZoneListFile(const std::string& path, bool named);
+
+// ReadZoneListInput: FindZoneList, then the file read (its bytes, and what the plug-in's read
+// delivers), a saved message refused. Problem is kNone when the list can be used.
+ZoneListInput ReadZoneListInput(const ZoneListSource& source);
+
+// GivenZoneList: the bytes of a varnok.rbl that holds zones, one a line.
+std::string GivenZoneList(const std::vector<std::string>& zones);
+
+// DeliveredOfGiven: what the plug-in's text-mode read delivers of GivenZoneList's bytes.
+std::string DeliveredOfGiven(const std::string& file);
+
+// ZoneListNotices: what to tell of the list before anything else: why it cannot be used, or
+// that a ".txt" twin stands beside it; nothing when there is nothing to tell.
+std::vector<Notice> ZoneListNotices(const ZoneListInput& input);
+
+}  // namespace varnok_try
