@@ -32,24 +32,24 @@ TEST(ZoneListInput, GivenZonesReadBackAsGiven)
     EXPECT_EQ(GivenZoneList({"a.test", "b.test"}), "a.test\r\nb.test\r\n");
 }
 
-// A notice as its English template with its arguments and error: "no zone list: {1} does not
+// A note as its English template with its arguments and error: "no zone list: {1} does not
 // exist. (Z:\\p\\varnok.rbl)", so that a failure shows which sentence it is.
-std::string Shown(const Notice& notice)
+std::string Shown(const Note& notice)
 {
     std::string out = Template(Language::kEnglish, notice.What.Id);
     out += " (";
     for (const std::string& argument : notice.What.Arguments)
         out += (argument == notice.What.Arguments.front() ? "" : ", ") + argument;
     out += ")";
-    if (notice.WithError)
+    if (notice.HasError)
         out += " error " + std::to_string(notice.Error);
     return out;
 }
 
-std::vector<std::string> Shown(const std::vector<Notice>& notices)
+std::vector<std::string> Shown(const std::vector<Note>& notices)
 {
     std::vector<std::string> out;
-    for (const Notice& notice : notices)
+    for (const Note& notice : notices)
         out.push_back(Shown(notice));
     return out;
 }
@@ -76,7 +76,7 @@ TEST(ZoneListInput, Notices)
     const struct {
         const char* label;
         ZoneListInput input;
-        std::vector<Notice> want;
+        std::vector<Note> want;
     } cases[] = {
         {"a list read", input(ZoneListProblem::kNone, false), {}},
         {"the --zone names", given, {}},

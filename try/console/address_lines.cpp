@@ -39,7 +39,7 @@ static void SayAsked(const AddressLookup& asked)
 // SayRead: what is told of the zone list; with no zone in it, that nothing is checked.
 static void SayRead(const AddressCheckReport& report)
 {
-    SayNotices(ZoneListNotices(report.List));
+    SayNotes(ZoneListNotices(report.List));
     if (report.List.Problem == ZoneListProblem::kNone && report.Zones.empty())
         Say(Text::kNothingChecked);
 }

@@ -1,26 +1,12 @@
 // The dry run's findings said as lines.
 #include "try/console/dry_run_lines.h"
 
+#include "try/console/job_lines.h"
 #include "try/console/say.h"
 #include "try/jobs/dry_run.h"
 #include "try/windows/lookups.h"
 
 namespace varnok_try {
-
-// SayNote: the note's text, a Windows error in Windows' words as its last argument.
-static void SayNote(const Note& note)
-{
-    std::vector<std::string> arguments = note.What.Arguments;
-    if (note.HasError)
-        arguments.push_back(ErrorText(note.Error));
-    Say(note.What.Id, arguments);
-}
-
-static void SayNotes(const std::vector<Note>& notes)
-{
-    for (const Note& note : notes)
-        SayNote(note);
-}
 
 // A list in the run's language: "a, b" or "a、b".
 static std::string Listed(const std::vector<std::string>& items)
@@ -50,6 +36,7 @@ static void SayDryRunStart(const DryRunStart& start)
         Say(Text::kPlugInFromCopy,
             {start.Dll,
              start.ZonesGiven ? Message(CurrentLanguage, Text::kZonesGiven) : start.ZoneList});
+    SayNotes(start.ZoneListNotes);
 }
 
 static void SayDryRunEnd(const DryRunEnd& end)

@@ -5,31 +5,23 @@
 
 namespace varnok_try {
 
-void SayNotices(const std::vector<Notice>& notices)
+void SayNote(const Note& note)
 {
-    for (const Notice& notice : notices) {
-        std::vector<std::string> arguments = notice.What.Arguments;
-        if (notice.WithError)
-            arguments.push_back(ErrorText(static_cast<DWORD>(notice.Error)));
-        Say(notice.What.Id, arguments);
-    }
+    std::vector<std::string> arguments = note.What.Arguments;
+    if (note.HasError)
+        arguments.push_back(ErrorText(note.Error));
+    Say(note.What.Id, arguments);
+}
+
+void SayNotes(const std::vector<Note>& notes)
+{
+    for (const Note& note : notes)
+        SayNote(note);
 }
 
 void SayWinsockFailed(int error)
 {
     Say(Text::kWinsockFailed, {ErrorText(static_cast<DWORD>(error))});
-}
-
-void SayNoZoneList(const std::string& path)
-{
-    SayNotices(ZoneListNotices(FindZoneListFile(path, false)));
-}
-
-void SayIfTxtBeside(const std::string& path)
-{
-    const ZoneListInput found = FindZoneListFile(path, false);
-    if (found.Problem == ZoneListProblem::kNone)
-        SayNotices(ZoneListNotices(found));
 }
 
 }  // namespace varnok_try

@@ -5,21 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "try/jobs/zone_list_input.h"
+#include "try/findings/notes.h"
 
 namespace varnok_try {
 
-// SayNotices: each notice a line, in the run's language, Windows' words for its error filled in.
-void SayNotices(const std::vector<Notice>& notices);
+// SayNote: the note's text in the run's language, Windows' words for its error as its last
+// argument; SayNotes: each note a line.
+void SayNote(const Note& note);
+void SayNotes(const std::vector<Note>& notes);
 
 // SayWinsockFailed: that no lookup can be made, and why (error: WSAStartup's).
 void SayWinsockFailed(int error);
-
-// SayNoZoneList: what a missing zone list beside the plug-in means, and what to do.
-void SayNoZoneList(const std::string& path);
-
-// SayIfTxtBeside: when path + ".txt" stands beside path, as Notepad's "Save as" leaves the
-// edited list, which of the two the plug-in reads and how to make the edited one it.
-void SayIfTxtBeside(const std::string& path);
 
 }  // namespace varnok_try

@@ -108,9 +108,4 @@ struct DoctorProgress {
 // RunDoctor: the doctor on the job's zone list.
 DoctorReport RunDoctor(const DoctorJob& job, const DoctorProgress& progress);
 
-// SayNoZoneList: said by the console (try/console/job_lines.h); declared here too for the
-// dry run, which says it itself (hence the second declaration).
-// NOLINTNEXTLINE(readability-redundant-declaration)
-void SayNoZoneList(const std::string& path);
-
 }  // namespace varnok_try

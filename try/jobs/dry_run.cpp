@@ -6,7 +6,7 @@
 
 #include "contract/module_path.h"
 #include "try/findings/module_file.h"
-#include "try/jobs/doctor.h"
+#include "try/jobs/zone_list_input.h"
 #include "try/windows/copy_run.h"
 #include "try/windows/files.h"
 #include "try/windows/second_run.h"
@@ -88,10 +88,14 @@ DryRunEnd DryRun(const Options& options, const std::string& dll, Language langua
         started(start);
         return end;
     }
-    const bool given = !options.ZoneNames.empty();      // the user's varnok.rbl is not read
-    const std::string rbl = BesideModule(dll, varnok::kZoneListExtension);
-    if (!given && !Exists(rbl)) {
-        SayNoZoneList(rbl);         // the doctor's own words, said where it is found missing
+    // The --zone names stand in for the user's varnok.rbl, which is then not read. A list
+    // that is missing is told in the doctor's words; anything else about it (a folder of
+    // that name, say) shows when it is copied.
+    const ZoneListInput list = FindZoneList({options.ZoneNames, "", dll});
+    const bool given = list.Given;
+    const std::string& rbl = list.Path;
+    if (list.Problem == ZoneListProblem::kMissing) {
+        start.Notes = ZoneListNotices(list);
         started(start);
         return end;
     }
@@ -116,9 +120,9 @@ DryRunEnd DryRun(const Options& options, const std::string& dll, Language langua
     start.Dll = dll;
     start.ZonesGiven = given;
     start.ZoneList = given ? "" : rbl;
+    if (list.Problem == ZoneListProblem::kNone)
+        start.ZoneListNotes = ZoneListNotices(list);    // a ".txt" twin beside it
     started(start);
-    if (!given)
-        SayIfTxtBeside(rbl);        // said after the plug-in's line, before the second run's
 
     DWORD start_error = 0;
     end.Status = RunSecondProgram(SecondRunArguments(options, copy, language), start_error);

@@ -29,6 +29,7 @@ struct DryRunStart {
     std::string Dll;                    // Ready: the plug-in copied
     bool ZonesGiven = false;            // Ready: the --zone names are the copy's zone list,
     std::string ZoneList;               // else this file, copied beside it
+    std::vector<Note> ZoneListNotes;    // Ready: told of the zone list after the copy's line
 };
 
 // What the first run finds after the second run ends.

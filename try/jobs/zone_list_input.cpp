@@ -25,7 +25,7 @@ std::string DeliveredOfGiven(const std::string& file)
 
 // What a missing list beside the plug-in means; with the list saved as varnok.rbl.txt, the
 // rename is all there is to do.
-static void TellMissing(const ZoneListInput& input, std::vector<Notice>& told)
+static void TellMissing(const ZoneListInput& input, std::vector<Note>& told)
 {
     told.push_back({{Text::kNoZoneList, {input.Path}}});
     if (input.TxtBeside) {
@@ -36,9 +36,9 @@ static void TellMissing(const ZoneListInput& input, std::vector<Notice>& told)
     }
 }
 
-std::vector<Notice> ZoneListNotices(const ZoneListInput& input)
+std::vector<Note> ZoneListNotices(const ZoneListInput& input)
 {
-    std::vector<Notice> told;
+    std::vector<Note> told;
     switch (input.Problem) {
     case ZoneListProblem::kNone:
         if (input.TxtBeside) {
@@ -57,7 +57,7 @@ std::vector<Notice> ZoneListNotices(const ZoneListInput& input)
         told.push_back({{Text::kZoneListIsFolder, {input.Path}}});
         break;
     case ZoneListProblem::kCannotRead:
-        told.push_back({{Text::kCannotReadZoneList, {input.Path}}, true, input.Error});
+        told.push_back(ErrorNote(Text::kCannotReadZoneList, {input.Path}, input.Error));
         break;
     case ZoneListProblem::kMessage:
         told.push_back({{Text::kZoneListIsMessage, {input.Path, input.HeaderField}}});

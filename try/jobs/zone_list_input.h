@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "try/findings/catalog.h"
+#include "try/findings/notes.h"
 
 namespace varnok_try {
 
@@ -40,14 +41,6 @@ struct ZoneListInput {
     std::string HeaderField;        // kMessage: the message's first header field
 };
 
-// A sentence for the person: a catalog text with its arguments and, with WithError, a
-// Windows error code whose words (ErrorText, in the face's language) fill its last placeholder.
-struct Notice {
-    Said What;
-    bool WithError = false;
-    unsigned long Error = 0;
-};
-
 // FindZoneList: where the source's list is and what stands there; nothing is read.
 ZoneListInput FindZoneList(const ZoneListSource& source);
 
@@ -66,6 +59,6 @@ std::string DeliveredOfGiven(const std::string& file);
 
 // ZoneListNotices: what to tell of the list before anything else: why it cannot be used, or
 // that a ".txt" twin stands beside it; nothing when there is nothing to tell.
-std::vector<Notice> ZoneListNotices(const ZoneListInput& input);
+std::vector<Note> ZoneListNotices(const ZoneListInput& input);
 
 }  // namespace varnok_try

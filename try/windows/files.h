@@ -34,11 +34,6 @@ std::string BesideModule(const std::string& dll, const char* extension);
 // ReadFileBytes: at most limit bytes of the file into bytes. Returns 0 or the error.
 DWORD ReadFileBytes(const std::string& path, std::string& bytes, DWORD limit = 0xFFFFFFFF);
 
-// SayIfTxtBeside: said by the console (try/console/job_lines.h); declared here too for the
-// dry run, which says it itself (hence the second declaration).
-// NOLINTNEXTLINE(readability-redundant-declaration)
-void SayIfTxtBeside(const std::string& path);
-
 // ExpandInputs: the message files the arguments name (files, folders, wildcards);
 // naming_none gets a note for each argument that names none.
 std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs,

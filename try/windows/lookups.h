@@ -76,11 +76,6 @@ private:
     int error_;
 };
 
-// SayWinsockFailed: said by the console (try/console/job_lines.h); declared here too for the
-// dry run, which says it itself (hence the second declaration).
-// NOLINTNEXTLINE(readability-redundant-declaration)
-void SayWinsockFailed(int error);
-
 // SecondsNow: the performance counter's time in seconds, for timing a call.
 double SecondsNow();
 
