@@ -45,11 +45,12 @@ PORT = 53
 
 class Behaviour:
     """What a rule answers: how (one of the kinds below), after how many seconds, and, with
-    once, each question the first time it is asked only and never again."""
+    once, each question the first time it is asked only and never again; the reply code, the
+    address or the text it answers with."""
 
-    def __init__(self, kind, delay=0.0, once=False, address=None, text=None):
+    def __init__(self, kind, delay=0.0, once=False, rcode=0, address=None, text=None):
         self.kind, self.delay, self.once = kind, delay, once
-        self.address, self.text = address, text
+        self.rcode, self.address, self.text = rcode, address, text
 
     def __repr__(self):
         return "Behaviour(%r, delay=%r, once=%r)" % (self.kind, self.delay, self.once)
@@ -57,14 +58,14 @@ class Behaviour:
 
 FORWARD = Behaviour("forward")      # as if no rule: asked upstream
 SILENT = Behaviour("silent")        # never answered
-SERVFAIL = Behaviour("rcode", address=RCODE_SERVFAIL)
-REFUSED = Behaviour("rcode", address=RCODE_REFUSED)
-NXDOMAIN = Behaviour("rcode", address=RCODE_NXDOMAIN)
+SERVFAIL = Behaviour("rcode", rcode=RCODE_SERVFAIL)
+REFUSED = Behaviour("rcode", rcode=RCODE_REFUSED)
+NXDOMAIN = Behaviour("rcode", rcode=RCODE_NXDOMAIN)
 
 
 def slow(seconds, then=FORWARD):
     """then's answer, given after seconds."""
-    return Behaviour(then.kind, seconds, then.once, then.address, then.text)
+    return Behaviour(then.kind, seconds, then.once, then.rcode, then.address, then.text)
 
 
 def every_name(address, once=False):
@@ -195,7 +196,7 @@ class StandIn:
         if rule.kind == "silent":
             return None
         if rule.kind == "rcode":
-            return query.reply(rule.address)
+            return query.reply(rule.rcode)
         if rule.kind == "every":
             return query.reply(records=[a_record(rule.address)] if query.type == TYPE_A else [])
         if rule.kind == "txt" and query.type == TYPE_TXT:
