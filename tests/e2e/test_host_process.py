@@ -7,10 +7,9 @@ import re
 import unittest
 
 import harness
+from harness import LISTED
 
 ADDERS = ["ntdll.RtlAddVectoredExceptionHandler", "kernel32.AddVectoredExceptionHandler"]
-
-LISTED = "Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody\r\n"
 
 
 def relay_include(trace):

@@ -7,11 +7,11 @@ import shutil
 import unittest
 
 import harness
+from harness import LISTED
 
 # The error a refused DllMain gives LoadLibraryA (ERROR_DLL_INIT_FAILED).
 REFUSED = "refused, error 1114"
 
-LISTED = "Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody\r\n"
 LISTED_BLOCK = harness.expected_block(["2.0.0.127.bl.test"])    # its block with bl.test
 
 # Wine's file channel names every file a run opens; the relay trace still shows the boxes.

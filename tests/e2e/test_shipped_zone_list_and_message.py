@@ -70,7 +70,8 @@ class ReleaseTextsTest(harness.PluginTestCase):
                 shutil.copyfile(harness.program_path("varnok-try"), program)
                 lines = []
                 for command in commands:
-                    run = harness.run_wine([program, *command.split()[1:]], cwd=folder.dir)
+                    run = harness.run_try(command.split()[1:], cwd=folder.dir,
+                                          program=program)
                     lines += run.output_lines()
                 self.assertEqual([l for l in shown if l not in lines], [], "\n".join(lines))
 

@@ -9,15 +9,14 @@ import tempfile
 import unittest
 
 import harness
-from harness import verdict_lines, without_check_times, zone_list
+from harness import (CLEAN, LISTED_BODY_ADDRESS, verdict_lines, without_check_times,
+                     zone_list)
 
-# One zone of each verdict; nosuch.test is served by nobody.
+# One zone of each verdict; nosuch.test is served by nobody, and the test's resolver refuses
+# it (REFUSED), as a resolver that cannot reach a zone's servers does: no answer.
 VERDICTS = [("bl.test", "ok"), ("notest.test", "no-test-entry"), ("nosuch.test", "no-answer"),
             ("refuses.test", "refuses-resolver"), ("rewrites.test", "lists-everything"),
             ("every.test", "lists-everything")]
-
-LISTED = b"Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody 10.20.30.40\r\n"
-
 
 MARKED = ["  (marked: no public list lists such an address, a list's test entry 127.0.0.2 aside; "
           "the plug-in asks for it all the same)"]
@@ -34,7 +33,8 @@ class DoctorTest(harness.TryTestCase):
 
     def test_each_verdict(self):
         folder = self.folder(rbl=zone_list([z for z, _ in VERDICTS]))
-        status, lines = self.doctor(folder)
+        with harness.resolver({"nosuch.test": harness.REFUSED}):
+            status, lines = self.doctor(folder).status_and_lines()
         self.assertEqual(verdict_lines(lines), ["zone %s: %s" % v for v in VERDICTS])
         self.assertEqual(status, 1)
         self.assertIn("  2.0.0.127.refuses.test: 127.255.255.254", "\n".join(lines))
@@ -47,12 +47,14 @@ class DoctorTest(harness.TryTestCase):
 
         # A zone listed twice has two lines, the plug-in asks it twice; all ok is status 0.
         folder = self.folder(rbl="bl.test\nbl2.test\nbl.test\n")
-        status, lines = harness.run_try(["--zones", harness.winpath(folder.rbl_path)])
+        status, lines = harness.run_try(
+            ["--zones", harness.winpath(folder.rbl_path)]).status_and_lines()
         self.assertEqual(verdict_lines(lines), ["zone bl.test: ok", "zone bl2.test: ok",
                                                 "zone bl.test: ok"])
         self.assertEqual(status, 0)
 
-        status, lines = harness.run_try(["--zones", harness.winpath(folder.rbl_path), "--offline"])
+        status, lines = harness.run_try(
+            ["--zones", harness.winpath(folder.rbl_path), "--offline"]).status_and_lines()
         self.assertEqual(verdict_lines(lines), ["zone bl.test: unchecked",
                                                 "zone bl2.test: unchecked",
                                                 "zone bl.test: unchecked"])
@@ -81,7 +83,7 @@ class DoctorTest(harness.TryTestCase):
         for label, data, note_lines in cases:
             with self.subTest(label):
                 folder = self.folder(rbl=data)
-                status, lines = self.doctor(folder, "--offline")
+                status, lines = self.doctor(folder, "--offline").status_and_lines()
                 doctor = [l[len("zone "):-len(": unchecked")] for l in verdict_lines(lines)]
                 load = harness.run_wine([harness.program_path(), harness.winpath(folder.dll)],
                                         cwd=folder.dir)
@@ -98,8 +100,8 @@ class DryRunTest(harness.TryTestCase):
     def test_answers(self):
         folder = self.folder(rbl=zone_list(["bl.test", "notest.test", "refuses.test",
                                             "rewrites.test", "every.test"]))
-        message = folder.message("listed.eml", LISTED)
-        status, lines = self.dry_run(folder, [message])
+        message = folder.message("listed.eml", LISTED_BODY_ADDRESS)
+        status, lines = self.dry_run(folder, [message]).status_and_lines()
         self.assertEqual(status, 1)
         start = lines.index("X-Varnok-Hit: 2.0.0.127.bl.test")
         self.assertEqual(lines[start:], [
@@ -129,8 +131,9 @@ class DryRunTest(harness.TryTestCase):
 
         # Only real listings, and a message without hits: status 0.
         folder = self.folder(rbl="bl.test\n")
-        clean = folder.message("clean.eml", b"Received: from b [192.0.2.9]\r\n\r\n")
-        status, lines = self.dry_run(folder, [folder.message("listed.eml", LISTED), clean])
+        clean = folder.message("clean.eml", CLEAN)
+        status, lines = self.dry_run(
+            folder, [folder.message("listed.eml", LISTED_BODY_ADDRESS), clean]).status_and_lines()
         self.assertEqual(status, 0)
         lines = without_check_times(lines)
         self.assertEqual(lines[lines.index("message: " + clean) + 1:],
@@ -145,7 +148,7 @@ class DryRunTest(harness.TryTestCase):
                 b"Subject: twice\r\n\r\nbody 192.0.2.1\r\n")
         crlf = folder.message("crlf.eml", text)
         lf = folder.message("lf.eml", text.replace(b"\r\n", b"\n"))
-        status, lines = self.dry_run(folder, [crlf, lf])
+        status, lines = self.dry_run(folder, [crlf, lf]).status_and_lines()
         self.assertEqual(status, 0)
         lines = [l for l in without_check_times(lines) if l not in MARKED]
         second = lines.index("message: " + lf)
@@ -159,7 +162,7 @@ class DryRunTest(harness.TryTestCase):
 
         # As it is, the LF file has no header end: its body is scanned, and the body's
         # address is checked too.
-        status, lines = self.dry_run(folder, [lf], ["--raw", "--log"])
+        status, lines = self.dry_run(folder, [lf], ["--raw", "--log"]).status_and_lines()
         self.assertIn("  header: no empty line found: the whole file was read as header", lines)
         self.assertIn("  addresses checked: 10.20.30.40 (private network, 2 times), 203.0.113.7, "
                       "192.0.2.1", lines)
@@ -173,7 +176,7 @@ class DryRunTest(harness.TryTestCase):
         os.makedirs(os.path.join(mail, "sub.eml"))      # a folder is no message
         for name in ["b.eml", "C.eml", "a.eml", "notes.txt"]:
             with open(os.path.join(mail, name), "wb") as f:
-                f.write(LISTED)
+                f.write(LISTED_BODY_ADDRESS)
         cases = [
             ("a wildcard", [harness.winpath(mail) + "\\*.eml"], ["a.eml", "b.eml", "C.eml"]),
             ("a folder", [harness.winpath(mail)], ["a.eml", "b.eml", "C.eml", "notes.txt"]),
@@ -181,7 +184,7 @@ class DryRunTest(harness.TryTestCase):
         ]
         for label, args, names in cases:
             with self.subTest(label):
-                status, lines = self.dry_run(folder, args)
+                status, lines = self.dry_run(folder, args).status_and_lines()
                 self.assertEqual(status, 0)
                 tried = [l.rsplit("\\", 1)[-1] for l in lines if l.startswith("message: ")]
                 self.assertEqual(tried, names)
@@ -190,8 +193,8 @@ class DryRunTest(harness.TryTestCase):
         # Said, and the other arguments still tried.
         folder = self.folder(rbl="bl.test\n")
         os.makedirs(os.path.join(folder.dir, "mail"))
-        folder.write(os.path.join("mail", "a.eml"), LISTED)
-        status, lines = self.dry_run(folder, ["mail\\*.msg", "mail\\a.eml"])
+        folder.write(os.path.join("mail", "a.eml"), LISTED_BODY_ADDRESS)
+        status, lines = self.dry_run(folder, ["mail\\*.msg", "mail\\a.eml"]).status_and_lines()
         self.assertEqual(status, 1)
         self.assertIn("no file matches mail\\*.msg", lines)
         self.assertIn("message: mail\\a.eml", lines)
@@ -199,7 +202,7 @@ class DryRunTest(harness.TryTestCase):
     def test_plugin_folder_left_alone(self):
         folder = self.folder(rbl="bl.test\n")
         folder.write("varnok.log", b"2026/12/22 09:14:05 RBL: the client's own\r\n")
-        message = folder.message("m.eml", LISTED)
+        message = folder.message("m.eml", LISTED_BODY_ADDRESS)
         before = sorted(os.listdir(folder.dir))
         # A temporary folder of this test's own (through cmd, since Wine takes TMP from its
         # registry): the users' one is shared with the dry runs of tests run beside it.
@@ -248,7 +251,7 @@ class ErrorTest(harness.TryTestCase):
 
         def message_as_dll(folder):
             os.remove(folder.dll)
-            folder.write("varnok.dll", LISTED)
+            folder.write("varnok.dll", LISTED_BODY_ADDRESS)
 
         def no_filter(folder):
             patched_dll(folder, b"BKC_OnBeforeFilter\0", b"BKC_OnBeforeFiltex\0")
@@ -277,8 +280,8 @@ class ErrorTest(harness.TryTestCase):
                 folder = self.folder(rbl="bl.test\n")
                 if spoil:
                     spoil(folder)
-                status, lines = self.dry_run(folder, [folder.message("m.eml", LISTED)],
-                                             program=program)
+                status, lines = self.dry_run(folder, [folder.message("m.eml", LISTED_BODY_ADDRESS)],
+                                             program=program).status_and_lines()
                 said = said % {"dll": harness.winpath(folder.dll),
                                "rbl": harness.winpath(folder.rbl_path)}
                 self.assertEqual(len([l for l in lines if l.startswith(said)]), 1,
@@ -289,20 +292,23 @@ class ErrorTest(harness.TryTestCase):
     def test_zone_list_errors(self):
         # The zone list's own errors, in the dry run and the doctor.
         folder = self.folder(rbl="# nothing yet\n\n")
-        for args in (["--zones"], [folder.message("m.eml", LISTED)]):
+        for args in (["--zones"], [folder.message("m.eml", LISTED_BODY_ADDRESS)]):
             with self.subTest(args=args):
-                status, lines = harness.run_try(["--dll", harness.winpath(folder.dll), *args])
+                status, lines = harness.run_try(
+                    ["--dll", harness.winpath(folder.dll), *args]).status_and_lines()
                 self.assertIn("0 zones read: the plug-in would check nothing", lines)
                 self.assertEqual(status, 1)
         os.remove(folder.rbl_path)
-        status, lines = harness.run_try(["--dll", harness.winpath(folder.dll), "--zones"])
+        status, lines = harness.run_try(
+            ["--dll", harness.winpath(folder.dll), "--zones"]).status_and_lines()
         self.assertEqual(lines[0],
                          "no zone list: %s does not exist." % harness.winpath(folder.rbl_path))
         self.assertIn("\"Can't open RBL List File.\"", lines)
         self.assertEqual(status, 1)
         # A zone list the user names that is not there: the name is what to check.
         named = harness.winpath(os.path.join(folder.dir, "nosuch.rbl"))
-        status, lines = harness.run_try(["--dll", harness.winpath(folder.dll), "--zones", named])
+        status, lines = harness.run_try(
+            ["--dll", harness.winpath(folder.dll), "--zones", named]).status_and_lines()
         self.assertEqual(lines, ["no zone list: %s does not exist." % named,
                                  "Check the name, or give --zones alone for the varnok.rbl "
                                  "beside varnok.dll."])
@@ -311,27 +317,27 @@ class ErrorTest(harness.TryTestCase):
     def test_unreadable_message(self):
         # A message that cannot be read: said, and the others still tried.
         folder = self.folder(rbl="bl.test\n")
-        folder.write("m.eml", LISTED)
-        status, lines = self.dry_run(folder, ["gone.eml", "m.eml"])
+        folder.write("m.eml", LISTED_BODY_ADDRESS)
+        status, lines = self.dry_run(folder, ["gone.eml", "m.eml"]).status_and_lines()
         self.assertTrue(lines[1].startswith("cannot read gone.eml: error 2"), lines[1])
         self.assertIn("message: m.eml", lines)
         self.assertEqual(status, 1)
 
     def test_command_line(self):
-        status, lines = harness.run_try(["--help"])
+        status, lines = harness.run_try(["--help"]).status_and_lines()
         self.assertEqual(status, 0)
         self.assertLessEqual(len(lines), 24, "the help fits on one screen")
         self.assertLessEqual(max(map(len, lines)), 79)
         for args in ([], ["--frobnicate", "m.eml"], ["--offline", "m.eml"],
                      ["--zones", "a.rbl", "m.eml"], ["--dll"]):
             with self.subTest(args=args):
-                status, lines = harness.run_try(args)
+                status, lines = harness.run_try(args).status_and_lines()
                 self.assertEqual(status, 2)
                 self.assertEqual(lines[-1], "run varnok-try --help to see how it is used")
 
     def test_dll_beside_the_program(self):
         folder = self.folder(rbl="bl.test\n")
-        run = harness.run_wine([self.program_in(folder), "--zones"], cwd=folder.dir)
+        run = harness.run_try(["--zones"], cwd=folder.dir, program=self.program_in(folder))
         self.assertIn("zone bl.test: ok", run.output_lines())
         self.assertEqual(run.returncode, 0)
 

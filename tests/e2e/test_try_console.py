@@ -10,28 +10,19 @@ import shutil
 import unittest
 
 import harness
-from harness import run_in_console
+from harness import LISTED, run_in_console, settings
 
-LISTED = b"Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody\r\n"
 PRESS_ENTER = "Press Enter to close this window."
-
-
-def run_try(args, cwd=None, env=None, relay=False):
-    """varnok-try with args, its output sent to a file: (exit status, its lines, its standard
-    error, which holds Wine's trace with relay)."""
-    run = harness.run_wine([harness.program_path("varnok-try"), *args], cwd=cwd, env=env,
-                           relay=relay)
-    return run.returncode, run.output_lines(), run.stderr
 
 
 class CommandLineTest(harness.TryTestCase):
 
     def test_help_as_windows_users_ask(self):
-        status, want, _ = run_try(["--help"])
+        status, want = harness.run_try(["--help"]).status_and_lines()
         self.assertEqual(status, 0)
         for asked in ["/?", "-?", "-h", "/help", "/HELP", "-H"]:
             with self.subTest(asked):
-                status, lines, _ = run_try([asked])
+                status, lines = harness.run_try([asked]).status_and_lines()
                 self.assertEqual((status, lines), (0, want))
 
     def test_zones_takes_only_the_file_after_it(self):
@@ -39,37 +30,40 @@ class CommandLineTest(harness.TryTestCase):
         message = folder.message("test-listed.eml", LISTED)
         dll = ["--dll", harness.winpath(folder.dll)]
         # The message before --zones is never read as the zone list.
-        status, lines, trace = run_try([message, "--zones", *dll], relay=True)
+        run = harness.run_try([message, "--zones", *dll], relay=True)
+        status, lines = run.status_and_lines()
         self.assertEqual(status, 2)
         self.assertTrue(lines[0].startswith("varnok-try: --zones checks a zone list, so %s is "
                                             "not read as one" % message), lines)
-        self.assertNotIn("Call ws2_32.gethostbyname", trace)
+        self.assertNotIn("Call ws2_32.gethostbyname", run.stderr)
         # A message named as the zone list: refused in a sentence, and nothing looked up.
-        status, lines, trace = run_try(["--zones", message, *dll], relay=True)
+        run = harness.run_try(["--zones", message, *dll], relay=True)
+        status, lines = run.status_and_lines()
         self.assertEqual(status, 1)
         self.assertTrue(lines[0].startswith(message + " is a saved message, not a zone list"),
                         lines)
         self.assertIn("nothing was looked up", "\n".join(lines))
         self.assertFalse([l for l in lines if l.startswith("zone ")])
-        self.assertNotIn("Call ws2_32.gethostbyname", trace)
+        self.assertNotIn("Call ws2_32.gethostbyname", run.stderr)
         # A real zone list right after it is read and asked, options after it still count.
-        status, lines, trace = run_try(["--zones", harness.winpath(folder.rbl_path), "--raw"],
-                                       relay=True)
+        run = harness.run_try(["--zones", harness.winpath(folder.rbl_path), "--raw"], relay=True)
+        status, lines = run.status_and_lines()
         self.assertEqual((status, [l for l in lines if l.startswith("zone ")]),
                          (0, ["zone bl.test: ok"]))
-        self.assertIn("Call ws2_32.gethostbyname", trace)
+        self.assertIn("Call ws2_32.gethostbyname", run.stderr)
 
     def test_dll_names_a_folder(self):
         folder = self.folder()
         message = folder.message("m.eml", LISTED)
         for dll in [harness.winpath(folder.dir), harness.winpath(folder.dir) + "\\"]:
             with self.subTest(dll):
-                status, lines, _ = run_try(["--dll", dll, message])
+                status, lines = harness.run_try(["--dll", dll, message]).status_and_lines()
                 self.assertEqual(status, 0, lines)
                 self.assertEqual(lines[0], "plug-in: %s, zone list %s (run from a copy)"
                                  % (harness.winpath(folder.dll), harness.winpath(folder.rbl_path)))
                 self.assertIn("X-Varnok-Hit: 2.0.0.127.bl.test", lines)
-                status, lines, _ = run_try(["--zones", "--offline", "--dll", dll])
+                status, lines = harness.run_try(
+                    ["--zones", "--offline", "--dll", dll]).status_and_lines()
                 self.assertIn("zone bl.test: unchecked", lines)
 
     def test_notepad_added_txt(self):
@@ -95,14 +89,16 @@ class CommandLineTest(harness.TryTestCase):
             said = [said[0] % (harness.winpath(folder.rbl_path) + ".txt"), *said[1:]]
             for args in (["--zones"], [folder.message("m.eml", LISTED)]):
                 with self.subTest(label, args=args):
-                    status, lines, _ = run_try(["--dll", harness.winpath(folder.dll), *args])
+                    status, lines = harness.run_try(
+                        ["--dll", harness.winpath(folder.dll), *args]).status_and_lines()
                     self.assertEqual(status, 1)
                     self.assertIn(said[0], lines)
                     at = lines.index(said[0])
                     self.assertEqual(lines[at:at + len(said)], said)
         # Without the ".txt" file, no word of Notepad.
         os.remove(folder.rbl_path + ".txt")
-        status, lines, _ = run_try(["--dll", harness.winpath(folder.dll), "--zones"])
+        status, lines = harness.run_try(
+            ["--dll", harness.winpath(folder.dll), "--zones"]).status_and_lines()
         self.assertFalse([l for l in lines if "Notepad" in l])
 
 
@@ -134,11 +130,11 @@ class ConsoleOfItsOwnTest(harness.TryTestCase):
         self.assertIn("zone bl.test: unchecked", shown)
         self.assertNotIn(PRESS_ENTER, shown)
         # Output sent to a file, in a console of its own all the same: a script's run.
-        status, lines, _ = run_try(args)
+        status, lines = harness.run_try(args).status_and_lines()
         self.assertEqual(status, 0)
         self.assertNotIn(PRESS_ENTER, lines)
         # And with no arguments from a prompt, what to type is said instead of any doctor.
-        status, lines, _ = run_try([])
+        status, lines = harness.run_try([]).status_and_lines()
         self.assertEqual((status, lines[-1]), (2, "run varnok-try --help to see how it is used"))
 
 
@@ -173,17 +169,20 @@ class FileNamesTest(harness.TryTestCase):
         ]
         for label, args, tried in cases:
             with self.subTest(locale=locale, case=label):
-                status, lines, _ = run_try([*dll, *args], cwd=top.dir, env=env)
+                status, lines = harness.run_try(
+                    [*dll, *args], cwd=top.dir, env=env).status_and_lines()
                 self.assertEqual(status, 0, lines)
                 self.assertEqual(len([l for l in lines if l.startswith("message: ")]), tried)
                 self.assertEqual(lines.count("X-Varnok-Hit: 2.0.0.127.bl.test"), tried)
         with self.subTest(locale=locale, case="--zones FILE"):
-            status, lines, _ = run_try(["--zones", harness.winpath(zones), *dll], env=env)
+            status, lines = harness.run_try(
+                ["--zones", harness.winpath(zones), *dll], env=env).status_and_lines()
             self.assertEqual([l for l in lines if l.startswith("zone ")],
                              ["zone bl.test: ok", "zone bl2.test: ok"])
             self.assertEqual(status, 0, lines)
         with self.subTest(locale=locale, case="--dll FOLDER"):
-            status, lines, _ = run_try(["--zones", "--dll", harness.winpath(plugin)], env=env)
+            status, lines = harness.run_try(
+                ["--zones", "--dll", harness.winpath(plugin)], env=env).status_and_lines()
             self.assertEqual(([l for l in lines if l.startswith("zone ")], status),
                              (["zone bl.test: ok"], 0))
 
@@ -207,11 +206,11 @@ class FileNamesTest(harness.TryTestCase):
                             ("a folder", [harness.winpath(deep)]),
                             ("a wildcard", [harness.winpath(deep) + "\\*.eml"])]:
             with self.subTest(label):
-                status, lines, _ = run_try([*dll, *args])
+                status, lines = harness.run_try([*dll, *args]).status_and_lines()
                 self.assertEqual(status, 0, lines)
                 self.assertIn("message: " + harness.winpath(message), lines)
                 self.assertIn("X-Varnok-Hit: 2.0.0.127.bl.test", lines)
-        status, lines, _ = run_try(["--zones", harness.winpath(zones)])
+        status, lines = harness.run_try(["--zones", harness.winpath(zones)]).status_and_lines()
         self.assertEqual(([l for l in lines if l.startswith("zone ")], status),
                          (["zone bl.test: ok"], 0))
 
@@ -229,8 +228,8 @@ class FileNamesTest(harness.TryTestCase):
         with open(os.path.join(plugin, "varnok.rbl"), "wb") as f:
             f.write(b"bl.test\r\n")
         dll = harness.winpath(os.path.join(plugin, "varnok.dll"))
-        status, lines, _ = run_try(["--zones", "--offline", "--dll", dll, "--lang", "en"],
-                                   env={"LANG": "ja_JP.UTF-8"})
+        status, lines = harness.run_try(["--zones", "--offline", "--dll", dll, "--lang", "en"],
+                                        env={"LANG": "ja_JP.UTF-8"}).status_and_lines()
         self.assertEqual(([l for l in lines if l.startswith("zone ")], status),
                          (["zone bl.test: unchecked"], 0), lines)
 
@@ -269,7 +268,7 @@ class TemporaryFolderTest(harness.TryTestCase):
         if used.startswith("Z:"):
             used = used[2:].replace("\\", "/")
         else:
-            used = os.path.join(os.environ["WINEPREFIX"], "drive_" + used[0].lower(),
+            used = os.path.join(settings.WINEPREFIX, "drive_" + used[0].lower(),
                                 used[3:].replace("\\", "/"))
         self.assertFalse(os.path.exists(used), used)
         self.assertEqual(os.listdir(temp), [])

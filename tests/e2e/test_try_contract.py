@@ -8,11 +8,10 @@ import shutil
 import unittest
 
 import harness
+from harness import settings
 
-BROKEN_DIR = os.environ.get("VARNOK_BROKEN_DIR", "")
-
-# A message of no hit: whatever the plug-in hands back, there is nothing to look up again.
-MESSAGE = b"Received: from a (a [192.0.2.9])\r\nSubject: clean\r\n\r\nbody\r\n"
+# A message of no hit (harness.CLEAN): whatever the plug-in hands back, there is nothing to
+# look up again.
 NO_HIT = ["X-Varnok-HitCount: 0", "X-Varnok-HitFlag: 0"]
 
 BROKE = "  the plug-in broke its contract with the mail client: "
@@ -44,19 +43,16 @@ class ContractTest(harness.TryTestCase):
 
     def broken_folder(self, variant):
         """A plug-in folder whose varnok.dll is the variant, with a zone list beside it."""
-        if not BROKEN_DIR:
-            raise RuntimeError("VARNOK_BROKEN_DIR is not set: it names the folder of "
-                               "tests/broken_plugin's DLLs; run with: " + harness.HOW_TO_RUN)
         folder = self.folder(rbl="bl.test\n")
-        shutil.copyfile(os.path.join(BROKEN_DIR, "broken-%s.dll" % variant), folder.dll)
+        shutil.copyfile(os.path.join(settings.BROKEN_DIR, "broken-%s.dll" % variant), folder.dll)
         return folder
 
     def test_varnok_try(self):
         for variant, said, status, _, _, _ in CASES:
             with self.subTest(variant):
                 folder = self.broken_folder(variant)
-                message = folder.message("m.eml", MESSAGE)
-                got_status, lines = self.dry_run(folder, [message])
+                message = folder.message("m.eml", harness.CLEAN)
+                got_status, lines = self.dry_run(folder, [message]).status_and_lines()
                 self.same("what is said of the contract", said_of_contract(lines), said)
                 self.same("exit status", got_status, status)
                 if variant == "export":
@@ -71,7 +67,7 @@ class ContractTest(harness.TryTestCase):
             with self.subTest(variant):
                 folder = self.broken_folder(variant)
                 # The rig says the break on its standard error.
-                run = folder.run([folder.message("m.eml", MESSAGE)])
+                run = folder.run([folder.message("m.eml", harness.CLEAN)])
                 said = [l for l in run.stderr.split("\n") if l.startswith("varnok-host: ")]
                 dll = harness.winpath(folder.dll)
                 self.same("standard error", said, [e.format(dll=dll) for e in errors])

@@ -1,99 +1,23 @@
 """End-to-end tests of varnok-try's diagnoses when DNS itself fails or lies: no DNS server at
-all, a server that never answers, and a resolver of the tests' own that answers every name.
-They rewrite the sandbox's resolv.conf, so ctest gives this file a sandbox of its own."""
-# ctest: a sandbox of its own
-import contextlib
-import os
+all, a server that never answers, and a resolver that answers every name. Each test's runs ask
+a resolver of the test's own (harness.resolver)."""
 import re
-import socket
-import struct
-import threading
 import unittest
 
 import harness
-from harness import verdict_lines, without_lookup_times
+from harness import LISTED, verdict_lines, without_lookup_times
 
-NOBODY = "127.0.0.9"        # nothing listens here unless a test puts a server there
-INVENTED = "203.0.113.80"   # the one address the tests' own resolver answers every name with
-LISTED = b"Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody\r\n"
-
-
-@contextlib.contextmanager
-def resolver(server, timeout=1):
-    """resolv.conf naming server alone, written in place (it is mounted over /etc/resolv.conf)
-    and written back afterwards."""
-    path = os.environ["VARNOK_RESOLV_CONF"]
-    with open(path) as f:
-        saved = f.read()
-    with open(path, "w") as f:
-        f.write("nameserver %s\noptions timeout:%d attempts:1\n" % (server, timeout))
-    try:
-        yield
-    finally:
-        with open(path, "w") as f:
-            f.write(saved)
-
-
-class AnswersEverything:
-    """A DNS server on port 53 of address that answers every A query with INVENTED and every
-    other query (TXT included) with no record, as a resolver that rewrites answers does; with
-    once, each name is answered the first time only and never again."""
-
-    def __init__(self, address, once=False):
-        self.once = once
-        self.answered = set()
-        self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        self.sock.bind((address, 53))
-        self.sock.settimeout(0.1)
-        self.done = threading.Event()
-        self.thread = threading.Thread(target=self.serve, daemon=True)
-        self.thread.start()
-
-    def serve(self):
-        while not self.done.is_set():
-            try:
-                packet, peer = self.sock.recvfrom(512)
-            except socket.timeout:
-                continue
-            question = packet[12:]
-            if self.once and question in self.answered:
-                continue
-            self.answered.add(question)
-            self.sock.sendto(self.answer(packet), peer)
-
-    @staticmethod
-    def answer(packet):
-        end = 12
-        while packet[end]:
-            end += 1 + packet[end]
-        question = packet[12:end + 5]                       # name, its 0, type, class
-        qtype = struct.unpack(">H", packet[end + 1:end + 3])[0]
-        records = b""
-        if qtype == 1:                                      # A
-            records = (b"\xc0\x0c" + struct.pack(">HHIH", 1, 1, 60, 4) +   # the name, A, IN
-                       socket.inet_aton(INVENTED))
-        header = packet[:2] + struct.pack(">HHHHH", 0x8180, 1, 1 if records else 0, 0, 0)
-        return header + question + records
-
-    def close(self):
-        self.done.set()
-        self.thread.join()
-        self.sock.close()
+INVENTED = "203.0.113.80"   # the one address the lying resolver answers every name with
 
 
 class DnsFailureTest(harness.TryTestCase):
 
-    def setUp(self):
-        # Each test rewrites resolv.conf, or serves port 53, before it runs any Wine program
-        # (whose run checks the sandbox): the guard comes first.
-        harness.require_sandbox()
-
     def test_no_dns_server(self):
         folder = self.folder("bl.test\r\nnotest.test\r\n")
-        with resolver(NOBODY):
-            status, lines = self.doctor(folder)
+        with harness.no_dns_server():
+            status, lines = self.doctor(folder).status_and_lines()
             address_status, address_lines = harness.run_try(
-                ["--dll", harness.winpath(folder.dll), "127.0.0.2"])
+                ["--dll", harness.winpath(folder.dll), "127.0.0.2"]).status_and_lines()
         self.assertEqual(status, 1)
         self.assertEqual(verdict_lines(lines), ["zone bl.test: no-answer",
                                                 "zone notest.test: no-answer"])
@@ -112,12 +36,9 @@ class DnsFailureTest(harness.TryTestCase):
                       without_lookup_times(address_lines))
 
     def test_server_that_never_answers(self):
-        silent = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        silent.bind((NOBODY, 53))       # queries wait in it, never read nor answered
-        self.addCleanup(silent.close)
         folder = self.folder("bl.test\r\n")
-        with resolver(NOBODY):
-            status, lines = self.doctor(folder)
+        with harness.resolver({"": harness.SILENT}):
+            status, lines = self.doctor(folder).status_and_lines()
         self.assertEqual(status, 1)
         self.assertEqual(verdict_lines(lines), ["zone bl.test: no-answer slow"])
         timed_out = [l for l in lines
@@ -126,12 +47,11 @@ class DnsFailureTest(harness.TryTestCase):
         self.assertEqual(len(timed_out), 2, "\n".join(lines))
 
     def test_resolver_that_answers_every_name(self):
-        server = AnswersEverything(NOBODY)
-        self.addCleanup(server.close)
         folder = self.folder("bl.test\r\nevery.test\r\n")
-        with resolver(NOBODY):
-            status, lines = self.doctor(folder)
-            dry_status, dry_lines = self.dry_run(folder, [folder.message("listed.eml", LISTED)])
+        with harness.resolver({"": harness.every_name(INVENTED)}):
+            status, lines = self.doctor(folder).status_and_lines()
+            dry_status, dry_lines = self.dry_run(
+                folder, [folder.message("listed.eml", LISTED)]).status_and_lines()
         self.assertEqual(status, 1)
         self.assertEqual(verdict_lines(lines), ["zone bl.test: resolver-rewrites",
                                                 "zone every.test: resolver-rewrites"])
@@ -158,11 +78,10 @@ class DnsFailureTest(harness.TryTestCase):
     def test_answer_that_times_out_after_a_hit(self):
         # The plug-in's lookup is answered; the dry run's own lookup of the hit then waits in
         # vain, and its answer line says so.
-        server = AnswersEverything(NOBODY, once=True)
-        self.addCleanup(server.close)
         folder = self.folder("bl.test\r\n")
-        with resolver(NOBODY):
-            status, lines = self.dry_run(folder, [folder.message("listed.eml", LISTED)])
+        with harness.resolver({"": harness.every_name(INVENTED, once=True)}):
+            status, lines = self.dry_run(
+                folder, [folder.message("listed.eml", LISTED)]).status_and_lines()
         self.assertEqual(status, 1)
         start = lines.index("X-Varnok-Hit: 2.0.0.127.bl.test")
         self.assertRegex(lines[start + 1], r"^  answer none, timed out after 1\.\d\d s: no "

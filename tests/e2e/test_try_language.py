@@ -1,7 +1,7 @@
 """End-to-end tests of varnok-try's two languages under Wine in the DNS sandbox: the default
 follows the locale (LANG=ja_JP.UTF-8 makes Wine a Japanese Windows, code page 932; C.UTF-8 an
 English one, code page 1252 and OEM 437), --lang chooses; the Japanese lines, decoded in code
-page 932, are the catalog's own texts (read here from try/findings/texts.inc itself); the lines
+page 932, are the catalog's own texts (harness.catalog reads them from its source); the lines
 scripts read are the same bytes in both languages; a console gets Japanese in any code page,
 redirected output in the console's output code page (chcp 65001: UTF-8), and output whose
 code page has no Japanese says so in one English line and goes on in English."""
@@ -10,64 +10,19 @@ import re
 import unittest
 
 import harness
-from harness import run_in_console
+from harness import CLEAN, LISTED, catalog, fill, run_in_console, said
 
-TEXTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "try", "findings",
-                     "texts.inc")
 JAPANESE = {"LANG": "ja_JP.UTF-8"}
 ENGLISH = {"LANG": "C.UTF-8"}
-LISTED = b"Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody\r\n"
 # The zone list of the tests that look up: a listing and a refusal.
 RBL = "bl.test\r\nrefuses.test\r\n"
 
 
-def read_catalog(path=TEXTS):
-    """The catalog as the tool is built from it: {name: (English, Japanese)}, each text's C
-    string literals joined and their escapes read."""
-    with open(path, encoding="utf-8") as f:
-        source = re.sub(r"//[^\n]*", "", f.read())
-    catalog = {}
-    for entry in re.finditer(r"CATALOG_TEXT\(\s*(\w+)\s*,((?:\s*\"(?:[^\"\\]|\\.)*\"\s*,?)+)\)",
-                             source):
-        parts = [[]]
-        for literal, comma in re.findall(r"\"((?:[^\"\\]|\\.)*)\"\s*(,?)", entry.group(2)):
-            parts[-1].append(literal.replace('\\"', '"').replace("\\n", "\n")
-                             .replace("\\\\", "\\"))
-            if comma:
-                parts.append([])
-        english, japanese = ("".join(p) for p in parts[:2])
-        catalog[entry.group(1)] = (english, japanese)
-    return catalog
-
-
-CATALOG = read_catalog()
-
-
-def fill(template, *arguments):
-    """A catalog text with its placeholders filled, as the tool fills them."""
-    def one(match):
-        index = int(match.group(1)) - 1
-        if index >= len(arguments):
-            return ""
-        argument = str(arguments[index])
-        if match.group(2) is None:
-            return argument
-        nouns = match.group(2).split("|")
-        return argument + " " + (nouns[0] if argument == "1" else nouns[-1])
-    return re.sub(r"\{([1-9])(?::([^}]*))?\}", one, template).replace("{{", "{")
-
-
-def said(name, language, *arguments):
-    """The lines a catalog text is said in."""
-    return fill(CATALOG[name][1 if language == "ja" else 0], *arguments).split("\n")
-
-
-def run_try(args, env, cwd=None, encoding=None):
-    """varnok-try with args and the locale env, output sent to a file: (exit status, its lines
-    decoded in the code page the locale's output has: 932 for Japanese, 437 else)."""
-    run = harness.run_wine([harness.program_path("varnok-try"), *args], cwd=cwd, env=env)
-    encoding = encoding or ("cp932" if env is JAPANESE else "cp437")
-    return run.returncode, run.output_lines(encoding)
+def try_in_locale(args, env, cwd=None):
+    """varnok-try with args and the locale env: (exit status, its lines decoded in the code
+    page the locale's output has: 932 for Japanese, 437 else)."""
+    run = harness.run_try(args, cwd=cwd, env=env)
+    return run.status_and_lines("cp932" if env is JAPANESE else "cp437")
 
 
 def machine_lines(lines):
@@ -77,8 +32,8 @@ def machine_lines(lines):
 class LanguageTest(harness.TryTestCase):
 
     def test_catalog_as_this_test_reads_it(self):
-        self.assertIn("kHelp", CATALOG)
-        for name, (english, japanese) in CATALOG.items():
+        self.assertIn("kHelp", catalog())
+        for name, (english, japanese) in catalog().items():
             self.assertTrue(english and japanese, name)
         self.assertEqual(fill("{1:line|lines}, {2:line|lines}", 1, 3), "1 line, 3 lines")
 
@@ -90,12 +45,12 @@ class LanguageTest(harness.TryTestCase):
                  ("--lang ja on a Japanese Windows", JAPANESE, ["--lang", "ja"], "ja")]
         for label, env, args, language in cases:
             with self.subTest(label):
-                status, lines = run_try([*args, "--help"], env)
+                status, lines = try_in_locale([*args, "--help"], env)
                 self.assertEqual((status, lines), (0, said("kHelp", language)))
 
     def test_output_whose_code_page_has_no_japanese(self):
         # Redirected on an English Windows with no console: the OEM code page, 437.
-        status, lines = run_try(["--lang", "ja", "--help"], ENGLISH)
+        status, lines = try_in_locale(["--lang", "ja", "--help"], ENGLISH)
         self.assertEqual(status, 0)
         self.assertEqual(lines, said("kNoJapaneseInCodePage", "en", 437) + said("kHelp", "en"))
         self.assertTrue(all(ord(c) < 128 for c in "".join(lines)))
@@ -135,13 +90,13 @@ class LanguageTest(harness.TryTestCase):
     def test_dry_run_and_doctor_in_both_languages(self):
         folder = self.folder(RBL)
         message = folder.message("listed.eml", LISTED)
-        other = folder.message("other.eml", b"Received: from b [192.0.2.9]\r\n\r\n")
+        other = folder.message("other.eml", CLEAN)
         dll = harness.winpath(folder.dll)
         runs = {}
         for language, env in [("en", ENGLISH), ("ja", JAPANESE)]:
             runs[language] = {
-                "dry run": run_try(["--dll", dll, message, other], env, cwd=folder.dir),
-                "doctor": run_try(["--dll", dll, "--zones"], env),
+                "dry run": try_in_locale(["--dll", dll, message, other], env, cwd=folder.dir),
+                "doctor": try_in_locale(["--dll", dll, "--zones"], env),
             }
         for job in ["dry run", "doctor"]:
             with self.subTest(job):
@@ -189,7 +144,7 @@ class LanguageTest(harness.TryTestCase):
         for label, args, want_status, texts in cases:
             for language, env in [("en", ENGLISH), ("ja", JAPANESE)]:
                 with self.subTest(label, language=language):
-                    status, lines = run_try(args, env, cwd=folder.dir)
+                    status, lines = try_in_locale(args, env, cwd=folder.dir)
                     self.assertEqual(status, want_status, lines)
                     want = [l for name, *arguments in texts
                             for l in said(name, language, *arguments)]
@@ -213,7 +168,7 @@ class JapaneseThroughoutTest(unittest.TestCase):
 
     def test_counts_and_times_in_japanese(self):
         folder = self.folder("bl.test\r\nnotest.test\r\nbl2.test\r\n")
-        status, lines = run_try(["--dll", harness.winpath(folder.dll), "--zones"], JAPANESE)
+        status, lines = try_in_locale(["--dll", harness.winpath(folder.dll), "--zones"], JAPANESE)
         self.assertEqual(status, 1)
         # The count of each verdict in Japanese word order (this test's own copy of it).
         summary = [l for l in lines if l.startswith(said("kSummary", "ja")[0][:4])]
@@ -228,7 +183,7 @@ class JapaneseThroughoutTest(unittest.TestCase):
 
         # The dry run's totals of two messages.
         message = folder.message("m.eml", LISTED)
-        status, lines = run_try(["--dll", harness.winpath(folder.dll), message, message],
+        status, lines = try_in_locale(["--dll", harness.winpath(folder.dll), message, message],
                                 JAPANESE)
         self.assertEqual(status, 0, lines)
         totals = [l for l in lines if l.startswith(said("kTotals", "ja")[0][:3])]

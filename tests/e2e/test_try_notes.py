@@ -5,8 +5,7 @@ English, with its fix, and the exit status it gives; the notes' place in the sum
 import unittest
 
 import harness
-
-LISTED = b"Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody 10.20.30.40\r\n"
+from harness import LISTED
 
 
 def noted(lines):
@@ -83,14 +82,15 @@ class NotesTest(harness.TryTestCase):
             with self.subTest(label):
                 folder = self.folder(data)
                 got_status, lines = harness.run_try(
-                    ["--zones", harness.winpath(folder.rbl_path), "--offline"])
+                    ["--zones", harness.winpath(folder.rbl_path), "--offline"]).status_and_lines()
                 self.assertEqual(noted(lines), notes, "\n".join(lines))
                 self.assertEqual(got_status, status, "\n".join(lines))
 
     def test_notes_stand_before_the_verdicts(self):
         # Every zone answers ok, and the note that drops bl2.test still makes the status 1.
         folder = self.folder(b"bl.test\r\nbl2.test # the second\r\n")
-        status, lines = harness.run_try(["--zones", harness.winpath(folder.rbl_path)])
+        status, lines = harness.run_try(
+            ["--zones", harness.winpath(folder.rbl_path)]).status_and_lines()
         self.assertEqual(status, 1)
         self.assertEqual(lines[lines.index("zone bl.test: ok") + 1:], [
             "summary: 1 note needs your attention: as it stands, the plug-in would not use the "
@@ -104,14 +104,16 @@ class NotesTest(harness.TryTestCase):
         # Notes that only inform leave the status 0 and "what to do" out; a zone with a
         # trailing dot works, as its note says.
         folder = self.folder(b"bl.test.\r\nbl2.test\r\nbl2.test\r\n")
-        status, lines = harness.run_try(["--zones", harness.winpath(folder.rbl_path)])
+        status, lines = harness.run_try(
+            ["--zones", harness.winpath(folder.rbl_path)]).status_and_lines()
         self.assertEqual(status, 0)
         self.assertEqual(lines[-4:], ["zone bl.test.: ok", "zone bl2.test: ok", "zone bl2.test: ok",
                                       "summary: 3 zones used: 3 ok"])
 
         # No zone at all: the note's fix is what to do.
         folder = self.folder(b"#zen.example.org\r\n")
-        status, lines = harness.run_try(["--zones", harness.winpath(folder.rbl_path)])
+        status, lines = harness.run_try(
+            ["--zones", harness.winpath(folder.rbl_path)]).status_and_lines()
         self.assertEqual(status, 1)
         self.assertEqual(lines[-3:], [
             "0 zones read: the plug-in would check nothing", "what to do:",
@@ -120,7 +122,7 @@ class NotesTest(harness.TryTestCase):
     def test_a_message_is_no_zone_list(self):
         folder = self.folder(b"bl.test\r\n")
         message = folder.message("test-listed.eml", LISTED)
-        status, lines = harness.run_try(["--zones", message], cwd=folder.dir)
+        status, lines = harness.run_try(["--zones", message], cwd=folder.dir).status_and_lines()
         self.assertEqual(lines, [
             "%s is a saved message, not a zone list: its first lines are header lines such as "
             "\"Received:\"; nothing was looked up" % message,

@@ -1,9 +1,5 @@
 """End-to-end test of varnok-try's resolver check with a resolver that waits for a server
-that never answers: every lookup takes the resolver's time-out, and the zone is marked slow.
-It rewrites the sandbox's resolv.conf, so ctest gives it a sandbox of its own."""
-# ctest: a sandbox of its own
-import os
-import socket
+that never answers: every lookup takes the resolver's time-out, and the zone is marked slow."""
 import unittest
 
 import harness
@@ -12,15 +8,10 @@ import harness
 class SlowResolverTest(harness.TryTestCase):
 
     def test_slow_lookups(self):
-        harness.require_sandbox()
-        silent = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        silent.bind(("127.0.0.9", 53))          # queries wait in it, never read nor answered
-        self.addCleanup(silent.close)
-        with open(os.environ["VARNOK_RESOLV_CONF"], "w") as f:
-            f.write("nameserver 127.0.0.9\noptions timeout:2 attempts:1\n")
         folder = self.folder(rbl="bl.test\n")
-        run = harness.run_wine([harness.program_path("varnok-try"), "--zones",
-                                harness.winpath(folder.rbl_path)])
+        # Time-outs of 2 s: past the second after which a lookup is slow.
+        with harness.resolver({"": harness.SILENT}, timeout=2):
+            run = harness.run_try(["--zones", harness.winpath(folder.rbl_path)])
         lines = run.output_lines()
         self.assertEqual([l for l in lines if l.startswith("zone ")],
                          ["zone bl.test: no-answer slow"])

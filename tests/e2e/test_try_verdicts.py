@@ -7,10 +7,10 @@ import re
 import unittest
 
 import harness
-from harness import without_lookup_times, zone_list
+from harness import LISTED, without_lookup_times, zone_list
 
-# zone, its verdict, words its advice holds. nosuch.test is served by nobody: the sandbox's
-# rbldnsd refuses names outside its zones, so the resolver gives no answer.
+# zone, its verdict, words its advice holds. nosuch.test is served by nobody, and the tests
+# that want no answer for it ask their resolver to refuse it (NO_ANSWER).
 ZONES = [("bl.test", "ok", None),
          ("notest.test", "no-test-entry", "check the zone's spelling"),
          ("nosuch.test", "no-answer", "gave no answer for the zone's test entries"),
@@ -22,7 +22,9 @@ ZONES = [("bl.test", "ok", None),
          ("every.test", "lists-everything", "its domain now points at a parking server")]
 
 PROBE = "varnok-try-probe.invalid"
-LISTED = b"Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody\r\n"
+# The rules of a resolver that refuses nosuch.test and the names under .invalid, as one that
+# cannot reach their servers does, where the sandbox's says that they do not exist.
+NO_ANSWER = {"nosuch.test": harness.REFUSED, "invalid": harness.REFUSED}
 
 # The meanings the answer lines say (the tests' own copies of the catalog's English).
 LISTING = "listed"
@@ -39,7 +41,8 @@ class DoctorTest(harness.TryTestCase):
 
     def test_each_kind_of_zone(self):
         folder = self.folder(zone_list([z for z, _, _ in ZONES]))
-        status, lines = self.doctor(folder)
+        with harness.resolver(NO_ANSWER):
+            status, lines = self.doctor(folder).status_and_lines()
         self.assertEqual(status, 1)
         self.assertEqual([l for l in lines if l.startswith("zone ")],
                          ["zone %s: %s" % (z, v) for z, v, _ in ZONES])
@@ -78,14 +81,14 @@ class DoctorTest(harness.TryTestCase):
     def test_probe_only_when_needed(self):
         # No answer needs the .invalid name: it is never asked; all ok is status 0.
         folder = self.folder(zone_list(["bl.test", "bl2.test", "reasons.test"]))
-        status, lines = self.doctor(folder)
+        status, lines = self.doctor(folder).status_and_lines()
         self.assertEqual(status, 0, "\n".join(lines))
         self.assertFalse([l for l in lines if "invalid" in l], "\n".join(lines))
         self.assertNotIn("what to do:", lines)
 
         # Error codes decide without it too.
         folder = self.folder(zone_list(["refuses.test", "misspelt.test", "notest.test"]))
-        status, lines = self.doctor(folder)
+        status, lines = self.doctor(folder).status_and_lines()
         self.assertEqual(status, 1)
         self.assertFalse([l for l in lines if "invalid" in l], "\n".join(lines))
 
@@ -104,7 +107,7 @@ class DoctorTest(harness.TryTestCase):
         for label, options, name in cases:
             with self.subTest(label):
                 status, lines = harness.run_try(["--zones", *options, "--dll",
-                                                 harness.winpath(folder.dll)])
+                                                 harness.winpath(folder.dll)]).status_and_lines()
                 self.assertEqual(status, 1)
                 advice = lines[lines.index("what to do:") + 1:]
                 self.assertEqual([l.rsplit("; ", 1)[-1] for l in advice],
@@ -119,7 +122,8 @@ class AnswerTest(harness.TryTestCase):
         folder = self.folder(zone_list(["bl.test", "reasons.test", "misspelt.test",
                                         "refuses.test", "busy.test", "oddcode.test",
                                         "rewrites.test", "every.test"]))
-        status, lines = self.dry_run(folder, [folder.message("listed.eml", LISTED)])
+        status, lines = self.dry_run(
+            folder, [folder.message("listed.eml", LISTED)]).status_and_lines()
         self.assertEqual(status, 1)
         start = lines.index("X-Varnok-Hit: 2.0.0.127.bl.test")
         self.assertEqual(lines[start:], [
@@ -149,7 +153,7 @@ class AnswerTest(harness.TryTestCase):
         # A listing without a TXT record has no reason line; a long text is cut at 200 bytes.
         folder = self.folder(zone_list(["reasons.test"]))
         message = folder.message("m.eml", b"Received: from a [198.51.100.7] [192.0.2.1]\r\n\r\n")
-        status, lines = self.dry_run(folder, [message])
+        status, lines = self.dry_run(folder, [message]).status_and_lines()
         self.assertEqual(status, 0)
         start = lines.index("X-Varnok-Hit: 7.100.51.198.reasons.test")
         self.assertEqual(lines[start:], [
@@ -164,7 +168,9 @@ class AnswerTest(harness.TryTestCase):
 
     def test_address_check(self):
         folder = self.folder(zone_list(["bl.test", "notest.test", "nosuch.test", "refuses.test"]))
-        status, lines = harness.run_try(["--dll", harness.winpath(folder.dll), "192.0.2.1"])
+        with harness.resolver(NO_ANSWER):
+            status, lines = harness.run_try(
+                ["--dll", harness.winpath(folder.dll), "192.0.2.1"]).status_and_lines()
         self.assertEqual(status, 1)
         self.assertEqual(without_lookup_times(lines), [
             "192.0.2.1 looked up in the 4 zones of %s, as the plug-in asks:"
@@ -181,7 +187,7 @@ class AnswerTest(harness.TryTestCase):
         # Listed and not listed are both a list's honest answers: status 0.
         status, lines = harness.run_try(["--dll", harness.winpath(folder.dll), "--zone",
                                          "bl.test", "--zone", "notest.test", "203.0.113.9",
-                                         "010.20.30.40"])
+                                         "010.20.30.40"]).status_and_lines()
         self.assertEqual(status, 0, "\n".join(lines))
         self.assertEqual(without_lookup_times(lines), [
             "203.0.113.9 looked up in the 2 zones given with --zone, as the plug-in asks:",
@@ -196,7 +202,7 @@ class AnswerTest(harness.TryTestCase):
         # A file of that name is a message: the dry run tries it.
         folder.write("192.0.2.1", LISTED)
         status, lines = harness.run_try(["--dll", harness.winpath(folder.dll), "192.0.2.1"],
-                                        cwd=folder.dir)
+                                        cwd=folder.dir).status_and_lines()
         self.assertIn("message: 192.0.2.1", lines)
         self.assertIn("X-Varnok-Hit: 2.0.0.127.bl.test", lines)
 
@@ -209,13 +215,14 @@ class ZoneOptionTest(harness.TryTestCase):
             rbl = f.read()
         given = ["--zone", "bl.test", "--zone", "bl2.test"]
 
-        status, lines = self.doctor(folder, *given)
+        status, lines = self.doctor(folder, *given).status_and_lines()
         self.assertEqual(status, 0, "\n".join(lines))
         self.assertEqual([l for l in lines if l.startswith("zone ")],
                          ["zone bl.test: ok", "zone bl2.test: ok"])
         self.assertFalse([l for l in lines if "notest" in l])
 
-        status, lines = self.dry_run(folder, [folder.message("listed.eml", LISTED)], given)
+        status, lines = self.dry_run(
+            folder, [folder.message("listed.eml", LISTED)], given).status_and_lines()
         self.assertEqual(status, 0, "\n".join(lines))
         self.assertEqual([l for l in lines if l.startswith("X-Varnok-Hit: ")],
                          ["X-Varnok-Hit: 2.0.0.127.bl.test", "X-Varnok-Hit: 2.0.0.127.bl2.test"])

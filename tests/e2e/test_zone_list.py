@@ -4,8 +4,7 @@ it: the "RBL: " entries in the log and the zones in the hit lines of a listed me
 import unittest
 
 import harness
-
-LISTED = "Received: from a (a [127.0.0.2])\r\n\r\nbody\r\n"   # listed in every test zone
+from harness import LISTED
 
 LIMIT = 65535       # bytes of the file that are read
 

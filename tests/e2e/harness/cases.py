@@ -139,13 +139,12 @@ class TryTestCase(PluginTestCase):
 
     def dry_run(self, folder, messages, options=(), program="varnok-try"):
         """A dry run of the messages (Windows paths, or relative to the folder) with the
-        folder's varnok.dll, from the folder: (exit status, output lines)."""
+        folder's varnok.dll, from the folder, by a build of varnok-try: a Run."""
         return run_try(["--dll", winpath(folder.dll), *options, *messages], cwd=folder.dir,
-                       program=program)
+                       program=program_path(program))
 
     def doctor(self, folder, *options):
-        """The doctor (--zones) on the folder's varnok.dll and the zone list beside it:
-        (exit status, output lines)."""
+        """The doctor (--zones) on the folder's varnok.dll and the zone list beside it: a Run."""
         return run_try(["--zones", "--dll", winpath(folder.dll), *options])
 
     def program_in(self, folder):

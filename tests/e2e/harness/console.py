@@ -9,6 +9,7 @@ import signal
 import subprocess
 import time
 
+from .own_resolver import wrapped
 from .sandbox import require_sandbox
 
 # A console's control sequences, which Wine's console writes around the text.
@@ -25,8 +26,8 @@ def run_in_console(command, cwd, env=None, enter_after=None, timeout=60):
     run_env.pop("DISPLAY", None)
     run_env.update(env or {})
     master, slave = os.openpty()
-    proc = subprocess.Popen(["wine", *command], stdin=slave, stdout=slave, stderr=slave,
-                            cwd=cwd, env=run_env, start_new_session=True)
+    proc = subprocess.Popen(wrapped(["wine", *command]), stdin=slave, stdout=slave,
+                            stderr=slave, cwd=cwd, env=run_env, start_new_session=True)
     os.close(slave)
     shown, waited, answered = b"", None, False
     deadline = time.monotonic() + timeout

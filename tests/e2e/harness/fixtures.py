@@ -1,7 +1,8 @@
-"""Fixtures and expected values: a plug-in folder holding a copy of the built varnok.dll and
-its zone list, folders of a chosen path length, a file made read-only for the plug-in; the
-block the host gets and the log the plug-in writes for given hits and addresses, a zone list's
-text, and the rows of the tables that the test cases of harness.cases run."""
+"""Fixtures and expected values: the messages most tests hand over, a plug-in folder holding a
+copy of the built varnok.dll and its zone list, folders of a chosen path length, a file made
+read-only for the plug-in; the block the host gets and the log the plug-in writes for given
+hits and addresses, a zone list's text, and the rows of the tables that the test cases of
+harness.cases run."""
 import collections
 import contextlib
 import os
@@ -12,6 +13,15 @@ import tempfile
 from .activity_log import split_log
 from .sandbox import require_sandbox
 from .wine import DLL, TIMEOUT, require_environment, run_host, winpath
+
+# The listed test message: its header names 127.0.0.2 alone, the test entry that every test
+# zone lists (2.0.0.127.<zone>), and its header ends at the empty line after two lines.
+LISTED = b"Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody\r\n"
+# The same with an address in the body, which the plug-in never reads.
+LISTED_BODY_ADDRESS = (b"Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\n"
+                       b"body 10.20.30.40\r\n")
+# A message of one header line whose address bl.test and bl2.test do not list.
+CLEAN = b"Received: from b [192.0.2.9]\r\n\r\n"
 
 # The longest folder name deep_folder() makes, well under the 255 characters that Linux and
 # Windows both allow a name.

@@ -12,10 +12,11 @@ HOW_TO_RUN = "scripts/run-in-wine-sandbox.sh ctest --test-dir build/win32 -R e2e
 
 
 @functools.lru_cache(maxsize=None)
-def refusal():
-    """Why the guard refuses to go on here, or None where it goes on. Asked once a process: its
-    network namespace and its marker do not change under it."""
-    guard = subprocess.run(["bash", "-c", '. "$0" "end-to-end tests"', GUARD],
+def refusal(name="end-to-end tests", mark="1"):
+    """Why the guard refuses to go on here, said as name, or None where it goes on; mark is
+    the marker it wants ("making" in the stage that makes the sandbox). Asked once a process:
+    its network namespace and its marker do not change under it."""
+    guard = subprocess.run(["bash", "-c", '. "$0" "$1" "$2"', GUARD, name, mark],
                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                            stderr=subprocess.PIPE, text=True)
     if guard.returncode == 0:

@@ -1,8 +1,6 @@
 """The Wine runner: where the built programs are, and a run of one of them under Wine in the
-DNS sandbox, with no display. ctest names the programs: VARNOK_DLL (the built varnok.dll),
-VARNOK_HOST_DIR (the stand-in host's builds, varnok-host*.exe) and VARNOK_TRY_DIR (varnok-try's
-builds; without it they are looked for in VARNOK_HOST_DIR, where they were built before); and
-it gives the version they were built with, project(VERSION), as VARNOK_VERSION.
+DNS sandbox, with no display; inside a test's `with resolver(...)` the run asks that resolver
+(see own_resolver.py). Where the programs are comes from settings.
 
 A program's output and standard error are read through files, never pipes: Wine's own processes
 inherit a pipe and hold it open long after the program ends."""
@@ -10,11 +8,10 @@ import os
 import subprocess
 import tempfile
 
-from . import relay_trace
+from . import own_resolver, relay_trace, settings
 from .sandbox import HOW_TO_RUN, refusal, require_sandbox
 
-DLL = os.environ.get("VARNOK_DLL", "")
-HOST_DIR = os.environ.get("VARNOK_HOST_DIR", "")
+DLL = settings.DLL
 
 # The seconds a Wine program may run before the test gives up on it: far beyond any run's,
 # and short of ctest's own limit, so that a hang is reported as the run that hung.
@@ -22,15 +19,9 @@ TIMEOUT = 600
 
 
 def missing_environment():
-    """What a run of the real DLL lacks here, one line each: the variables ctest sets and the
+    """What a run of the real DLL lacks here, one line each: the variables' problems and the
     DNS sandbox. Empty when everything is in place."""
-    missing = []
-    for name, value, what in (("VARNOK_DLL", DLL, "the built varnok.dll"),
-                              ("VARNOK_HOST_DIR", HOST_DIR, "the folder of varnok-host.exe")):
-        if not value:
-            missing.append("%s is not set: it names %s" % (name, what))
-        elif not os.path.exists(value):
-            missing.append("%s=%s: no such file or folder (build the win32 preset)" % (name, value))
+    missing = settings.problems()
     refused = refusal()
     if refused:
         missing.append(refused)
@@ -39,11 +30,10 @@ def missing_environment():
 
 def project_version():
     """The project's version the programs were built with ("0.1.0"), as ctest hands it over."""
-    version = os.environ.get("VARNOK_VERSION", "")
-    if not version:
+    if not settings.VERSION:
         raise RuntimeError("VARNOK_VERSION is not set: it names the project's version, "
                            "project(VERSION); run the tests through ctest")
-    return version
+    return settings.VERSION
 
 
 def require_environment():
@@ -59,9 +49,7 @@ def program_path(name="varnok-host"):
     """The Linux path of a built program by its name without .exe: a stand-in host build
     ("varnok-host-required", say) or a varnok-try build ("varnok-try-required")."""
     require_environment()
-    folder = HOST_DIR
-    if name.startswith("varnok-try"):
-        folder = os.environ.get("VARNOK_TRY_DIR") or HOST_DIR
+    folder = settings.TRY_DIR if name.startswith("varnok-try") else settings.HOST_DIR
     return os.path.join(folder, name + ".exe")
 
 
@@ -85,6 +73,10 @@ class Run:
         last one; with encoding, its bytes read in that code page ("cp932", say)."""
         text = self.output if encoding is None else self.output.encode("latin-1").decode(encoding)
         return text.replace("\r\n", "\n").rstrip("\n").split("\n")
+
+    def status_and_lines(self, encoding=None):
+        """(exit status, output_lines(encoding)): what most tests of varnok-try compare."""
+        return self.returncode, self.output_lines(encoding)
 
     def lines(self, prefix):
         """The values of the output lines that begin with prefix ("block: ", say)."""
@@ -138,8 +130,8 @@ def run_wine(command, relay=False, env=None, cwd=None, timeout=TIMEOUT):
     if env:
         run_env.update(env)
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        proc = subprocess.run(["wine", *command], stdout=out, stderr=err, env=run_env, cwd=cwd,
-                              timeout=timeout)
+        proc = subprocess.run(own_resolver.wrapped(["wine", *command]), stdout=out,
+                              stderr=err, env=run_env, cwd=cwd, timeout=timeout)
         out.seek(0)
         err.seek(0)
         output = out.read().decode("latin-1")
@@ -154,8 +146,8 @@ def run_host(dll, messages=(), options=(), host="varnok-host", relay=False, env=
     return run_wine(command, relay=relay, env=env, cwd=cwd, timeout=timeout)
 
 
-def run_try(args, cwd=None, program="varnok-try", env=None):
-    """Runs varnok-try (or another build of it: program) with args: (exit status, its output's
-    lines)."""
-    run = run_wine([program_path(program), *args], env=env, cwd=cwd)
-    return run.returncode, run.output_lines()
+def run_try(args, cwd=None, env=None, relay=False, program=None):
+    """Runs varnok-try with args: the built one, or the program at that Linux path (another
+    build, or a copy beside a DLL). A Run."""
+    return run_wine([program or program_path("varnok-try"), *args], relay=relay, env=env,
+                    cwd=cwd)
