@@ -18,7 +18,7 @@ class VersionTest(harness.TryTestCase):
                   {"LANG": "C.UTF-8"})]
         for label, args, env in cases:
             with self.subTest(label):
-                self.assertEqual(harness.run_try(args, env=env), (0, [want]))
+                self.assertEqual(harness.run_try(args, env=env).status_and_lines(), (0, [want]))
 
 
 if __name__ == "__main__":
