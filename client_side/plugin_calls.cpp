@@ -1,16 +1,6 @@
 // A plug-in DLL loaded and called as the mail client does.
 #include "client_side/plugin_calls.h"
 
-namespace varnok_client_side {
-
-const Callback Callbacks[kCallbackCount] = {
-#define VARNOK_CALLBACK(name, ordinal, arguments) {"BKC_" #name, (arguments)},
-#include "contract/callbacks.inc"
-#undef VARNOK_CALLBACK
-};
-
-}  // namespace varnok_client_side
-
 // CallStdcall: calls function with count 32-bit arguments and returns its result; removed
 // gets the number of argument bytes the callee took off the stack. A callee built with the
 // wrong argument count leaves the caller's stack pointer off by the difference, which a call
@@ -62,26 +52,6 @@ int CallCallback(const PlugIn& plugin, int index, const DWORD* arguments, int& r
 {
     removed = 0;
     return CallStdcall(plugin.Functions[index], arguments, Callbacks[index].Arguments, &removed);
-}
-
-std::vector<const char*> MissingCallbacks(const PlugIn& plugin)
-{
-    std::vector<const char*> missing;
-    for (int index = 0; index < kCallbackCount; ++index) {
-        if (!plugin.Functions[index])
-            missing.push_back(Callbacks[index].Name);
-    }
-    return missing;
-}
-
-int ArgumentBytes(int index)
-{
-    return 4 * Callbacks[index].Arguments;
-}
-
-bool RemovedItsArguments(int index, int removed)
-{
-    return removed == ArgumentBytes(index);
 }
 
 }  // namespace varnok_client_side

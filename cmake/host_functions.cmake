@@ -1,5 +1,9 @@
-# The mail client's functions, for the programs that play its part (the stand-in host, the
-# Wine benchmark): the list of names, and the .def file that exports them from an executable.
+# The mail client's functions, for the programs that play its part (varnok-try, the stand-in
+# host, the Wine benchmark): the list of names, the .def file that exports them from an
+# executable, and host_program(), which builds such a program. Included once, by
+# client_side/CMakeLists.txt beside the library those programs link: a function is known in
+# every folder added after it is declared, and the list of names, kept as a global property,
+# reaches as far.
 
 # The host functions in slot order, as the plug-in's HostApi holds them: read from the list
 # the plug-in is compiled with, one quoted name and a comma a line. Any other line that is
@@ -15,6 +19,7 @@ foreach(line IN LISTS host_function_lines)
         message(FATAL_ERROR "${host_functions_list}: not a host function name: ${line}")
     endif()
 endforeach()
+set_property(GLOBAL PROPERTY VARNOK_HOST_FUNCTIONS ${host_functions})
 
 # varnok_host_def(EXE DEF_FILE NAME...): writes DEF_FILE, exporting the given names from EXE.
 # BKA_GetVersion is the one real function; every other name is an alias of one stub, which a
@@ -44,7 +49,7 @@ endfunction()
 # a test that compares its export table with the names it should have.
 function(host_program name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES;LEAVE_OUT")
-    set(exported ${host_functions})
+    get_property(exported GLOBAL PROPERTY VARNOK_HOST_FUNCTIONS)
     if(arg_LEAVE_OUT)
         list(REMOVE_ITEM exported ${arg_LEAVE_OUT})
     endif()

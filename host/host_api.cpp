@@ -1,6 +1,8 @@
 // Binding the mail client's functions and the host version gate.
 #include "host/host_api.h"
 
+#include "host/version_gate.h"
+
 namespace varnok {
 
 int HostApi::Bind()
@@ -31,9 +33,7 @@ int HostApi::Bind()
     const auto get_version =
         reinterpret_cast<GetVersionFunction>(reinterpret_cast<void*>(Slots[kGetVersionSlot]));
     const LPCSTR version = get_version();
-    if (lstrlenA(version) <= kVersionGateLength && lstrcmpA(version, kVersionGate) < 0)
-        return 1;
-    if (Slots[kSetStatusSlot])
+    if (HostAccepted(version, lstrlenA, lstrcmpA, Slots[kSetStatusSlot] != nullptr))
         return 1;
     HostModule = nullptr;
     return 0;

@@ -21,7 +21,7 @@
 #include "zones/zone_list_read.h"
 #include "client_side/plugin_calls.h"
 #include "contract/contract.h"
-#include "tests/rig/process_stats.h"
+#include "tests/support/process_stats.h"
 #include "tests/support/check_strings.h"
 
 using namespace varnok;
@@ -365,7 +365,7 @@ struct Memory {
 
 static Memory MemoryNow()
 {
-    const varnok_rig::ProcessMemory memory = varnok_rig::ProcessMemoryNow();
+    const varnok_support::ProcessMemory memory = varnok_support::ProcessMemoryNow();
     return {memory.WorkingSet / 1024.0, memory.PrivateBytes / 1024.0,
             memory.PeakWorkingSet / 1024.0, memory.PeakPrivateBytes / 1024.0};
 }

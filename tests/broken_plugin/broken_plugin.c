@@ -3,6 +3,10 @@
  *   BREAK_ACTION  BKC_OnBeforeFilter sets the action code 7, where the mail client wants 8
  *   BREAK_STACK   BKC_OnBeforeFilter is built with a fourth argument, so it takes 16 bytes
  *                 off the stack where the mail client pushed 12
+ *   BREAK_RESULT  BKC_OnBeforeFilter returns 0, as the idle callbacks do, where the mail
+ *                 client wants 1
+ *   BREAK_TEXT    BKC_OnBeforeFilter leaves the text pointer as the mail client handed it
+ *                 (null), so there are no lines to add
  *   BREAK_EXPORT  BKC_OnOpenMail is not exported
  *   (none)        the contract kept: the tests' control
  * It checks nothing: every message gets the block of no hit. Its load writes one entry,
@@ -18,9 +22,17 @@
 #define ACTION_CODE 8
 #endif
 
+#ifdef BREAK_RESULT
+#define FILTER_RESULT 0
+#else
+#define FILTER_RESULT 1
+#endif
+
 #define CALLBACK_EXPORT __declspec(dllexport) int WINAPI
 
+#ifndef BREAK_TEXT
 static char NoHit[] = "X-Varnok-HitCount: 0\r\nX-Varnok-HitFlag: 0";
+#endif
 
 /* The log beside the module: its name with the extension made ".log". A failure is left
  * unsaid: the test that needs the entry sees it missing. */
@@ -66,8 +78,12 @@ CALLBACK_EXPORT BKC_OnBeforeFilter(const char* text, int* action, char** block)
 #endif
     (void)text;
     *action = ACTION_CODE;
+#ifdef BREAK_TEXT
+    (void)block;
+#else
     *block = NoHit;
-    return 1;
+#endif
+    return FILTER_RESULT;
 }
 
 /* The idle callbacks: they read nothing and answer 0. */

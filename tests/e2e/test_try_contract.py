@@ -20,17 +20,24 @@ NO_EXPORT = ("varnok.dll does not export BKC_OnOpenMail: it is no varnok plug-in
              "one. Use the varnok.dll of the release.")
 
 # variant; varnok-try's lines about it, its status; the rig's standard error ({dll}: the DLL
-# as the rig was given it), its action code, its status
+# as the rig was given it), its action code, its result, its status; whether the plug-in hands
+# back the block of no hit (else it leaves the text pointer null)
 CASES = [
-    ("kept", [], 0, [], "8", 0),
+    ("kept", [], 0, [], "8", "1", 0, True),
     ("action", [BROKE + "it set the action code 7, and the mail client adds the lines to the "
                 "header only for 8.", ADVICE], 1,
-     [], "7", 0),
+     [], "7", "1", 0, True),
+    ("result", [BROKE + "BKC_OnBeforeFilter returned 0, where it returns 1.", ADVICE], 1,
+     [], "8", "0", 0, True),
+    ("text", [BROKE + "it handed back no lines for the header (the text pointer was left "
+              "null).", ADVICE], 1,
+     [], "8", "1", 0, False),
     ("stack", [BROKE + "BKC_OnBeforeFilter took 16 bytes of arguments off the stack, where "
                "the mail client passes 12, which can crash the mail client.", ADVICE], 1,
-     ["varnok-host: BKC_OnBeforeFilter removed 16 bytes of arguments, want 12"], "8", 3),
+     ["varnok-host: BKC_OnBeforeFilter removed 16 bytes of arguments, want 12"], "8", "1", 3,
+     True),
     ("export", [NO_EXPORT], 1,
-     ["varnok-host: {dll} does not export BKC_OnOpenMail"], "8", 3),
+     ["varnok-host: {dll} does not export BKC_OnOpenMail"], "8", "1", 3, True),
 ]
 
 
@@ -48,7 +55,7 @@ class ContractTest(harness.TryTestCase):
         return folder
 
     def test_varnok_try(self):
-        for variant, said, status, _, _, _ in CASES:
+        for variant, said, status, _, _, _, _, block in CASES:
             with self.subTest(variant):
                 folder = self.broken_folder(variant)
                 message = folder.message("m.eml", harness.CLEAN)
@@ -58,12 +65,16 @@ class ContractTest(harness.TryTestCase):
                 if variant == "export":
                     # Refused at its load: no message is handed over.
                     self.assertNotIn("message: " + message, lines)
-                else:
+                elif block:
                     # The block is shown all the same, after what is said of the break.
                     self.same("the last lines", lines[-2:], NO_HIT)
+                else:
+                    # Nothing handed back, nothing to show: what is said of the break ends it.
+                    self.same("the last lines", lines[-len(said):], said)
+                    self.assertFalse([l for l in lines if l.startswith("X-Varnok-")])
 
     def test_rig(self):
-        for variant, _, _, errors, action, status in CASES:
+        for variant, _, _, errors, action, result, status, block in CASES:
             with self.subTest(variant):
                 folder = self.broken_folder(variant)
                 # The rig says the break on its standard error.
@@ -75,7 +86,11 @@ class ContractTest(harness.TryTestCase):
                 # The rig reports and goes on: every variant is loaded and handed the message.
                 self.same("load", run.lines("load: "), ["ok"])
                 self.same("action", run.lines("action: "), [action])
-                self.same("blocks", run.blocks(), [harness.expected_block([])])
+                self.same("result", run.lines("result: "), [result])
+                if block:
+                    self.same("blocks", run.blocks(), [harness.expected_block([])])
+                else:
+                    self.same("blocks", run.lines("block: "), ["(null)"])
 
 
 if __name__ == "__main__":

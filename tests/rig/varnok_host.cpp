@@ -17,10 +17,10 @@
 #include "client_side/block_lines.h"
 #include "client_side/host_functions.h"
 #include "client_side/plugin_calls.h"
-#include "tests/rig/process_stats.h"
+#include "tests/support/process_stats.h"
 
 using namespace varnok_client_side;
-using namespace varnok_rig;
+using namespace varnok_support;
 
 // The usage text, in two parts around the default version text, which comes from
 // client_side/host_functions.h.

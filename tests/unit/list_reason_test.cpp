@@ -30,6 +30,7 @@ TEST(ListReason, CleanReason)
         {"bounded", longer, 200, std::string(200, 'x')},
         {"bounded, no character split", "ab登録", 4, "ab"},
         {"bounded after what is removed", "\x1b\x1b\x1b" "abc", 3, "abc"},
+        {"the bound a list's reason is shown with", longer, kReasonBytes, std::string(200, 'x')},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CleanReason(c.text, c.max), c.want) << c.label;

@@ -14,9 +14,6 @@
 
 namespace varnok_try {
 
-
-constexpr std::size_t kReasonBytes = 200;   // of a list's TXT text shown: a sentence and a URL
-
 const char kInvalidName[] = "varnok-try-probe.invalid";
 
 bool LookupResult::TimedOut() const

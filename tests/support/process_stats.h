@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace varnok_rig {
+namespace varnok_support {
 
 struct ProcessMemory {
     std::size_t WorkingSet;
@@ -18,4 +18,4 @@ struct ProcessMemory {
 
 ProcessMemory ProcessMemoryNow();
 
-}  // namespace varnok_rig
+}  // namespace varnok_support

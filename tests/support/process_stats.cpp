@@ -1,12 +1,12 @@
 // The process's memory counters through psapi.
-#include "tests/rig/process_stats.h"
+#include "tests/support/process_stats.h"
 
 #include <windows.h>
 #include <psapi.h>
 
 #include <cstdio>
 
-namespace varnok_rig {
+namespace varnok_support {
 
 // The private bytes are the commit charge, PagefileUsage: Windows reports the same figure as
 // PrivateUsage, and Wine fills only the former.
@@ -23,4 +23,4 @@ ProcessMemory ProcessMemoryNow()
             counters.PeakPagefileUsage, true};
 }
 
-}  // namespace varnok_rig
+}  // namespace varnok_support
