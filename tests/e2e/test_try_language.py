@@ -12,7 +12,8 @@ import unittest
 import harness
 from harness import run_in_console
 
-TEXTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "try", "texts.inc")
+TEXTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "try", "findings",
+                     "texts.inc")
 JAPANESE = {"LANG": "ja_JP.UTF-8"}
 ENGLISH = {"LANG": "C.UTF-8"}
 LISTED = b"Received: from a (a [127.0.0.2])\r\nSubject: listed\r\n\r\nbody\r\n"
