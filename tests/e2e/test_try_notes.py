@@ -67,6 +67,41 @@ CASES = [
      ["every zone in the list is commented out: a '#' stands before each, such as "
       "zen.example.org on line 2; remove the '#' before the zones you want to use, and nothing "
       "else"], 1),
+    ("Notepad's last line without its line end, a full-width '＃' on it",
+     "bl.test\r\nzen.spamhaus.org ＃ main".encode("utf-8"),
+     ["line 2: the last line has no line end, and the plug-in uses a last line only when it "
+      "has one, so this line yields no zone; with a line end it would yield the zone "
+      "zen.spamhaus.orgmain; press Enter at the end of the line, and save"], 1),
+    ("copies of a zone lost while line 1 keeps it", b"bl.test\r\nbl.test # again\r\nbl.test",
+     ["line 2: '#' after the zone bl.test makes the whole line a comment, so this copy of "
+      "bl.test is not used; bl.test is used all the same, from line 1; nothing needs doing "
+      "while line 1 stays",
+      "line 3: the last line has no line end, and the plug-in uses a last line only when it "
+      "has one, so this copy of bl.test is not used; bl.test is used all the same, from line 1; "
+      "nothing needs doing while line 1 stays"], 0),
+    ("the end-of-file mark copy /a leaves", b"bl.test\r\n\x1a",
+     ["line 2: the file ends with a byte 0x1A (an end-of-file mark), as copy /a and old "
+      "editors leave it; the plug-in stops reading there and loses nothing; nothing needs "
+      "doing"], 0),
+    ("a list of labelled zones is no message", b"Spamhaus: bl.test\r\nSpamCop: bl2.test\r\n",
+     ["line 1: blanks and the characters : inside the name are dropped, so the plug-in reads "
+      "the zone Spamhausbl.test; leave the zone alone on its line; a remark goes on a line of "
+      "its own that begins with '#'",
+      "line 2: blanks and the characters : inside the name are dropped, so the plug-in reads "
+      "the zone SpamCopbl2.test; leave the zone alone on its line; a remark goes on a line of "
+      "its own that begins with '#'"], 1),
+    ("a line meant as a comment by ';'", b"; bl.test\r\n",
+     ["line 1: the plug-in takes no line that begins with ';' for a comment: it reads the zone "
+      "bl.test from this one; only '#' makes a comment; write '#' in place of ';' to make the "
+      "line a comment"], 1),
+    ("a zone in full-width letters, Shift-JIS", "ｂｌ２．ｔｅｓｔ\r\n".encode("cp932"),
+     ["line 1: the zone's name is written in full-width characters, which the plug-in does not "
+      "read as letters and digits: it reads the zone QD from this line; write zone names in "
+      "half-width (ASCII) letters and digits"], 1),
+    ("the same zone in capitals", b"bl.test\r\nBL.TEST\r\n",
+     ["line 2: BL.TEST is the zone bl.test of line 1 again, written otherwise: DNS takes both "
+      "as one name, so the plug-in asks it twice for every address; remove one of the two "
+      "lines"], 0),
     ("65,535 bytes end inside a comment line", b"bl.test\r\n# " + b"x" * 65530 +
      b"\r\nbl2.test\r\nzen.example.org\r\n",
      ["line 2: the plug-in reads only the first 65,535 bytes of the file, so it does not read "

@@ -145,9 +145,30 @@ TEST(ReviewZoneList, LinesAndTheirFixes)
         {"a Shift-JIS remark whose second bytes read as letters",
          "zen.test \x83X\x83p\x83\x80\n", {"zen.testXp"},
          {{1, kChanges, Text::kNoteNonAsciiPieces, Text::kFixRemarkOwnLine, {"zen.testXp"}}}, 1},
-        {"a Shift-JIS full-width blank inside a name (its second byte is '@')",
+        {"a Shift-JIS full-width blank inside a name (its second byte is '@') is a blank",
          "a.te\x81\x40st\n", {"a.test"},
-         {{1, kChanges, Text::kNoteNonAscii, Text::kFixRemarkOwnLine, {"a.test"}}}, 1},
+         {{1, kChanges, Text::kNoteBlanksInside, Text::kFixRemoveBlanks, {"a.test"}}}, 1},
+        {"full-width blanks and tabs at the ends of a line show nothing, in UTF-8 and Shift-JIS",
+         "\xE3\x80\x80" "a.test\t\xE3\x80\x80\n\x81\x40" "b.test\x81\x40\t\n",
+         {"a.test", "b.test"}, {}, 0},
+        {"a zone in full-width letters and digits, Shift-JIS: pieces of its bytes read as QD",
+         "\x82\x82\x82\x8C\x82\x51\x81\x44\x82\x94\x82\x85\x82\x93\x82\x94\n", {"QD"},
+         {{1, kChanges, Text::kNoteFullWidthName, Text::kFixHalfWidthName, {"QD"}}}, 1},
+        {"a zone partly in full-width letters, UTF-8", "\xEF\xBD\x82\xEF\xBD\x8C.test\n",
+         {".test"},
+         {{1, kChanges, Text::kNoteFullWidthName, Text::kFixHalfWidthName, {".test"}},
+          {1, kDrops, Text::kNoteLeadingDot, Text::kFixLeadingDot, {".test"}}}, 1},
+        {"lines meant as comments by ';' and '//' are zones", "; a.test\n  // old list\n;;;\n",
+         {"a.test", "oldlist"},
+         {{1, kChanges, Text::kNoteNotAComment, Text::kFixHashForMark, {"a.test", ";"}},
+          {2, kChanges, Text::kNoteNotAComment, Text::kFixHashForMark, {"oldlist", "//"}},
+          {3, kInforms, Text::kNoteNothingLeft, Text::kFixHashForRemark, {}}}, 1},
+        {"a label before the zone: its colon and blank are dropped",
+         "Spamhaus: zen.test\nSpamCop:\tbl.test ;\n", {"Spamhauszen.test", "SpamCopbl.test"},
+         {{1, kChanges, Text::kNoteBlanksAndSymbols, Text::kFixZoneAlone,
+           {"Spamhauszen.test", ":"}},
+          {2, kChanges, Text::kNoteBlanksAndSymbols, Text::kFixZoneAlone,
+           {"SpamCopbl.test", ":"}}}, 1},
         {"a zone in full-width letters yields nothing",
          "\xEF\xBD\x82\xEF\xBD\x8C\xEF\xBC\x8E\xEF\xBD\x94\n" "a.test\n", {"a.test"},
          {{1, kDrops, Text::kNoteNonAsciiNothing, Text::kFixNonAsciiNothing, {}}}, 1},
@@ -178,6 +199,48 @@ TEST(ReviewZoneList, LinesAndTheirFixes)
         {"a zone listed twice only informs", "a.test\nb.test\na.test\n",
          {"a.test", "b.test", "a.test"},
          {{3, kInforms, Text::kNoteDuplicate, Text::kFixRemoveDuplicate, {"a.test", "1"}}}, 0},
+        {"the same zone in capitals and with a trailing dot is listed again",
+         "a.test\nA.Test\na.test.\n", {"a.test", "A.Test", "a.test."},
+         {{2, kInforms, Text::kNoteDuplicateWritten, Text::kFixRemoveDuplicate,
+           {"A.Test", "1", "a.test"}},
+          {3, kInforms, Text::kNoteTrailingDot, Text::kFixTrailingDot, {"a.test.", "2.0.0.127"}},
+          {3, kInforms, Text::kNoteDuplicateWritten, Text::kFixRemoveDuplicate,
+           {"a.test.", "1", "a.test"}}}, 0},
+        {"an unterminated last line is said only to yield nothing, whatever else it holds",
+         "a.test\nzen.test \xEF\xBC\x83 main", {"a.test"},
+         {{2, kDrops, Text::kNoteNoLineEndReadsAs, Text::kFixPressEnterLine, {"zen.testmain"}}},
+         1},
+        {"an unterminated URL", "a.test\nhttp://b.test/", {"a.test"},
+         {{2, kDrops, Text::kNoteNoLineEndReadsAs, Text::kFixPressEnterLine, {"httpb.test"}}},
+         1},
+    });
+}
+
+// A line's copy of a zone is lost only when no other line keeps the zone; when one does, the
+// note says which, and costs nothing.
+TEST(ReviewZoneList, CopiesKeptByAnotherLine)
+{
+    const std::string padding = std::string(65535 - 9, '#') + "\n";
+    RunCases({
+        {"a remark after a copy", "a.test\na.test # old\n", {"a.test"},
+         {{2, kInforms, Text::kNoteRemarkAfterZoneUsed, Text::kFixWhileLineStays,
+           {"a.test", "1"}}}, 0},
+        {"a remark after the first copy, a later line kept", "A.TEST # old\na.test\n",
+         {"a.test"},
+         {{1, kInforms, Text::kNoteRemarkAfterZoneUsed, Text::kFixWhileLineStays,
+           {"A.TEST", "2"}}}, 0},
+        {"an unterminated copy", "a.test\nb.test\na.test", {"a.test", "b.test"},
+         {{3, kInforms, Text::kNoteNoLineEndUsed, Text::kFixWhileLineStays, {"a.test", "1"}}},
+         0},
+        {"an end mark before a copy", "a.test\n\x1A" "a.test\n", {"a.test"},
+         {{2, kInforms, Text::kNoteEndMarkZonesUsed, Text::kFixEndMarkNoLoss,
+           {"1", "a.test"}}}, 0},
+        {"past 65,535 bytes, a copy kept and a zone lost, each named once",
+         "a.test\n" + padding + "A.test\nb.test\nb.test\n", {"a.test"},
+         {{3, kLoses, Text::kNoteCut, Text::kFixCut, {"3", "b.test", "1"}}}, 1},
+        {"past 65,535 bytes, copies only", "a.test\n" + padding + "a.test\na.test.\n",
+         {"a.test"},
+         {{3, kInforms, Text::kNoteCutZonesUsed, Text::kFixCutNoLoss, {"2", "a.test"}}}, 0},
     });
 }
 
@@ -188,11 +251,17 @@ TEST(ReviewZoneList, WhereTheReadStops)
     const std::string in_comment = "a.test\n# " + std::string(65535, 'x') + "\nb.test\nc.test";
     const std::string after_end = "a.test\n" + std::string(65535 - 8, '#') + "\nb.test\n";
     const std::string comments = "a.test\n# " + std::string(65535, 'x') + "\n#b.test\n";
+    // The 0x1A that copy /a and old editors leave at the end costs nothing; one that ends the
+    // read before comments only costs nothing either.
     RunCases({
         {"a 0x1A inside a zone line", "a.test\nb.te\x1Ast\nc.test\n", {"a.test"},
          {{2, kLoses, Text::kNoteEndMark, Text::kFixEndMark, {"2", "b.test, c.test", "2"}}}, 1},
         {"a 0x1A right after a line end", "a.test\n\x1A" "b.test\n", {"a.test"},
          {{2, kLoses, Text::kNoteEndMark, Text::kFixEndMark, {"1", "b.test", "1"}}}, 1},
+        {"a 0x1A at the end, after the last line end", "a.test\r\n\x1A", {"a.test"},
+         {{2, kInforms, Text::kNoteEndMarkAtEnd, Text::kFixNothing, {}}}, 0},
+        {"a 0x1A before comments only", "a.test\n\x1A# end\n", {"a.test"},
+         {{2, kInforms, Text::kNoteEndMarkNoZone, Text::kFixEndMarkNoLoss, {"1"}}}, 0},
         {"65,535 bytes end inside a zone", in_zone, {"a.test"},
          {{3, kLoses, Text::kNoteCut, Text::kFixCut, {"2", "b.test, c.test", "2"}}}, 1},
         {"65,535 bytes end inside a comment", in_comment, {"a.test"},
@@ -200,7 +269,7 @@ TEST(ReviewZoneList, WhereTheReadStops)
         {"65,535 bytes end right after a line end", after_end, {"a.test"},
          {{3, kLoses, Text::kNoteCut, Text::kFixCut, {"1", "b.test", "1"}}}, 1},
         {"65,535 bytes end where only comments follow", comments, {"a.test"},
-         {{2, kLoses, Text::kNoteCutNoZone, Text::kFixCut, {"2", "", "0"}}}, 1},
+         {{2, kInforms, Text::kNoteCutNoZone, Text::kFixCutNoLoss, {"2"}}}, 0},
     });
 }
 
@@ -255,9 +324,18 @@ TEST(MessageHeaderField, MessagesAndZoneLists)
     } cases[] = {
         {"a saved message", "Received: from a (a [192.0.2.1])\r\nSubject: hi\r\n\r\nbody\r\n",
          "Received"},
-        {"folded header lines", "Received: from a\r\n\tby b\r\nFrom: c@d\r\n", "Received"},
-        {"a mailbox file", "From a@b Thu Dec 24 10:00:00 2026\nReturn-Path: <a@b>\nTo: c\n",
+        {"folded header lines", "Received: from a\r\n\tby b\r\nFrom: c@d\r\n\r\n", "Received"},
+        {"a mailbox file", "From a@b Thu Dec 24 10:00:00 2026\nReturn-Path: <a@b>\nTo: c\n\n",
          "Return-Path"},
+        {"a long header", std::string("X-Spam: 1\n") + [] {
+             std::string lines;
+             for (int i = 0; i < 80; ++i)
+                 lines += "Received: from a" + std::to_string(i) + "\r\n";
+             return lines;
+         }() + "\r\nbody\r\n", "X-Spam"},
+        {"header lines with no empty line after them", "Received: from a\r\nSubject: hi\r\n", ""},
+        {"a list of labelled zones, an empty line among them",
+         "Spamhaus: zen.spamhaus.org\r\nSpamCop: bl.spamcop.net\r\n\r\n# more\r\n", ""},
         {"a zone list", "# lists\r\nbl.example.org\r\n", ""},
         {"a remark with a colon, then zones", "Lists: ours\nbl.example.org\n", ""},
         {"zones with their answer codes", "zen.example.org: 127.0.0.2\nbl.test: x\n", ""},

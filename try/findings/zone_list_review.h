@@ -26,9 +26,12 @@ struct ZoneInUse {
 // doctor's exit status is then 1, and the note stands in its summary and "what to do".
 enum class NoteKind {
     kDropsZone,         // a zone written on the line is not used, or cannot work
-    kChangesName,       // the zone the plug-in reads is not the one the line shows
-    kLosesLines,        // the plug-in does not read this line and the ones after it
-    kInforms,           // read as written: a BOM dropped harmlessly, a duplicate
+    kChangesName,       // the zone the plug-in reads is not the one the line shows, or it
+                        // reads one from a line meant as a comment
+    kLosesLines,        // the plug-in does not read this line and the ones after it, and
+                        // loses a zone with them
+    kInforms,           // costs no zone: a BOM dropped harmlessly, a duplicate, a copy of a
+                        // zone lost while another line keeps it
 };
 
 struct LineNote {
@@ -55,9 +58,10 @@ bool NeedsAttention(const LineNote& note);
 // or no zone is used, else 0.
 int ReviewStatus(const ZoneListReview& review);
 
-// MessageHeaderField: when the file's first lines are a message's header lines ("Received:
-// from ...", "Subject: ...") rather than zone names, the name of its first field; else "".
-// A saved message given as the zone list: its header text must never go to a DNS server.
+// MessageHeaderField: when the file begins with a message's header ("Received: from ...",
+// "Subject: ...", then an empty line) rather than zone names, the name of its first field;
+// else "". A saved message given as the zone list: its header text must never go to a DNS
+// server. A list of "Name: zone" lines is no header: it has none of a message's fields.
 std::string MessageHeaderField(const std::string& file);
 
 // Why a zone is no plausible DNS name.

@@ -1,0 +1,500 @@
+// Fuzz target of the zone list doctor's notes: each note's claim (this line's zone is used, is
+// not used, is lost, reads as this name) held against the plug-in's own reader, on files made
+// of the pieces awkward lists are made of. The oracle reads the file itself: the one
+// text-mode read (65,535 bytes, CR LF as LF, 0x1A the end), then the plug-in's parser line by
+// line; it knows what each note's sentence says, and nothing of how the review decides.
+//
+// The input's first byte chooses how the rest makes the file: as bytes or as pieces, padded
+// so that the 65,535-byte limit falls among them, written as UTF-16, read with or without the
+// C runtime's look past a CR at the end of the read.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "try/findings/catalog.h"
+#include "try/findings/zone_list_review.h"
+#include "zones/zone_list_parse.h"
+
+using varnok_try::LineNote;
+using varnok_try::NoteKind;
+using varnok_try::Text;
+
+namespace {
+
+constexpr std::size_t kReadMax = 65535;
+
+[[noreturn]] void Broken(const char* what, const LineNote* note, const std::string& file)
+{
+    std::fprintf(stderr, "broken invariant: %s\n", what);
+    if (note) {
+        std::fprintf(stderr, "  note on line %d: %s; %s (kind %d)\n", note->Line,
+                     varnok_try::Message(varnok_try::Language::kEnglish, note->What,
+                                         note->Arguments).c_str(),
+                     varnok_try::Message(varnok_try::Language::kEnglish, note->Fix,
+                                         note->Arguments).c_str(),
+                     static_cast<int>(note->Kind));
+    }
+    std::fprintf(stderr, "  file of %zu bytes\n", file.size());
+    std::abort();
+}
+
+// The pieces a generated file is made of: zones and their look-alikes, line ends, marks that
+// are or are not comments, and the characters that Notepad and Japanese input leave.
+const char* const kPieces[] = {
+    "a.test", "b.test", "A.TEST", "a.test.", "bl2.test", ".a", "a..b", "x",
+    "\n", "\r\n", "\r", "\n", "\r\n", "\x1A", "#", " ", "\t", ";", "//", "://", ":", ",",
+    "Spamhaus: ", "192.0.2.1", "http://", "/", "'", "!", "\x01", "\x7F",
+    "\xEF\xBB\xBF",                     // a UTF-8 BOM
+    "\xEF\xBC\x83", "\x81\x94",         // the full-width number sign, UTF-8 and Shift-JIS
+    "\xE3\x80\x80", "\x81\x40",         // the full-width blank
+    "\xEF\xBD\x82\xEF\xBD\x8C\xEF\xBC\x8E",                 // "ｂｌ．" in UTF-8
+    "\x82\x82\x82\x8C\x82\x51\x81\x44\x82\x94",             // "ｂｌ２．ｔ" in Shift-JIS
+    "\x83X\x83p\x83\x80",               // "スパム" in Shift-JIS: its second bytes are letters
+    "\xE3\x83\xAA",                     // "リ" in UTF-8
+    "\xFF", "\x80",
+};
+
+struct Generated {
+    std::string File;
+    bool CrtLooksPastCr = false;
+};
+
+Generated Generate(const unsigned char* data, std::size_t size)
+{
+    Generated made;
+    if (size == 0)
+        return made;
+    const unsigned mode = data[0];
+    made.CrtLooksPastCr = mode & 8;
+    std::string text;
+    std::size_t i = 1;
+    if (mode & 2) {
+        // Padding that puts the limit among the pieces: a zone, then a comment line that ends
+        // up to 255 bytes before the limit.
+        const std::size_t before = i < size ? data[i++] : 0;
+        text = "a.test\r\n#" + std::string(kReadMax - before - 11, 'x') + "\r\n";
+    }
+    if (mode & 1) {
+        for (; i < size; ++i)
+            text += kPieces[data[i] % (sizeof kPieces / sizeof kPieces[0])];
+    } else {
+        text.append(reinterpret_cast<const char*>(data + i), size - i);
+    }
+    if (mode & 4) {
+        // UTF-16 LE as Notepad saves it, each byte of the text a character of its own
+        made.File = "\xFF\xFE";
+        for (char c : text) {
+            made.File += c;
+            made.File += '\0';
+        }
+    } else {
+        made.File = text;
+    }
+    return made;
+}
+
+// The plug-in's one text-mode read: at most 65,535 bytes, CR LF delivered as LF, 0x1A the end
+// of the data. A CR that is the last byte read is delivered as LF when the runtime looks past
+// it and an LF follows in the file.
+std::string TextModeRead(const std::string& file, bool looks_past_cr)
+{
+    const std::size_t read = std::min(file.size(), kReadMax);
+    const std::size_t end = std::min(file.find('\x1A'), read);
+    std::string out;
+    for (std::size_t i = 0; i < end;) {
+        const std::size_t cr = std::min(file.find('\r', i), end);
+        out.append(file, i, cr - i);
+        if (cr == end)
+            break;
+        const bool lf_next = cr + 1 < end ? file[cr + 1] == '\n'
+                                          : cr + 1 == read && looks_past_cr &&
+                                                file.size() > read && file[read] == '\n';
+        out += lf_next ? '\n' : '\r';
+        i = cr + (lf_next ? 2 : 1);
+    }
+    return out;
+}
+
+std::vector<std::string> SplitAtLf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t lf = text.find('\n', start);
+        if (lf == std::string::npos)
+            lf = text.size();
+        lines.push_back(text.substr(start, lf - start));
+        start = lf + 1;
+    }
+    return lines;
+}
+
+// The zone the plug-in's parser takes from one line given its line end; "" for none.
+std::string ZoneWithLineEnd(std::string line)
+{
+    line.erase(std::remove(line.begin(), line.end(), '\x1A'), line.end());
+    line += '\n';
+    const std::vector<std::string> zones = varnok::ParseZoneList(line.data(), line.size());
+    return zones.empty() ? "" : zones.front();
+}
+
+// Two names DNS takes for one: case aside, and a last dot aside.
+std::string DnsForm(std::string name)
+{
+    if (name.size() > 1 && name.back() == '.')
+        name.pop_back();
+    for (char& c : name)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return name;
+}
+
+std::string Joined(const std::vector<std::string>& names)
+{
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
+}
+
+// What the oracle knows of the file: its delivered lines and what each yields.
+struct Reading {
+    std::string File;
+    std::string Delivered;
+    std::vector<std::string> Lines;     // delivered lines, without their LF
+    bool LastEnded = true;              // the last delivered line has its LF
+    std::vector<std::string> Used;      // the plug-in's zones, in order
+    std::vector<std::string> LineZone;  // the zone used from each line, "" for none
+
+    std::string Line(int number) const
+    {
+        return number >= 1 && number <= static_cast<int>(Lines.size()) ? Lines[number - 1] : "";
+    }
+    bool Ended(int number) const
+    {
+        return number < static_cast<int>(Lines.size()) || LastEnded;
+    }
+    std::string Yield(int number) const
+    {
+        return number >= 1 && number <= static_cast<int>(LineZone.size()) ? LineZone[number - 1]
+                                                                           : "";
+    }
+    bool UsedAnywhere(const std::string& zone) const
+    {
+        return std::any_of(Used.begin(), Used.end(), [&](const std::string& used) {
+            return DnsForm(used) == DnsForm(zone);
+        });
+    }
+};
+
+Reading Read(const std::string& file, bool looks_past_cr)
+{
+    Reading reading;
+    reading.File = file;
+    reading.Delivered = TextModeRead(file, looks_past_cr);
+    reading.Lines = SplitAtLf(reading.Delivered);
+    reading.LastEnded = reading.Delivered.empty() || reading.Delivered.back() == '\n';
+    reading.Used = varnok::ParseZoneList(reading.Delivered.data(), reading.Delivered.size());
+    for (int n = 1; n <= static_cast<int>(reading.Lines.size()); ++n)
+        reading.LineZone.push_back(reading.Ended(n) ? ZoneWithLineEnd(reading.Lines[n - 1]) : "");
+    return reading;
+}
+
+// The file's lines the read does not deliver whole: from the line after the last delivered
+// LF on, with the zones each would give; and the first of them.
+struct Unread {
+    int FirstLine = 0;
+    int Lines = 0;
+    std::vector<std::string> Lost;      // not used from any read line, each name once
+    std::vector<std::string> Kept;      // used from a read line all the same, each name once
+};
+
+Unread UnreadLines(const Reading& reading)
+{
+    Unread unread;
+    unread.FirstLine =
+        static_cast<int>(std::count(reading.Delivered.begin(), reading.Delivered.end(), '\n')) +
+        1;
+    const std::vector<std::string> lines = SplitAtLf(reading.File);
+    for (int n = unread.FirstLine; n <= static_cast<int>(lines.size()); ++n) {
+        ++unread.Lines;
+        const std::string zone = ZoneWithLineEnd(lines[n - 1]);
+        if (zone.empty())
+            continue;
+        std::vector<std::string>& into = reading.UsedAnywhere(zone) ? unread.Kept : unread.Lost;
+        if (std::none_of(into.begin(), into.end(),
+                         [&](const std::string& one) { return DnsForm(one) == DnsForm(zone); }))
+            into.push_back(zone);
+    }
+    return unread;
+}
+
+void Check(bool ok, const char* what, const LineNote& note, const Reading& reading)
+{
+    if (!ok)
+        Broken(what, &note, reading.File);
+}
+
+int Number(const std::string& text)
+{
+    return std::atoi(text.c_str());
+}
+
+// The claim of a note that the plug-in uses zone from its line.
+void ClaimReads(const LineNote& note, const Reading& reading)
+{
+    Check(!note.Arguments.empty() && reading.Yield(note.Line) == note.Arguments[0],
+          "the note's zone is not the one the plug-in uses from its line", note, reading);
+}
+
+// The claim of a note that its line, given its line end, would yield zone (or nothing).
+void ClaimWouldYield(const LineNote& note, const Reading& reading, const std::string& zone)
+{
+    Check(ZoneWithLineEnd(reading.Line(note.Line)) == zone,
+          "the line would yield another zone than the note says", note, reading);
+}
+
+// The claim of a note on an unterminated last line: nothing of it is used.
+void ClaimUnended(const LineNote& note, const Reading& reading)
+{
+    Check(note.Line == static_cast<int>(reading.Lines.size()) && !reading.LastEnded,
+          "a note on a missing line end stands on another line", note, reading);
+}
+
+// The claims of a note that zone is used from line other all the same.
+void ClaimKeptOn(const LineNote& note, const Reading& reading)
+{
+    const int other = Number(note.Arguments.at(1));
+    Check(other != note.Line && DnsForm(reading.Yield(other)) == DnsForm(note.Arguments[0]),
+          "the line said to keep the zone does not use it", note, reading);
+    Check(note.Kind == NoteKind::kInforms, "a note that loses no zone needs attention", note,
+          reading);
+}
+
+// The claims of a note on where the read stops: the lines it leaves out, and their zones lost
+// or kept, against the file's own lines.
+void ClaimCut(const LineNote& note, const Reading& reading, bool mark, int zones)
+{
+    const Unread unread = UnreadLines(reading);
+    const std::size_t first_mark = reading.File.find('\x1A');
+    const bool by_mark = first_mark != std::string::npos && first_mark < kReadMax;
+    Check(by_mark == mark, "the note names the wrong end of the read", note, reading);
+    Check(mark || reading.File.size() > kReadMax, "a cut in a file of 65,535 bytes or fewer",
+          note, reading);
+    Check(note.Line == unread.FirstLine, "the note on the cut stands on the wrong line", note,
+          reading);
+    if (note.What != Text::kNoteEndMarkAtEnd)       // which counts no lines
+        Check(Number(note.Arguments.at(0)) == unread.Lines, "the lines not read are miscounted",
+              note, reading);
+    if (zones == 1) {
+        Check(note.Arguments.at(1) == Joined(unread.Lost) &&
+                  Number(note.Arguments.at(2)) == static_cast<int>(unread.Lost.size()) &&
+                  !unread.Lost.empty(),
+              "the zones said lost are not the ones lost", note, reading);
+        Check(note.Kind == NoteKind::kLosesLines, "a lost zone only informs", note, reading);
+        return;
+    }
+    Check(unread.Lost.empty(), "a zone is lost where the note says none is", note, reading);
+    Check(note.Kind == NoteKind::kInforms, "a cut that costs no zone needs attention", note,
+          reading);
+    if (zones == 2)
+        Check(note.Arguments.at(1) == Joined(unread.Kept) && !unread.Kept.empty(),
+              "the zones said kept are not the ones past the cut", note, reading);
+    else
+        Check(unread.Kept.empty(), "the note says no zone stands past the cut", note, reading);
+}
+
+// The person's reading of a UTF-16 file: its characters by the plug-in's rules, every
+// non-ASCII character a byte the plug-in drops.
+std::vector<std::string> Utf16AsWritten(const std::string& file)
+{
+    const bool big_endian = file[0] == '\xFE';
+    std::string text;
+    for (std::size_t i = 2; i + 1 < file.size(); i += 2) {
+        const unsigned high = static_cast<unsigned char>(file[big_endian ? i : i + 1]);
+        const unsigned low = static_cast<unsigned char>(file[big_endian ? i + 1 : i]);
+        const unsigned unit = high << 8 | low;
+        text += unit < 0x80 && unit != 0x1A ? static_cast<char>(unit) : '\x80';
+    }
+    return varnok::ParseZoneList(text.data(), text.size());
+}
+
+void CheckNote(const LineNote& note, const Reading& reading)
+{
+    const std::vector<std::string>& arguments = note.Arguments;
+    switch (note.What) {
+    // The plug-in uses the zone named from the note's line.
+    case Text::kNoteCrJoins:
+    case Text::kNoteFullWidthHash:
+    case Text::kNoteUrl:
+    case Text::kNoteAddress:
+    case Text::kNoteTwoZones:
+    case Text::kNoteNonAscii:
+    case Text::kNoteNonAsciiPieces:
+    case Text::kNoteControl:
+    case Text::kNoteBlanksInside:
+    case Text::kNoteBlanksAndSymbols:
+    case Text::kNoteSymbols:
+    case Text::kNoteFullWidthName:
+    case Text::kNoteLeadingDot:
+    case Text::kNoteEmptyLabel:
+    case Text::kNoteLongLabel:
+    case Text::kNoteLongName:
+    case Text::kNoteTrailingDot:
+        ClaimReads(note, reading);
+        return;
+    case Text::kNoteNotAComment: {
+        ClaimReads(note, reading);
+        const std::string line = reading.Line(note.Line);
+        const std::size_t first = line.find_first_not_of(" \t");
+        Check(first != std::string::npos && line.compare(first, arguments.at(1).size(),
+                                                         arguments[1]) == 0,
+              "the line does not begin with the mark the note names", note, reading);
+        return;
+    }
+    case Text::kNoteDuplicate:
+    case Text::kNoteDuplicateWritten: {
+        ClaimReads(note, reading);
+        const int first = Number(arguments.at(1));
+        const std::string earlier = reading.Yield(first);
+        Check(first < note.Line && !earlier.empty() &&
+                  DnsForm(earlier) == DnsForm(arguments[0]),
+              "the line said to have the zone first does not", note, reading);
+        for (int before = 1; before < first; ++before)
+            Check(DnsForm(reading.Yield(before)) != DnsForm(arguments[0]),
+                  "the zone stands on a line before the one said first", note, reading);
+        Check((note.What == Text::kNoteDuplicate) == (earlier == arguments[0]) &&
+                  (note.What == Text::kNoteDuplicate || earlier == arguments.at(2)),
+              "the duplicate's spelling is said wrong", note, reading);
+        return;
+    }
+    // The line yields nothing, and would yield nothing with its line end.
+    case Text::kNoteFullWidthHashNothing:
+    case Text::kNoteNonAsciiNothing:
+    case Text::kNoteNothingLeft:
+        Check(reading.Yield(note.Line).empty(), "a line said to yield nothing yields a zone",
+              note, reading);
+        ClaimWouldYield(note, reading, "");
+        return;
+    case Text::kNoteCrJoinsNothing:
+        Check(reading.Yield(note.Line).empty(), "a line said to yield nothing yields a zone",
+              note, reading);
+        return;
+    // A remark after a zone: the line yields nothing; the zone before the '#' is lost, or
+    // kept by another line.
+    case Text::kNoteRemarkAfterZone:
+    case Text::kNoteRemarkAfterZoneUsed: {
+        const std::string line = reading.Line(note.Line);
+        const std::size_t hash = line.find('#');
+        Check(hash != std::string::npos && ZoneWithLineEnd(line.substr(0, hash)) == arguments.at(0),
+              "the zone said to stand before a '#' does not", note, reading);
+        if (note.What == Text::kNoteRemarkAfterZone)
+            Check(!reading.UsedAnywhere(arguments[0]), "a zone said not used is used", note,
+                  reading);
+        else
+            ClaimKeptOn(note, reading);
+        return;
+    }
+    case Text::kNoteNoLineEnd:
+    case Text::kNoteNoLineEndReadsAs:
+    case Text::kNoteNoLineEndUsed:
+        ClaimUnended(note, reading);
+        ClaimWouldYield(note, reading, arguments.at(0));
+        if (note.What == Text::kNoteNoLineEndUsed)
+            ClaimKeptOn(note, reading);
+        else
+            Check(!reading.UsedAnywhere(arguments[0]), "a zone said not used is used", note,
+                  reading);
+        return;
+    case Text::kNoteCut:
+        ClaimCut(note, reading, false, 1);
+        return;
+    case Text::kNoteCutZonesUsed:
+        ClaimCut(note, reading, false, 2);
+        return;
+    case Text::kNoteCutNoZone:
+        ClaimCut(note, reading, false, 0);
+        return;
+    case Text::kNoteEndMark:
+        ClaimCut(note, reading, true, 1);
+        return;
+    case Text::kNoteEndMarkZonesUsed:
+        ClaimCut(note, reading, true, 2);
+        return;
+    case Text::kNoteEndMarkNoZone:
+    case Text::kNoteEndMarkAtEnd:
+        ClaimCut(note, reading, true, 0);
+        if (note.What == Text::kNoteEndMarkAtEnd) {
+            const std::size_t mark = reading.File.find('\x1A');
+            Check(mark > 0 && reading.File[mark - 1] == '\n' &&
+                      reading.File.find_first_not_of("\x1A \t\r\n", mark) == std::string::npos,
+                  "the file does not end with its end mark", note, reading);
+        }
+        return;
+    case Text::kNoteBom:
+        Check(note.Line == 1 && reading.Delivered.compare(0, 3, "\xEF\xBB\xBF") == 0,
+              "no BOM begins the file", note, reading);
+        return;
+    case Text::kNoteUtf16:
+    case Text::kNoteUtf16Breaks: {
+        const bool utf16 = reading.File.compare(0, 2, "\xFF\xFE") == 0 ||
+                           reading.File.compare(0, 2, "\xFE\xFF") == 0;
+        Check(utf16, "a file said to be UTF-16 is not", note, reading);
+        Check((reading.Used == Utf16AsWritten(reading.File)) == (note.What == Text::kNoteUtf16),
+              "the UTF-16 file's zones are said to read right, or wrong, and do not", note,
+              reading);
+        return;
+    }
+    // The file as a whole: no zone is used.
+    case Text::kNoteEmptyList:
+        Check(reading.File.find_first_not_of(" \t\r\n") == std::string::npos,
+              "a file said empty holds something", note, reading);
+        [[fallthrough]];
+    case Text::kNoteNoZone:
+        Check(note.Line == 0 && reading.Used.empty(), "a list said to use no zone uses one",
+              note, reading);
+        return;
+    case Text::kNoteAllCommentedOut: {
+        const std::string line = reading.Line(Number(arguments.at(1)));
+        Check(note.Line == 0 && reading.Used.empty(), "a list said to use no zone uses one",
+              note, reading);
+        Check(line.find('#') != std::string::npos &&
+                  line.find(arguments.at(0)) != std::string::npos,
+              "the commented-out zone does not stand on the line named", note, reading);
+        return;
+    }
+    default:
+        Check(false, "a note whose claim the oracle does not know", note, reading);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size)
+{
+    const Generated made = Generate(data, size);
+    const Reading reading = Read(made.File, made.CrtLooksPastCr);
+    const varnok_try::ZoneListReview review =
+        varnok_try::ReviewZoneList(reading.Delivered, made.File);
+
+    // The zones are the plug-in's, each on the line it comes from.
+    std::vector<std::string> zones;
+    for (const varnok_try::ZoneInUse& used : review.Zones) {
+        if (reading.Yield(used.Line) != used.Zone)
+            Broken("a zone used is said to come from another line", nullptr, made.File);
+        zones.push_back(used.Zone);
+    }
+    if (zones != reading.Used)
+        Broken("the review's zones are not the plug-in's", nullptr, made.File);
+
+    int line = 0;
+    for (const LineNote& note : review.Notes) {
+        if (note.Line < line && note.Line != 0 && !(note.What == Text::kNoteUtf16 ||
+                                                     note.What == Text::kNoteUtf16Breaks))
+            Broken("the notes are out of line order", &note, made.File);
+        line = std::max(line, note.Line);
+        CheckNote(note, reading);
+    }
+    return 0;
+}
