@@ -1,6 +1,7 @@
 """The texts of the release, as a user gets them: the English and the Japanese readme have the
 same sections, and each section names the same files, commands, options, verdicts, header names,
-IP addresses, sample lines and Windows' own words; the Japanese readme keeps the words a
+IP addresses, sample lines and Windows' own words, and gives the same advice where a user goes
+wrong; the Japanese readme keeps the words a
 Japanese mail user reads and wraps its lines between phrases; the first steps go into the zip's
 top folder; README.md's table names every file of the zip, and its layout every file of try/
 and every varnok-try test of tests/e2e; the starter zone list names each of its lists,
@@ -46,6 +47,19 @@ WINDOWS_WORDS = [
     ("Run anyway", "「実行」"),
     ("administrator rights", "管理者の権限"),
     ("Japanese input (IME)", "日本語入力（IME）"),
+    ("UTF-8 with BOM", "「UTF-8（BOM 付き）」"),
+]
+
+# What a readme tells where a user goes wrong, in English and in the Japanese readme's words.
+ADVICE = [
+    # Zone names in half-width letters: the IME types full-width ones, which are no name's.
+    ("Half-width (ASCII) letters, digits", "半角の英字、数字"),
+    ("typed letters and digits come out full-width", "英字や数字を入力すると全角になる"),
+    # The public DNS server, explained where it is first named.
+    ("a public DNS server (one that anyone may use)", "公開の DNS サーバー（誰でも使えるように"),
+    # The zone list is read by the plug-in, once, as the mail client starts.
+    ("Varnok reads varnok.rbl once, when the mail client starts",
+     "Varnok が varnok.rbl を読むのは、メールソフトの起動時の 1 回だけ"),
 ]
 
 
@@ -122,6 +136,7 @@ class ReadmeTest(unittest.TestCase):
         japanese = sections("README-ja.txt", readme("README-ja.txt"))
         self.assertEqual([level for _, level, _ in japanese], [level for _, level, _ in english],
                          "the section levels: got README-ja.txt's, want README.txt's")
+        said_in = {word: [] for word, _ in WINDOWS_WORDS + ADVICE}
         # The title and version line name each other's file; the sections follow.
         for (heading, _, text), (ja_heading, _, ja_text) in zip(english[1:], japanese[1:]):
             # Windows' words as one line: English lines break at blanks, Japanese ones anywhere.
@@ -131,11 +146,16 @@ class ReadmeTest(unittest.TestCase):
                     self.assertEqual(pick(ja_text), pick(text),
                                      f"{label} in {ja_heading!r}: got README-ja.txt's, want "
                                      f"README.txt's in {heading!r}")
-            for word, ja_word in WINDOWS_WORDS:
+            for word, ja_word in WINDOWS_WORDS + ADVICE:
                 with self.subTest(section=heading, word=word):
                     self.assertEqual(ja_word in ja_words, word in words,
                                      f"{word!r} in README.txt's {heading!r}, {ja_word!r} in "
                                      f"README-ja.txt's {ja_heading!r}: one of them only")
+                if word in words:
+                    said_in[word].append(heading)
+        # Lost from both readmes at once, a word would still stand in the same sections.
+        self.assertEqual([word for word, headings in said_in.items() if not headings], [],
+                         "said in neither readme")
 
     def test_readme_names_what_a_user_needs(self):
         # label, what the readme names, what it must name
@@ -183,6 +203,8 @@ class ReadmeTest(unittest.TestCase):
             ("アドレス alone reads as an e-mail address: IP アドレス",
              r"(?<!IP )(?<!IPv4 )アドレス(?!バー)", 0),
             ("リゾルバー is the DNS server, named once and explained", r"リゾルバー", 1),
+            ("the public DNS server has one name, its other names given once",
+             r"パブリック DNS|オープンリゾルバー|誰でも使える DNS", 1),
             ("セキュリティソフト, as Japanese software writes it", r"セキュリティー", 0),
             ("the comment sign is the half-width one", r"半角の「#」", None),
             ("the full-width sign, against it", r"全角の「＃」", None),
