@@ -19,7 +19,7 @@ static void SayStarted(const AddressCheckReport& report, const AddressArgument& 
 
 // SayAsked: the query name, its answer, the time (its reason's lookup included) and what the
 // answer means; under a listing, the list's reason.
-static void SayAsked(const AddressLookup& asked)
+static void SayAsked(const Explained& asked)
 {
     const LookupResult& result = asked.Lookup;
     const Said meaning = MeaningText(asked.Meaning, asked.Code);

@@ -1,6 +1,8 @@
 // One line out, and the console's own: its width, its code page, the wait for Enter.
 #include "try/console/say.h"
 
+#include <cstdio>
+
 #include "try/console/console_lines.h"
 #include "try/windows/text_codes.h"
 
@@ -97,6 +99,16 @@ void WaitForEnter()
             std::wstring(typed, got).find(L'\n') != std::wstring::npos)
             break;
     }
+}
+
+std::string FormatSeconds(double seconds)
+{
+    char number[32];
+    if (seconds < 1.0)
+        std::snprintf(number, sizeof number, "%.1f", seconds * 1000);
+    else
+        std::snprintf(number, sizeof number, "%.2f", seconds);
+    return Message(CurrentLanguage, seconds < 1.0 ? Text::kMilliseconds : Text::kSeconds, {number});
 }
 
 std::string ErrorText(DWORD error)

@@ -35,6 +35,9 @@ bool ConsoleIsOwn();
 // WaitForEnter: asks to press Enter, and waits for it.
 void WaitForEnter();
 
+// FormatSeconds: "0.4 ms", "1.25 s" in the current language ("0.4 ミリ秒", "1.25 秒").
+std::string FormatSeconds(double seconds);
+
 // ErrorText: Windows' words for error in the current language (windows/error_text.h).
 std::string ErrorText(DWORD error);
 

@@ -5,7 +5,7 @@
 
 namespace varnok_try {
 
-bool AnswerNeedsAttention(const AddressLookup& lookup)
+bool AnswerNeedsAttention(const Explained& lookup)
 {
     return !IsListing(lookup.Meaning) && lookup.Meaning != Meaning::kNotListed;
 }

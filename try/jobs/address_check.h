@@ -16,20 +16,11 @@
 
 namespace varnok_try {
 
-// One address asked in one zone.
-struct AddressLookup {
-    std::string QueryName;
-    LookupResult Lookup;
-    varnok_try::Meaning Meaning = varnok_try::Meaning::kNoAnswer;
-    Address Code = 0;               // the answer's worst address, for the meaning's words
-    TextResult Reason;              // empty Text: no listing, or no TXT record
-};
-
 // One address in every zone (a zone whose query name the plug-in could not make is left
 // out, as the plug-in asks nothing of it).
 struct AddressChecked {
     AddressArgument Address;
-    std::vector<AddressLookup> Lookups;
+    std::vector<Explained> Lookups;
 };
 
 // What the address check found.
@@ -42,7 +33,7 @@ struct AddressCheckReport {
 };
 
 // AnswerNeedsAttention: an answer that is no list's yes or no (no answer, an error code, ...).
-bool AnswerNeedsAttention(const AddressLookup& lookup);
+bool AnswerNeedsAttention(const Explained& lookup);
 
 // AddressCheckStatus: 0 when every address was asked in every zone and each answer is a
 // list's yes or no; else 1.
@@ -59,7 +50,7 @@ struct AddressJob {
 struct AddressProgress {
     std::function<void(const AddressCheckReport&)> Read;
     std::function<void(const AddressCheckReport&, const AddressArgument&)> Started;
-    std::function<void(const AddressLookup&)> Asked;
+    std::function<void(const Explained&)> Asked;
 };
 
 // RunAddressCheck: the job's addresses looked up in the zones of its zone list.

@@ -5,21 +5,6 @@
 
 namespace varnok_try {
 
-// Explain: query_name looked up, what its answer means (the .invalid name and the zone's
-// 1.0.0.127 asked only when the answer needs them) and, under a listing, the list's reason.
-static AddressLookup Explain(const std::string& query_name)
-{
-    AddressLookup asked;
-    asked.QueryName = query_name;
-    asked.Lookup = LookUp(query_name);
-    const Answer& answer = asked.Lookup.Result;
-    asked.Meaning = MeaningOfLookup(query_name, answer);
-    asked.Code = answer.Addresses.empty() ? 0 : WorstAddress(answer.Addresses);
-    if (IsListing(asked.Meaning))
-        asked.Reason = LookUpText(query_name);
-    return asked;
-}
-
 AddressCheckReport RunAddressCheck(const AddressJob& job, const AddressProgress& progress)
 {
     AddressCheckReport report;
@@ -44,7 +29,7 @@ AddressCheckReport RunAddressCheck(const AddressJob& job, const AddressProgress&
             const std::string name = QueryName(address.Numbers.data(), zone);
             if (name.empty())
                 continue;           // too long a name: the plug-in asks nothing either
-            report.Addresses.back().Lookups.push_back(Explain(name));
+            report.Addresses.back().Lookups.push_back(ExplainLookup(name));
             if (progress.Asked)
                 progress.Asked(report.Addresses.back().Lookups.back());
         }

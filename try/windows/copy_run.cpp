@@ -51,17 +51,16 @@ FilterCall CallBeforeFilter(const PlugIn& plugin, const std::string& text)
 
 HitAnswer AskAgain(const std::string& query_name)
 {
-    const LookupResult lookup = LookUp(query_name);
-    HitAnswer answer;
-    answer.Result = lookup.Result;
-    answer.Seconds = lookup.Seconds;
-    answer.TimedOut = lookup.TimedOut();
     // The .invalid name and the zone's 1.0.0.127 are asked only when the answer needs them,
     // each once a run.
-    answer.Meaning = MeaningOfLookup(query_name, lookup.Result);
-    answer.Code = lookup.Result.Addresses.empty() ? 0 : WorstAddress(lookup.Result.Addresses);
-    if (IsListing(answer.Meaning))
-        answer.Reason = LookUpText(query_name).Text;
+    const Explained explained = ExplainLookup(query_name);
+    HitAnswer answer;
+    answer.Result = explained.Lookup.Result;
+    answer.Seconds = explained.Lookup.Seconds;
+    answer.TimedOut = explained.Lookup.TimedOut();
+    answer.Meaning = explained.Meaning;
+    answer.Code = explained.Code;
+    answer.Reason = explained.Reason.Text;
     return answer;
 }
 

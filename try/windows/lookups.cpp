@@ -91,12 +91,11 @@ Meaning MeaningOfLookup(const std::string& query_name, const Answer& answer)
 Explained ExplainLookup(const std::string& query_name)
 {
     Explained explained;
+    explained.QueryName = query_name;
     explained.Lookup = LookUp(query_name);
     const Answer& answer = explained.Lookup.Result;
     explained.Meaning = MeaningOfLookup(query_name, answer);
-    const Address code = answer.Addresses.empty() ? 0 : WorstAddress(answer.Addresses);
-    const Said said = MeaningText(explained.Meaning, code);
-    explained.Text = Message(CurrentLanguage, said.Id, said.Arguments);
+    explained.Code = answer.Addresses.empty() ? 0 : WorstAddress(answer.Addresses);
     if (IsListing(explained.Meaning))
         explained.Reason = LookUpText(query_name);
     return explained;
@@ -138,16 +137,6 @@ Winsock::~Winsock()
 {
     if (error_ == 0)
         WSACleanup();
-}
-
-std::string FormatSeconds(double seconds)
-{
-    char number[32];
-    if (seconds < 1.0)
-        std::snprintf(number, sizeof number, "%.1f", seconds * 1000);
-    else
-        std::snprintf(number, sizeof number, "%.2f", seconds);
-    return Message(CurrentLanguage, seconds < 1.0 ? Text::kMilliseconds : Text::kSeconds, {number});
 }
 
 }  // namespace varnok_try

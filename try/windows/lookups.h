@@ -48,12 +48,14 @@ struct TextResult {
     double Seconds = 0;
 };
 
-// Explained: a query name's lookup with what it means: the answer, its meaning, the text a
-// person reads of that, and the list's own reason (asked only for a listing).
+// Explained: a query name's lookup with what it means: the answer, its meaning, the answer's
+// worst address (for the meaning's words), and the list's own reason (asked only for a
+// listing). What a person reads of it is the face's to say.
 struct Explained {
+    std::string QueryName;
     LookupResult Lookup;
     varnok_try::Meaning Meaning = varnok_try::Meaning::kNoAnswer;
-    std::string Text;               // the meaning, in the run's language
+    Address Code = 0;
     TextResult Reason;              // empty Text: no listing, or no TXT record
 };
 
@@ -79,7 +81,5 @@ private:
 // SecondsNow: the performance counter's time in seconds, for timing a call.
 double SecondsNow();
 
-// FormatSeconds: "0.4 ms", "1.25 s" in the run's language ("0.4 ミリ秒", "1.25 秒").
-std::string FormatSeconds(double seconds);
 
 }  // namespace varnok_try
