@@ -1,7 +1,7 @@
 // Tests of what the dry run makes of its findings: the zones of the copy's log, the tally of
 // a run's messages (flagged messages, by a listing or an error answer, the totals), which
 // message wants the user's eyes, and a call judged against the mail client's contract.
-#include "try/jobs/dry_run_findings.h"
+#include "try/findings/dry_run_findings.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include "try/console/options.h"
 #include "try/findings/catalog.h"
-#include "try/jobs/dry_run_findings.h"
+#include "try/findings/dry_run_findings.h"
 
 namespace varnok_try {
 

@@ -10,7 +10,7 @@
 
 #include "client_side/plugin_calls.h"
 #include "try/findings/notes.h"
-#include "try/jobs/dry_run_findings.h"
+#include "try/findings/dry_run_findings.h"
 
 namespace varnok_try {
 

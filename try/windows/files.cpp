@@ -8,7 +8,6 @@
 #include <algorithm>
 
 #include "contract/module_path.h"
-#include "try/console/say.h"
 #include "try/windows/text_codes.h"
 
 namespace varnok_try {

@@ -10,7 +10,6 @@
 #include "try/windows/lookups.h"
 #include "try/findings/list_reason.h"
 #include "try/findings/address_query.h"
-#include "try/console/say.h"
 
 namespace varnok_try {
 

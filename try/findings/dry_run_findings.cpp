@@ -1,5 +1,5 @@
 // The dry run's tally, the zones of the copy's log, and the contract of one call.
-#include "try/jobs/dry_run_findings.h"
+#include "try/findings/dry_run_findings.h"
 
 #include <algorithm>
 #include <map>
