@@ -133,6 +133,13 @@ TEST(ConsoleLines, FitToWidth)
          {"  refuses-resolver (refuses.test): リストが 127.255.255.254 と答えました。",
           "    公開の DNS サーバー（パブリック DNS）や誰でも使える DNS サーバーを通した",
           "    問い合わせを拒否しているので、このままではすべてのメールがヒットします。"}},
+        {"after the colon that ends Japanese text, a path goes whole to the next line",
+         "ゾーンリストを点検しました（プラグインと同じ読み方）: "
+         "Z:\\tmp\\varnok-sandbox-tmp-JkKy7j\\varnok-e2e-rhvstlgk\\varnok.rbl（使われるゾーン 5 個、指摘 1 件）",
+         80,
+         {"ゾーンリストを点検しました（プラグインと同じ読み方）:",
+          "  Z:\\tmp\\varnok-sandbox-tmp-JkKy7j\\varnok-e2e-rhvstlgk\\varnok.rbl",
+          "  （使われるゾーン 5 個、指摘 1 件）"}},
         // Narrow lines, to show each rule of a phrase's end on its own.
         {"after a particle that follows a word, not inside 「わずかに」",
          "テスト用の項目を置いていないリストもわずかにあります。", 38,

@@ -218,7 +218,9 @@ int BreakBefore(const std::vector<Glyph>& glyphs, std::size_t i, bool japanese)
     if (after.Code == ' ')
         return 0;               // the break goes after the blank, which then ends the line
     if (before.Code == ' ') {   // not before a Japanese word: 「DNS サーバー」 stays whole
-        const bool between_english = i >= 2 && glyphs[i - 2].Columns == 1;
+        // A colon after Japanese text ("読み方）: C:\\...") ends no English word.
+        const bool japanese_colon = i >= 3 && glyphs[i - 2].Code == ':' && glyphs[i - 3].Columns == 2;
+        const bool between_english = i >= 2 && glyphs[i - 2].Columns == 1 && !japanese_colon;
         if (after.Columns != 1 || (japanese && between_english))
             return 0;
         return between_english ? 3 : 2;
