@@ -303,7 +303,9 @@ class ErrorTest(harness.TryTestCase):
             ["--dll", harness.winpath(folder.dll), "--zones"]).status_and_lines()
         self.assertEqual(lines[0],
                          "no zone list: %s does not exist." % harness.winpath(folder.rbl_path))
-        self.assertIn("\"Can't open RBL List File.\"", lines)
+        # The message box's text stands in a whole sentence, on one line with it.
+        self.assertTrue(lines[1].endswith(" it shows the message box \"Can't open RBL List "
+                                          "File.\""), lines)
         self.assertEqual(status, 1)
         # A zone list the user names that is not there: the name is what to check.
         named = harness.winpath(os.path.join(folder.dir, "nosuch.rbl"))

@@ -70,16 +70,16 @@ class CommandLineTest(harness.TryTestCase):
         # label, whether the old varnok.rbl stays beside the .txt, what is said from the line
         # that names the .txt on; the doctor and the dry run say the same.
         extensions = ["The \".txt\" shows in Explorer once file name extensions are shown: on "
-                      "Windows 11,", "View > Show > File name extensions; on Windows 10, tick "
+                      "Windows 11, View > Show > File name extensions; on Windows 10, tick "
                       "View > File name extensions."]
         cases = [("the .txt alone", False,
                   ["There is a file %s:", "Notepad added \".txt\" to the name when it saved "
-                   "the list. Rename it to varnok.rbl:", "take the \".txt\" off its name.",
+                   "the list. Rename it to varnok.rbl: take the \".txt\" off its name.",
                    *extensions]),
                  ("the old list beside the .txt", True,
                   ["There is also a file %s:", "Notepad's \"Save as\" leaves the old varnok.rbl "
                    "as it was, and the plug-in reads only varnok.rbl.", "If the \".txt\" file "
-                   "holds your edited list, delete the old varnok.rbl, then rename the",
+                   "holds your edited list, delete the old varnok.rbl, then rename the "
                    "\".txt\" file to varnok.rbl.", *extensions])]
         for label, old_stays, said in cases:
             folder = self.folder(rbl="#bl.test\r\n")
@@ -95,6 +95,17 @@ class CommandLineTest(harness.TryTestCase):
                     self.assertIn(said[0], lines)
                     at = lines.index(said[0])
                     self.assertEqual(lines[at:at + len(said)], said)
+        # The ".txt" named as the list is checked, and said to be a name the plug-in never
+        # reads, after the heading that names it.
+        named = self.folder(rbl="bl.test\r\n")
+        os.rename(named.rbl_path, named.rbl_path + ".txt")
+        status, lines = harness.run_try(["--zones", harness.winpath(named.rbl_path) + ".txt",
+                                         "--offline"]).status_and_lines()
+        self.assertIn("zone bl.test: unchecked", lines)
+        never = harness.said("kNamePlugInNeverReads", "en", "varnok.rbl.txt", "varnok.rbl")
+        self.assertIn(never[0], lines)
+        self.assertTrue(lines[lines.index(never[0]) - 1].startswith("read as the plug-in reads "
+                                                                    "it: "), lines)
         # Without the ".txt" file, no word of Notepad.
         os.remove(folder.rbl_path + ".txt")
         status, lines = harness.run_try(
@@ -255,11 +266,10 @@ class TemporaryFolderTest(harness.TryTestCase):
         said = [l for l in lines if l.startswith("The temporary folder ")]
         self.assertEqual(len(said), 1, lines)
         at = lines.index(said[0])
-        self.assertEqual(lines[at:at + 3], [
-            "The temporary folder %s" % harness.winpath(temp).replace("一時", "??"),
-            "has characters that code page 1252 cannot hold, and the plug-in reads its paths in",
-            "that code page."])
-        following = lines[at + 3]
+        self.assertEqual(lines[at:at + 1], [
+            "The temporary folder %s has characters that code page 1252 cannot hold, and the "
+            "plug-in reads its paths in that code page." % harness.winpath(temp).replace("一時", "??")])
+        following = lines[at + 1]
         self.assertRegex(following, r"^The plug-in's copy runs from [A-Z]:\\.*"
                          r"varnok-try-\d+-\d+ instead\.$")
         self.assertIn("X-Varnok-Hit: 2.0.0.127.bl.test", lines)

@@ -57,11 +57,15 @@ class DoctorTest(harness.TryTestCase):
                      "  2.0.0.127.busy.test: 127.255.255.255"]:
             self.assertIn(line, got)
 
-        # The .invalid name is asked once, when the first zone answering everything needs it.
+        # The .invalid name is asked once, when the first zone answering everything needs it,
+        # and said apart from the test entries: after the last of them, under its own heading.
         probes = [i for i, l in enumerate(got) if PROBE in l]
         self.assertEqual([got[i] for i in probes],
                          ["  %s: no answer from the DNS server" % PROBE], "\n".join(lines))
-        self.assertEqual(got[probes[0] + 1], "  2.0.0.127.every.test: 127.0.0.2")
+        self.assertEqual(got[probes[0] - 2:probes[0]],
+                         ["  1.0.0.127.%s: 127.0.0.2" % ZONES[-1][0],
+                          harness.said("kProbeInvalidName", "en")[0]], "\n".join(lines))
+        self.assertTrue(got[probes[0] + 1].startswith("zone "), "\n".join(lines))
 
         # Each zone stands in the one piece of advice of its verdict, and each refusal code
         # has advice of its own.

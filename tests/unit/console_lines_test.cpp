@@ -1,5 +1,6 @@
-// Lines fitted to the console's width: whole words in English, no line beginning with a
-// closing mark in Japanese, the indent kept.
+// Lines fitted to the console's width: whole words in English; in Japanese, breaks at 、 and 。
+// or between phrases, never inside a word, no line beginning with a closing mark and no one
+// or two characters alone on the last line; the indent kept.
 #include "try/console/console_lines.h"
 
 #include <gtest/gtest.h>
@@ -66,10 +67,10 @@ TEST(ConsoleLines, FitToWidth)
         {"a word wider than the line is cut where it must be",
          "x 0123456789012345678901234567890123456789", 30,
          {"x", "  012345678901234567890123456", "  7890123456789"}},
-        {"Japanese breaks between characters, never before 。, nor between DNS and サーバー",
+        {"Japanese breaks between phrases and at 。, never inside a word nor between DNS and サーバー",
          "このままではすべてのメールがヒットします。プロバイダーの DNS サーバーを使ってください。", 40,
-         {"このままではすべてのメールがヒットしま", "  す。プロバイダーの DNS サーバーを使っ",
-          "  てください。"}},
+         {"このままではすべてのメールが", "  ヒットします。", "  プロバイダーの DNS サーバーを",
+          "  使ってください。"}},
         {"Japanese breaks after 、 when that fills half the line, not inside 拒否",
          "答えがありません（タイムアウト、サーバーのエラー、または拒否）。", 34,
          {"答えがありません（タイムアウト、", "  サーバーのエラー、", "  または拒否）。"}},
@@ -87,6 +88,71 @@ TEST(ConsoleLines, FitToWidth)
          80,
          {"  CR LF にして渡しました: 15 行の改行が LF だけです", "    （保存したファイルにはよくあります）。",
           "    メールソフトはプラグインに CR LF で渡します。", "    varnok-try --zones で確かめられます。"}},
+        // At 80 columns, each of these was cut inside a word where the last 、 or 。 fell early.
+        {"not 「使わないた／め」: 。 a third of the way in, then a phrase",
+         "5 行目: 最後の行に改行がありません。プラグインは改行で終わる行しか使わないため、"
+         "bl2.test は使われません。bl2.test の行末で Enter キーを押してから保存してください。",
+         80,
+         {"5 行目: 最後の行に改行がありません。",
+          "  プラグインは改行で終わる行しか使わないため、bl2.test は使われません。",
+          "  bl2.test の行末で Enter キーを押してから保存してください。"}},
+        {"not 「リストもわ／ずかに」: before the opening bracket",
+         "  no-test-entry (notest.test): テスト用の項目の名前は存在しない、と DNS サーバーが答えました。"
+         "このままでは、このゾーンは何もヒットしません。"
+         "リストの Web サイトでゾーン名のつづりを確かめ、リストが廃止されていれば「varnok.rbl」から削除してください"
+         "（テスト用の項目を置いていないリストもわずかにあり、その場合はこの確認では判断できません）。",
+         80,
+         {"  no-test-entry (notest.test): テスト用の項目の名前は存在しない、",
+          "    と DNS サーバーが答えました。このままでは、このゾーンは何もヒットしません。",
+          "    リストの Web サイトでゾーン名のつづりを確かめ、リストが廃止されていれば",
+          "    「varnok.rbl」から削除してください",
+          "    （テスト用の項目を置いていないリストもわずかにあり、",
+          "    その場合はこの確認では判断できません）。"}},
+        {"not 「待たされ／ます」, and no 「い。」 alone on the last line",
+         "  no-answer (silent.test): このゾーンのテスト用の項目に、DNS サーバーから答えがありませんでした"
+         "（タイムアウト、サーバーのエラー、または拒否）。"
+         "プラグインはこれを「載っていない」として扱うので、その間このゾーンは何もヒットせず、"
+         "メールソフトは問い合わせのたびに待たされます。"
+         "時間をおいてもう一度確かめ、変わらなければこのゾーンを削除してください。",
+         80,
+         {"  no-answer (silent.test): このゾーンのテスト用の項目に、",
+          "    DNS サーバーから答えがありませんでした（タイムアウト、サーバーのエラー、",
+          "    または拒否）。プラグインはこれを「載っていない」として扱うので、",
+          "    その間このゾーンは何もヒットせず、",
+          "    メールソフトは問い合わせのたびに待たされます。時間をおいてもう一度確かめ、",
+          "    変わらなければこのゾーンを削除してください。"}},
+        {"not 「確／かめられます」: a command stays whole with the verb after it",
+         "読み込んだゾーン: 5 個（どのゾーンか、正しく答えるかは varnok-try --zones で確かめられます）", 80,
+         {"読み込んだゾーン: 5 個（どのゾーンか、",
+          "  正しく答えるかは varnok-try --zones で確かめられます）"}},
+        {"not 「問／い合わせ」: a compound with okurigana stays whole",
+         "  refuses-resolver (refuses.test): リストが 127.255.255.254 と答えました。"
+         "公開の DNS サーバー（パブリック DNS）や誰でも使える DNS サーバーを通した問い合わせを拒否しているので、"
+         "このままではすべてのメールがヒットします。",
+         80,
+         {"  refuses-resolver (refuses.test): リストが 127.255.255.254 と答えました。",
+          "    公開の DNS サーバー（パブリック DNS）や誰でも使える DNS サーバーを通した",
+          "    問い合わせを拒否しているので、このままではすべてのメールがヒットします。"}},
+        {"after the colon that ends Japanese text, a path goes whole to the next line",
+         "ゾーンリストを点検しました（プラグインと同じ読み方）: "
+         "Z:\\tmp\\varnok-sandbox-tmp-JkKy7j\\varnok-e2e-rhvstlgk\\varnok.rbl（使われるゾーン 5 個、指摘 1 件）",
+         80,
+         {"ゾーンリストを点検しました（プラグインと同じ読み方）:",
+          "  Z:\\tmp\\varnok-sandbox-tmp-JkKy7j\\varnok-e2e-rhvstlgk\\varnok.rbl",
+          "  （使われるゾーン 5 個、指摘 1 件）"}},
+        // Narrow lines, to show each rule of a phrase's end on its own.
+        {"after a particle that follows a word, not inside 「わずかに」",
+         "テスト用の項目を置いていないリストもわずかにあります。", 38,
+         {"テスト用の項目を置いていないリストも", "  わずかにあります。"}},
+        {"after a particle, never after the prefix お, nor between DNS and サーバー",
+         "ゾーンの問い合わせにお使いの DNS サーバーを使います。", 24,
+         {"ゾーンの問い合わせに", "  お使いの", "  DNS サーバーを", "  使います。"}},
+        {"not inside 「できません」",
+         "この確認では判断できません。この確認では判断できません。", 24,
+         {"この確認では", "  判断できません。", "  この確認では", "  判断できません。"}},
+        {"a word wider than the line is cut where it must be, kanji or not",
+         "全角英数字半角英数字全角英数字半角英数字全角英数字", 30,
+         {"全角英数字半角英数字全角英数", "  字半角英数字全角英数字"}},
         {"too narrow to fit anything: left as it is", "abc def ghi jkl", 8, {"abc def ghi jkl"}},
     };
     for (const Case& c : cases)

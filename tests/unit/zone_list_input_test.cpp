@@ -69,6 +69,9 @@ TEST(ZoneListInput, Notices)
     given.Given = true;
     ZoneListInput unreadable = input(ZoneListProblem::kCannotRead, false);
     unreadable.Error = 5;
+    ZoneListInput twin = input(ZoneListProblem::kNone, false);
+    twin.Name = "varnok.rbl.txt";
+    twin.NamePlugInReads = "varnok.rbl";
     ZoneListInput message = input(ZoneListProblem::kMessage, false);
     message.HeaderField = "Received";
 
@@ -82,6 +85,8 @@ TEST(ZoneListInput, Notices)
         {"the --zone names", given, {}},
         {"a list with Notepad's .txt beside it", input(ZoneListProblem::kNone, true),
          {{{Text::kTxtBesideList, {txt, "varnok.rbl"}}}, {{Text::kShowExtensions, {}}}}},
+        {"a list named as Notepad saves it", twin,
+         {{{Text::kNamePlugInNeverReads, {"varnok.rbl.txt", "varnok.rbl"}}}}},
         {"no list beside the plug-in", input(ZoneListProblem::kMissing, false),
          {{{Text::kNoZoneList, {path}}}, {{Text::kNoZoneListWhy, {"Can't open RBL List File."}}}}},
         {"no list, Notepad's .txt instead", input(ZoneListProblem::kMissing, true),
@@ -98,6 +103,20 @@ TEST(ZoneListInput, Notices)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Shown(ZoneListNotices(c.input)), Shown(c.want)) << c.label;
+}
+
+TEST(ZoneListInput, NotepadTwinOf)
+{
+    const struct {
+        const char* name;
+        const char* want;
+    } cases[] = {
+        {"varnok.rbl.txt", "varnok.rbl"}, {"Varnok.RBL.TXT", "Varnok.RBL"},
+        {"mine.rbl.txt", "mine.rbl"}, {"varnok.rbl", ""}, {"varnok.txt", ""},
+        {"notes.rbl.txt.bak", ""}, {".rbl.txt", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NotepadTwinOf(c.name), c.want) << c.name;
 }
 
 }  // namespace

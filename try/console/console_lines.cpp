@@ -131,39 +131,118 @@ std::vector<Glyph> Glyphs(const std::string& line)
     return glyphs;
 }
 
-// Whether the line may break before glyph i (the text from i on going to the next line). In
-// a Japanese line, the English words in it are terms and commands ("CR LF", "varnok-try
+bool IsHiragana(char32_t c)
+{
+    return c >= 0x3041 && c <= 0x309F;
+}
+
+// A kanji or katakana: a run of them is one word or a compound ("ゾーン名", "問い合わせ"'s 問).
+bool IsKanjiOrKatakana(char32_t c)
+{
+    return (c >= 0x30A1 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x9FFF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x3FFFD) || c == U'々';
+}
+
+bool IsClosingBracket(char32_t c)
+{
+    return c == U'）' || c == U'」' || c == U'』' || c == U'】' || c == ')';
+}
+
+// The particles a phrase ends with, by the hiragana that end them; the longer ones first.
+const char32_t* const kParticles[] = {U"から", U"まで", U"より", U"では", U"には", U"とは",
+                                      U"ので", U"ても", U"でも", U"は", U"が", U"を", U"に",
+                                      U"で", U"と", U"も", U"の", U"へ", U"や", U"て"};
+
+// The particle the hiragana run ending at glyph last ends with: its length, 0 for none.
+std::size_t ParticleEndingAt(const std::vector<Glyph>& glyphs, std::size_t last)
+{
+    for (const char32_t* particle : kParticles) {
+        const std::u32string form(particle);
+        if (form.size() > last + 1)
+            continue;
+        bool matches = true;
+        for (std::size_t k = 0; k < form.size(); ++k)
+            matches &= glyphs[last + 1 - form.size() + k].Code == form[k];
+        if (matches)
+            return form.size();
+    }
+    return 0;
+}
+
+// Whether a Japanese phrase ends before glyph i: after a particle and before the next word,
+// or after a run of hiragana and before a run of kanji or katakana. Never inside a word: not
+// inside a run of kanji or katakana, nor after the okurigana inside a compound ("問い合わせ":
+// one hiragana between two kanji), nor between hiragana that may be one word ("わずかに"),
+// nor after the prefixes お and ご.
+bool EndsPhrase(const std::vector<Glyph>& glyphs, std::size_t i)
+{
+    const char32_t before = glyphs[i - 1].Code, after = glyphs[i].Code;
+    if (IsClosingBracket(before))
+        return !IsHiragana(after);          // a particle after the bracket stays with it
+    if (!IsHiragana(before))
+        return false;
+    std::size_t run = 1;                    // the hiragana run that ends before i
+    while (run < i && IsHiragana(glyphs[i - 1 - run].Code))
+        ++run;
+    const bool after_word = run == i || !IsHiragana(glyphs[i - 1 - run].Code);
+    const std::size_t particle = ParticleEndingAt(glyphs, i - 1);
+    if (IsHiragana(after)) {
+        // Between hiragana: only after a particle that follows a word of its own ("ゾーンは|
+        // どの") or is seldom part of one (を, に, "では"), and not before more of a particle.
+        static const std::u32string kParticleStarts = U"はがをにでともへや";
+        if (particle == 0 || kParticleStarts.find(after) != std::u32string::npos)
+            return false;
+        if (before == U'で' && after == U'き')
+            return false;                   // "できます" is one word
+        const bool alone = particle == run && after_word && before != U'て';
+        return before == U'を' || before == U'に' || particle >= 2 || alone;
+    }
+    if (!IsKanjiOrKatakana(after) && after != ' ' && glyphs[i].Columns != 1)
+        return false;
+    if (before == U'お' || before == U'ご')
+        return false;
+    const bool okurigana = run == 1 && i >= 2 && IsKanjiOrKatakana(glyphs[i - 2].Code);
+    return particle > 0 || !okurigana;
+}
+
+// Whether the line may break before glyph i (the text from i on going to the next line), and
+// how well: 0 never; 1 where nothing better is near (between two Japanese characters, never
+// before a closing mark nor after an opening one); 2 where a phrase ends; 3 where a reader
+// pauses: after 、 or 。, before an opening bracket, at a blank between English words. In a
+// Japanese line, the English words in it are terms and commands ("CR LF", "varnok-try
 // --zones"), broken only where nothing else would do.
-bool MayBreakBefore(const std::vector<Glyph>& glyphs, std::size_t i, bool japanese)
+int BreakBefore(const std::vector<Glyph>& glyphs, std::size_t i, bool japanese)
 {
     const Glyph& before = glyphs[i - 1];
     const Glyph& after = glyphs[i];
     if (after.Code == ' ')
-        return false;           // the break goes after the blank, which then ends the line
+        return 0;               // the break goes after the blank, which then ends the line
     if (before.Code == ' ') {   // not before a Japanese word: 「DNS サーバー」 stays whole
-        const bool between_english = i >= 2 && glyphs[i - 2].Columns == 1;
-        return after.Columns == 1 && !(japanese && between_english);
+        // A colon after Japanese text ("読み方）: C:\\...") ends no English word.
+        const bool japanese_colon = i >= 3 && glyphs[i - 2].Code == ':' && glyphs[i - 3].Columns == 2;
+        const bool between_english = i >= 2 && glyphs[i - 2].Columns == 1 && !japanese_colon;
+        if (after.Columns != 1 || (japanese && between_english))
+            return 0;
+        return between_english ? 3 : 2;
     }
     if (MayNotBeginLine(after.Code) || MayNotEndLine(before.Code))
-        return false;
+        return 0;
     // Between two characters of which one is Japanese; never inside an ASCII word.
-    return before.Columns == 2 || after.Columns == 2;
+    if (before.Columns != 2 && after.Columns != 2)
+        return 0;
+    static const std::u32string kPauses = U"、。，．！？";
+    if (kPauses.find(before.Code) != std::u32string::npos || MayNotEndLine(after.Code))
+        return 3;
+    return EndsPhrase(glyphs, i) ? 2 : 1;
 }
 
-// Whether a break before glyph i falls where a reader pauses: at a blank between English
-// words, after 、 or 。 (not after a closing bracket, which a particle may follow), or before
-// an opening bracket.
-bool IsPause(const std::vector<Glyph>& glyphs, std::size_t i)
+// The non-blank glyphs from i to the end of the line.
+std::size_t GlyphsLeft(const std::vector<Glyph>& glyphs, std::size_t i)
 {
-    static const char32_t kPauses[] = U"、。，．！？";
-    for (char32_t pause : kPauses) {
-        if (pause != 0 && glyphs[i - 1].Code == pause)
-            return true;
-    }
-    // A blank between English words; one beside Japanese text is only spacing.
-    const bool english_blank = glyphs[i - 1].Code == ' ' && i >= 2 && glyphs[i - 2].Columns == 1 &&
-                               glyphs[i].Columns == 1;
-    return english_blank || MayNotEndLine(glyphs[i].Code);
+    std::size_t left = 0;
+    for (; i < glyphs.size(); ++i)
+        left += glyphs[i].Code != ' ';
+    return left;
 }
 
 }  // namespace
@@ -198,23 +277,31 @@ std::vector<std::string> FitToWidth(const std::string& line, std::size_t width)
         std::size_t text_from = start;
         while (text_from < glyphs.size() && glyphs[text_from].Code == ' ')
             ++text_from;
-        // The last place the line may break, and the last where a reader pauses, if that
-        // fills half the line or more: a Japanese line then ends at 、 or 。 rather than mid-word.
-        std::size_t end = start, last_break = 0, last_pause = 0;
+        // The best place to break within the room: after 、 or 。 once a third of the line is
+        // filled, else where a phrase ends, else between any two Japanese characters; in a
+        // Japanese line never where it leaves one or two characters alone on the last line.
+        std::size_t end = start, best[4] = {0, 0, 0, 0};
         while (end < glyphs.size() && columns + glyphs[end].Columns <= room) {
             columns += glyphs[end].Columns;
             ++end;
-            if (end < glyphs.size() && end > text_from + 1 &&
-                MayBreakBefore(glyphs, end, japanese)) {
-                last_break = end;
-                if (IsPause(glyphs, end) && columns * 2 >= room)
-                    last_pause = end;
-            }
+            if (end >= glyphs.size() || end <= text_from + 1)
+                continue;
+            int kind = BreakBefore(glyphs, end, japanese);
+            if (kind == 3 && columns * 3 < room)
+                kind = 2;
+            if (kind > 0 && japanese && GlyphsLeft(glyphs, end) <= 2)
+                kind = 0;
+            for (int better = kind; better > 0; --better)
+                best[better] = end;
         }
-        if (end < glyphs.size() && last_pause > start)
-            end = last_pause;
-        else if (end < glyphs.size() && last_break > start)
-            end = last_break;       // else a word wider than the line is cut where it must be
+        if (end < glyphs.size()) {
+            for (int kind = 3; kind > 0; --kind) {
+                if (best[kind] > start) {
+                    end = best[kind];
+                    break;
+                }
+            }   // else a word wider than the line is cut where it must be
+        }
         std::size_t text_end = end;
         while (text_end > start && glyphs[text_end - 1].Code == ' ')
             --text_end;             // the blanks at a break end no line

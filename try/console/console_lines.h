@@ -2,10 +2,12 @@
 //
 // A console breaks a line that is wider than its buffer wherever the last column falls,
 // inside a word or between a kana and the full stop after it. FitToWidth breaks it first
-// where a reader expects: at a blank in English, after a character in Japanese, never before
-// the punctuation and small kana that may not begin a line, nor after an opening bracket.
-// Its continuation lines keep the line's own indent and two blanks more. Redirected output
-// is never fitted: scripts read each line whole.
+// where a reader expects: at a blank in English; in Japanese after 、 or 。 once a third of
+// the line is filled, else where a phrase ends (after a particle, or before a run of kanji
+// or katakana), never inside a word, never before the punctuation and small kana that may
+// not begin a line nor after an opening bracket, and never leaving one or two characters
+// alone on the last line. Its continuation lines keep the line's own indent and two blanks
+// more. Redirected output is never fitted: scripts read each line whole.
 #pragma once
 
 #include <cstddef>

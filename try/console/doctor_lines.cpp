@@ -1,7 +1,8 @@
 // The doctor's findings said as lines.
 #include "try/console/doctor_lines.h"
 
-#include "contract/contract.h"
+#include <optional>
+
 #include "try/console/job_lines.h"
 #include "try/console/say.h"
 #include "try/jobs/doctor.h"
@@ -55,9 +56,10 @@ static void SayNoteFixes(const std::vector<LineNote>& notes)
 // nothing is checked, and the notes' fixes.
 static void SayReviewed(const DoctorReport& report)
 {
-    SayNotes(ZoneListNotices(report.List));
-    if (report.List.Problem != ZoneListProblem::kNone)
+    if (report.List.Problem != ZoneListProblem::kNone) {
+        SayNotes(ZoneListNotices(report.List));
         return;
+    }
     const ZoneListReview& review = report.Review;
     const std::string path =
         report.List.Given ? Message(CurrentLanguage, Text::kZonesGiven) : report.List.Path;
@@ -65,6 +67,9 @@ static void SayReviewed(const DoctorReport& report)
                                std::to_string(review.Notes.size())});
     for (const LineNote& note : review.Notes)
         SayNote(note);
+    // What stands beside the list ("There is also a file varnok.rbl.txt") follows the list
+    // it is told beside.
+    SayNotes(ZoneListNotices(report.List));
     if (review.Zones.empty()) {
         Say(Text::kNothingChecked);
         if (!report.NotesToFix.empty()) {
@@ -74,12 +79,23 @@ static void SayReviewed(const DoctorReport& report)
     }
 }
 
-// SayAsked: a lookup as it is made, the .invalid name's reason before it.
-static void SayAsked(const LookupMade& made)
+// SayAsked: a lookup as it is made; the .invalid name, asked between two zones' test
+// entries, is held for SayProbe.
+static void SayAsked(const LookupMade& made, std::optional<LookupMade>& probe)
 {
     if (made.Probe)
-        Say(Text::kProbeInvalidName);
-    SayLookup(made.Name, made.Result);
+        probe = made;
+    else
+        SayLookup(made.Name, made.Result);
+}
+
+// SayProbe: the .invalid name, apart from the test entries, after them, with its reason.
+static void SayProbe(const std::optional<LookupMade>& probe)
+{
+    if (!probe)
+        return;
+    Say(Text::kProbeInvalidName);
+    SayLookup(probe->Name, probe->Result);
 }
 
 // SayVerdicts: the "zone <name>: <verdict>[ slow]" line of each zone, in file order.
@@ -141,10 +157,11 @@ static void SayWhatToDo(const DoctorReport& report)
 int ConsoleDoctor(const Options& options, const std::string& dll)
 {
     const DoctorJob job = {{options.ZoneNames, options.ZoneFile, dll}, options.Offline};
-    auto asking = [] {
-        Say(Text::kResolverCheck, {varnok::kListedTestEntry, varnok::kUnlistedTestEntry});
-    };
-    const DoctorReport report = RunDoctor(job, {SayReviewed, asking, SayAsked});
+    auto asking = [] { Say(Text::kResolverCheck); };
+    std::optional<LookupMade> probe;
+    auto asked = [&](const LookupMade& made) { SayAsked(made, probe); };
+    const DoctorReport report = RunDoctor(job, {SayReviewed, asking, asked});
+    SayProbe(probe);
     if (report.WinsockError)
         SayWinsockFailed(report.WinsockError);
     if (!report.Checked)

@@ -1,7 +1,10 @@
 // The zone list input: the given zones' bytes, and what a person is told of the list.
 #include "try/jobs/zone_list_input.h"
 
+#include <cctype>
+
 #include "contract/contract.h"
+#include "contract/module_path.h"
 
 namespace varnok_try {
 
@@ -23,6 +26,19 @@ std::string DeliveredOfGiven(const std::string& file)
     return delivered;
 }
 
+std::string NotepadTwinOf(const std::string& name)
+{
+    const std::string ending = std::string(varnok::kZoneListExtension) + ".txt";
+    if (name.size() <= ending.size())
+        return "";
+    const std::size_t at = name.size() - ending.size();
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(name[at + i])) != ending[i])
+            return "";
+    }
+    return name.substr(0, name.size() - 4);
+}
+
 // What a missing list beside the plug-in means; with the list saved as varnok.rbl.txt, the
 // rename is all there is to do.
 static void TellMissing(const ZoneListInput& input, std::vector<Note>& told)
@@ -41,6 +57,8 @@ std::vector<Note> ZoneListNotices(const ZoneListInput& input)
     std::vector<Note> told;
     switch (input.Problem) {
     case ZoneListProblem::kNone:
+        if (!input.NamePlugInReads.empty())
+            told.push_back({{Text::kNamePlugInNeverReads, {input.Name, input.NamePlugInReads}}});
         if (input.TxtBeside) {
             told.push_back({{Text::kTxtBesideList, {input.Path + ".txt", input.Name}}});
             told.push_back({{Text::kShowExtensions, {}}});

@@ -37,9 +37,16 @@ struct ZoneListInput {
     std::string Delivered;          // what the plug-in's read of them delivers
     // Path + ".txt" is a file: Notepad added ".txt" when Path is missing, or left it beside.
     bool TxtBeside = false;
+    // Named by the user as Notepad saves it ("varnok.rbl.txt"): the name the plug-in reads
+    // instead ("varnok.rbl"); empty for any other name.
+    std::string NamePlugInReads;
     unsigned long Error = 0;        // kCannotRead: Windows' error code
     std::string HeaderField;        // kMessage: the message's first header field
 };
+
+// NotepadTwinOf: for a file name that ends in ".rbl.txt" in any case, as Notepad saves a
+// zone list, the name without the ".txt"; else empty.
+std::string NotepadTwinOf(const std::string& name);
 
 // FindZoneList: where the source's list is and what stands there; nothing is read.
 ZoneListInput FindZoneList(const ZoneListSource& source);
@@ -58,7 +65,7 @@ std::string GivenZoneList(const std::vector<std::string>& zones);
 std::string DeliveredOfGiven(const std::string& file);
 
 // ZoneListNotices: what to tell of the list before anything else: why it cannot be used, or
-// that a ".txt" twin stands beside it; nothing when there is nothing to tell.
+// that a ".txt" twin stands beside it or is the list named, which the plug-in never reads; nothing when there is nothing to tell.
 std::vector<Note> ZoneListNotices(const ZoneListInput& input);
 
 }  // namespace varnok_try

@@ -35,6 +35,8 @@ ZoneListInput FindZoneListFile(const std::string& path, bool named)
     input.Name = NameOf(path);
     const std::string txt = path + ".txt";
     input.TxtBeside = Exists(txt) && !IsFolder(txt);
+    if (named)
+        input.NamePlugInReads = NotepadTwinOf(input.Name);
     if (IsFolder(path))
         input.Problem = ZoneListProblem::kFolder;
     else if (!Exists(path))
