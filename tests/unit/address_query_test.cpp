@@ -53,6 +53,8 @@ TEST(AddressQuery, Names)
 TEST(AddressQuery, ZoneOfQueryName)
 {
     EXPECT_EQ(ZoneOfQueryName("2.0.0.127.bl.test"), "bl.test");
+    EXPECT_EQ(AddressOfLabels("2.0.0.127"), "127.0.0.2");     // the test entry, written forwards
+    EXPECT_EQ(AddressOfLabels("25.2.0.192"), "192.0.2.25");
     EXPECT_EQ(ZoneOfQueryName("2.0.0.127..x"), ".x");
     EXPECT_EQ(ZoneOfQueryName("2.0.0.127"), "");
 }

@@ -3,8 +3,11 @@
 
 #include <optional>
 
+#include "contract/contract.h"
+
 #include "try/console/job_lines.h"
 #include "try/console/say.h"
+#include "try/findings/address_query.h"
 #include "try/jobs/doctor.h"
 
 namespace varnok_try {
@@ -157,7 +160,11 @@ static void SayWhatToDo(const DoctorReport& report)
 int ConsoleDoctor(const Options& options, const std::string& dll)
 {
     const DoctorJob job = {{options.ZoneNames, options.ZoneFile, dll}, options.Offline};
-    auto asking = [] { Say(Text::kResolverCheck); };
+    // The test entries as a person writes the address, not as the query name's labels.
+    auto asking = [] {
+        Say(Text::kResolverCheck, {AddressOfLabels(varnok::kListedTestEntry),
+                                   AddressOfLabels(varnok::kUnlistedTestEntry)});
+    };
     std::optional<LookupMade> probe;
     auto asked = [&](const LookupMade& made) { SayAsked(made, probe); };
     const DoctorReport report = RunDoctor(job, {SayReviewed, asking, asked});

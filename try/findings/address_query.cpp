@@ -44,4 +44,17 @@ std::string ZoneOfQueryName(const std::string& name)
     return name.substr(start);
 }
 
+std::string AddressOfLabels(const std::string& labels)
+{
+    std::string address;
+    std::size_t end = labels.size();
+    while (end != std::string::npos) {
+        const std::size_t dot = end == 0 ? std::string::npos : labels.rfind('.', end - 1);
+        const std::size_t start = dot == std::string::npos ? 0 : dot + 1;
+        address += (address.empty() ? "" : ".") + labels.substr(start, end - start);
+        end = dot;
+    }
+    return address;
+}
+
 }  // namespace varnok_try

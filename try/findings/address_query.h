@@ -25,4 +25,8 @@ std::string QueryName(const int numbers[4], const std::string& zone);
 // ZoneOfQueryName: the zone of a query name: what follows its first four labels ("" if none).
 std::string ZoneOfQueryName(const std::string& name);
 
+// AddressOfLabels: the address whose query name begins with labels ("2.0.0.127" gives
+// "127.0.0.2"): the labels in reverse order.
+std::string AddressOfLabels(const std::string& labels);
+
 }  // namespace varnok_try
