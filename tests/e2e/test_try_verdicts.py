@@ -150,7 +150,8 @@ class AnswerTest(harness.TryTestCase):
             "X-Varnok-HitFlag: 1",
         ])
 
-        # A listing without a TXT record has no reason line; a long text is cut at 200 bytes.
+        # A listing without a TXT record has no reason line; a long text is cut at 200 bytes,
+        # and says so.
         folder = self.folder(zone_list(["reasons.test"]))
         message = folder.message("m.eml", b"Received: from a [198.51.100.7] [192.0.2.1]\r\n\r\n")
         status, lines = self.dry_run(folder, [message]).status_and_lines()
@@ -159,7 +160,7 @@ class AnswerTest(harness.TryTestCase):
         self.assertEqual(lines[start:], [
             "X-Varnok-Hit: 7.100.51.198.reasons.test",
             "  answer 127.0.0.2: listed",
-            "  reason: " + "long " * 40,                   # 200 bytes
+            "  reason: " + "long " * 40 + "...",           # 200 bytes, then the mark
             "X-Varnok-Hit: 1.2.0.192.reasons.test",
             "  answer 127.0.0.2: listed",
             "X-Varnok-HitCount: 2",
