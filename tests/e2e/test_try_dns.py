@@ -1,6 +1,7 @@
 """End-to-end tests of varnok-try's diagnoses when DNS itself fails or lies: no DNS server at
-all, a server that never answers, and a resolver that answers every name. Each test's runs ask
-a resolver of the test's own (harness.resolver)."""
+all, a server that never answers, a zone that never answers while other names are, and a
+resolver that answers every name. Each test's runs ask a resolver of the test's own
+(harness.resolver)."""
 import re
 import unittest
 
@@ -8,6 +9,12 @@ import harness
 from harness import LISTED, verdict_lines, without_lookup_times
 
 INVENTED = "203.0.113.80"   # the one address the lying resolver answers every name with
+PROBE = "varnok-try-probe.invalid"
+# Words of the two sentences a zone's silence may get (this test's own copies).
+DNS_SILENT = "DNS itself is not answering"
+ZONE_SILENT = ("while it answers other names, so the silence is the zone's: the list may refuse"
+               " DNS servers it does not know (some lists ask you to register yours), or the"
+               " zone is gone")
 
 
 class DnsFailureTest(harness.TryTestCase):
@@ -29,6 +36,9 @@ class DnsFailureTest(harness.TryTestCase):
         self.assertTrue(advice[0].startswith("  no-answer (bl.test, notest.test): no zone got "
                                              "any answer: DNS itself is not answering here"))
         self.assertFalse([l for l in lines if "spelling" in l])
+        # Only after the .invalid name got no answer either.
+        self.assertIn("  %s: no answer from the DNS server" % PROBE,
+                      without_lookup_times(lines))
 
         self.assertEqual(address_status, 1)
         self.assertIn("  2.0.0.127.bl.test: none: no answer from the DNS server; the plug-in"
@@ -45,6 +55,30 @@ class DnsFailureTest(harness.TryTestCase):
                      if re.match(r"  [12]\.0\.0\.127\.bl\.test: no answer from the DNS server: "
                                  r"timed out after 1\.\d\d s$", l)]
         self.assertEqual(len(timed_out), 2, "\n".join(lines))
+
+    def test_zone_that_never_answers_while_dns_does(self):
+        # label, zone list, the silent zone, the .invalid name asked
+        cases = [("the list's only zone; the .invalid name is answered",
+                  "bl.test\r\n", "bl.test", True),
+                 ("one zone of two; the other is answered", "bl.test\r\nbl2.test\r\n",
+                  "bl2.test", False)]
+        for label, rbl, silent, probed in cases:
+            with self.subTest(label):
+                folder = self.folder(rbl)
+                with harness.resolver({silent: harness.SILENT}):
+                    status, lines = self.doctor(folder).status_and_lines()
+                self.assertEqual(status, 1)
+                # Each lookup of it waited the resolver's time-out: slow as well.
+                self.assertIn("zone %s: no-answer slow" % silent, verdict_lines(lines))
+                self.assertEqual([l for l in without_lookup_times(lines) if PROBE in l],
+                                 ["  %s: the name does not exist" % PROBE] if probed else [])
+                advice = [l for l in lines[lines.index("what to do:") + 1:]
+                          if l.startswith("  no-answer")]
+                self.assertEqual(len(advice), 1, "\n".join(lines))
+                self.assertTrue(advice[0].startswith("  no-answer (%s): " % silent), advice[0])
+                self.assertIn(ZONE_SILENT, advice[0])
+                self.assertTrue(advice[0].endswith("drop the zone from varnok.rbl"), advice[0])
+                self.assertFalse([l for l in lines if DNS_SILENT in l], "\n".join(lines))
 
     def test_resolver_that_answers_every_name(self):
         folder = self.folder("bl.test\r\nevery.test\r\n")

@@ -154,7 +154,8 @@ class AnswerTest(harness.TryTestCase):
             "X-Varnok-HitFlag: 1",
         ])
 
-        # A listing without a TXT record has no reason line; a long text is cut at 200 bytes.
+        # A listing without a TXT record has no reason line; a long text is cut at 200 bytes,
+        # and says so.
         folder = self.folder(zone_list(["reasons.test"]))
         message = folder.message("m.eml", b"Received: from a [198.51.100.7] [192.0.2.1]\r\n\r\n")
         status, lines = self.dry_run(folder, [message]).status_and_lines()
@@ -163,7 +164,7 @@ class AnswerTest(harness.TryTestCase):
         self.assertEqual(lines[start:], [
             "X-Varnok-Hit: 7.100.51.198.reasons.test",
             "  answer 127.0.0.2: listed",
-            "  reason: " + "long " * 40,                   # 200 bytes
+            "  reason: " + "long " * 40 + "...",           # 200 bytes, then the mark
             "X-Varnok-Hit: 1.2.0.192.reasons.test",
             "  answer 127.0.0.2: listed",
             "X-Varnok-HitCount: 2",
@@ -188,11 +189,11 @@ class AnswerTest(harness.TryTestCase):
             "  1.2.0.192.refuses.test: 127.255.255.254: " + PUBLIC,
         ])
 
-        # Listed and not listed are both a list's honest answers: status 0.
+        # An address listed in a zone exits 1, as scripts expect of a blacklist lookup tool.
         status, lines = harness.run_try(["--dll", harness.winpath(folder.dll), "--zone",
                                          "bl.test", "--zone", "notest.test", "203.0.113.9",
                                          "010.20.30.40"]).status_and_lines()
-        self.assertEqual(status, 0, "\n".join(lines))
+        self.assertEqual(status, 1, "\n".join(lines))
         self.assertEqual(without_lookup_times(lines), [
             "203.0.113.9 looked up in the 2 zones given with --zone, as the plug-in asks:",
             "  9.113.0.203.bl.test: none: " + NOT_LISTED,
@@ -209,6 +210,22 @@ class AnswerTest(harness.TryTestCase):
                                         cwd=folder.dir).status_and_lines()
         self.assertIn("message: 192.0.2.1", lines)
         self.assertIn("X-Varnok-Hit: 2.0.0.127.bl.test", lines)
+
+    def test_address_check_exit_status(self):
+        folder = self.folder(zone_list(["bl.test", "bl2.test"]))
+        message = folder.message("m.eml", LISTED)
+        dll = harness.winpath(folder.dll)
+        # label, arguments after --dll, exit status
+        cases = [("no zone lists it", ["192.0.2.9"], 0),
+                 ("one zone of two lists it", ["203.0.113.7"], 1),
+                 ("one address of two is listed", ["192.0.2.9", "10.20.30.40"], 1),
+                 ("an answer that needs attention", ["--zone", "refuses.test", "192.0.2.9"], 1),
+                 ("an address and a message", ["192.0.2.9", message], 2),
+                 ("an unknown option", ["--frobnicate", "192.0.2.9"], 2)]
+        for label, args, want in cases:
+            with self.subTest(label):
+                status, lines = harness.run_try(["--dll", dll, *args]).status_and_lines()
+                self.assertEqual(status, want, "\n".join(lines))
 
 
 class ZoneOptionTest(harness.TryTestCase):

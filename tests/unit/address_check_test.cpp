@@ -1,5 +1,5 @@
-// Tests of the address check's exit status: 0 only when every address was asked and every
-// answer is a list's yes or no.
+// Tests of the address check's exit status, a blacklist lookup tool's: 0 only when every
+// address was asked and no zone lists any, 1 for a listing or an answer that needs attention.
 #include "try/jobs/address_check.h"
 
 #include <gtest/gtest.h>
@@ -36,10 +36,11 @@ TEST(AddressCheck, ExitStatus)
         AddressCheckReport report;
         int want;
     } cases[] = {
-        {"listed and not listed", Answered({Meaning::kListed, Meaning::kNotListed}), 0},
-        {"listed oddly is still a listing", Answered({Meaning::kListedOddly}), 0},
+        {"not listed anywhere", Answered({Meaning::kNotListed, Meaning::kNotListed}), 0},
         {"no zone could make a query name", Answered({}), 0},
-        {"no answer", Answered({Meaning::kListed, Meaning::kNoAnswer}), 1},
+        {"listed in one zone of two", Answered({Meaning::kNotListed, Meaning::kListed}), 1},
+        {"listed oddly is still a listing", Answered({Meaning::kListedOddly}), 1},
+        {"no answer", Answered({Meaning::kNotListed, Meaning::kNoAnswer}), 1},
         {"an error code", Answered({Meaning::kPublicResolver}), 1},
         {"a zone that lists everything", Answered({Meaning::kListsEverything}), 1},
         {"no zone list", missing, 1},

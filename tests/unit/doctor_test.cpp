@@ -1,6 +1,6 @@
 // Tests of what the doctor's verdicts come to: the count of each verdict, the zones of each
-// piece of advice and its order, the slow zones and their cost, "DNS itself is silent", the
-// need for "what to do", and the exit status.
+// piece of advice and its order, the slow zones and what a message waits, "DNS itself is
+// silent" against a zone's own silence, the need for "what to do", and the exit status.
 #include "try/jobs/doctor.h"
 
 #include <gtest/gtest.h>
@@ -63,16 +63,17 @@ std::string Advice(const DoctorSummary& summary)
     return out;
 }
 
-// "a 2.00 s 40.00 s; b ..."
+// "a 2.00 s; b 1.50 s, wait 32.50 s"
 std::string Slow(const DoctorSummary& summary)
 {
     std::string out;
+    char figures[64];
     for (const SlowZone& slow : summary.Slow) {
-        char figures[64];
-        std::snprintf(figures, sizeof figures, " %.2f s %.2f s", slow.Seconds, slow.Cost);
+        std::snprintf(figures, sizeof figures, " %.2f s", slow.Seconds);
         out += (out.empty() ? "" : "; ") + slow.Zone + figures;
     }
-    return out;
+    std::snprintf(figures, sizeof figures, "wait %.2f s", summary.Wait);
+    return out + (out.empty() ? "" : ", ") + figures;
 }
 
 TEST(Doctor, WhatTheVerdictsComeTo)
@@ -81,64 +82,92 @@ TEST(Doctor, WhatTheVerdictsComeTo)
         const char* label;
         std::vector<std::string> lines;         // the zone list's zones, duplicates kept
         std::vector<Zone> checked;              // none: offline
+        bool probe_answered;                    // the .invalid name got an answer
         std::string counts, advice, slow;
-        bool all_well, none_answered;
+        bool all_well, dns_silent;
     } cases[] = {
-        {"all ok, a zone listed twice counts twice", {"a", "b", "a"},
-         {{"a", Verdict::kOk, 0, 0.01}, {"b", Verdict::kOk, 0, 0.01}},
-         "ok 3", "", "", true, false},
-        {"offline: every zone unchecked, and well", {"a", "b"}, {},
-         "unchecked 2", "", "", true, false},
+        {"all ok, a zone listed twice counts twice, in the wait too", {"a", "b", "a"},
+         {{"a", Verdict::kOk, 0, 0.01}, {"b", Verdict::kOk, 0, 0.01}}, false,
+         "ok 3", "", "wait 0.15 s", true, false},
+        {"offline: every zone unchecked, and well", {"a", "b"}, {}, false,
+         "unchecked 2", "", "wait 0.00 s", true, false},
         {"advice by verdict, then by error code; zones once each, in file order",
          {"busy", "gone", "public", "gone2", "public2", "gone"},
          {{"busy", Verdict::kRefusesResolver, kBusy, 0.01},
           {"gone", Verdict::kNoTestEntry, 0, 0.01},
           {"public", Verdict::kRefusesResolver, kPublic, 0.01},
           {"gone2", Verdict::kNoTestEntry, 0, 0.01},
-          {"public2", Verdict::kRefusesResolver, kPublic, 0.01}},
+          {"public2", Verdict::kRefusesResolver, kPublic, 0.01}}, false,
          "no-test-entry 3, refuses-resolver 3",
          "no-test-entry: gone, gone2; refuses-resolver 127.255.255.254: public, public2; "
          "refuses-resolver 127.255.255.255: busy",
-         "", false, false},
-        {"every zone unanswered: DNS itself is silent", {"a", "b"},
-         {{"a", Verdict::kNoAnswer, 0, 0.01}, {"b", Verdict::kNoAnswer, 0, 0.01}},
-         "no-answer 2", "no-answer: a, b", "", false, true},
-        {"one zone unanswered among answers: that zone's fault", {"a", "b"},
-         {{"a", Verdict::kNoAnswer, 0, 0.01}, {"b", Verdict::kOk, 0, 0.01}},
-         "ok 1, no-answer 1", "no-answer: a", "", false, false},
-        {"slow zones once each, in file order, costing every line of the list",
+         "wait 0.30 s", false, false},
+        {"every zone and the .invalid name unanswered: DNS itself is silent", {"a", "b"},
+         {{"a", Verdict::kNoAnswer, 0, 1.0}, {"b", Verdict::kNoAnswer, 0, 1.0}}, false,
+         "no-answer 2", "no-answer: a, b", "wait 10.00 s", false, true},
+        {"every zone unanswered, the .invalid name answered: the zones' own", {"a", "b"},
+         {{"a", Verdict::kNoAnswer, 0, 0.01}, {"b", Verdict::kNoAnswer, 0, 0.01}}, true,
+         "no-answer 2", "no-answer: a, b", "wait 0.10 s", false, false},
+        {"one zone unanswered among answers: that zone's own", {"a", "b"},
+         {{"a", Verdict::kNoAnswer, 0, 0.01}, {"b", Verdict::kOk, 0, 0.01}}, false,
+         "ok 1, no-answer 1", "no-answer: a", "wait 0.10 s", false, false},
+        {"one slow zone among fast ones waits its own time, not the others'",
+         {"late", "b", "c", "d"},
+         {{"late", Verdict::kOk, 0, 1.2}, {"b", Verdict::kOk, 0, 0.01},
+          {"c", Verdict::kOk, 0, 0.01}, {"d", Verdict::kOk, 0, 0.01}}, false,
+         "ok 4", "", "late 1.20 s, wait 6.15 s", true, false},
+        {"slow zones once each, in file order; a second is not yet slow",
          {"late", "a", "later", "late"},
          {{"late", Verdict::kOk, 0, 2.0}, {"a", Verdict::kOk, 0, 1.0},
-          {"later", Verdict::kNoAnswer, 0, 1.5}},
-         "ok 3, no-answer 1", "no-answer: later", "late 2.00 s 40.00 s; later 1.50 s 30.00 s",
+          {"later", Verdict::kNoAnswer, 0, 1.5}}, false,
+         "ok 3, no-answer 1", "no-answer: later", "late 2.00 s; later 1.50 s, wait 32.50 s",
          false, false},
     };
     for (const auto& c : cases) {
-        const DoctorSummary got = SumUp(Lines(c.lines), Checks(c.checked));
+        const DoctorSummary got = SumUp(Lines(c.lines), Checks(c.checked), c.probe_answered);
         EXPECT_EQ(Counts(got), c.counts) << c.label;
         EXPECT_EQ(Advice(got), c.advice) << c.label;
         EXPECT_EQ(Slow(got), c.slow) << c.label;
         EXPECT_EQ(got.AllWell, c.all_well) << c.label;
-        EXPECT_EQ(got.NoneAnswered, c.none_answered) << c.label;
+        EXPECT_EQ(got.DnsSilent, c.dns_silent) << c.label;
     }
 }
 
 TEST(Doctor, AdviceAndWhetherToGiveIt)
 {
     const auto lines = Lines({"a", "b"});
-    const DoctorSummary silent = SumUp(lines, Checks({{"a", Verdict::kNoAnswer, 0, 0.01},
-                                                      {"b", Verdict::kNoAnswer, 0, 0.01}}));
-    EXPECT_EQ(AdviceFor(silent.Advice.at(0), silent, "varnok.rbl").Id, Text::kAdviceDnsSilent);
+    const auto unanswered = Checks({{"a", Verdict::kNoAnswer, 0, 0.01},
+                                    {"b", Verdict::kNoAnswer, 0, 0.01}});
+    const auto answered = Checks({{"a", Verdict::kNoAnswer, 0, 0.01},
+                                  {"b", Verdict::kOk, 0, 0.01}});
+    // Which sentence the silence gets: DNS itself only when the .invalid name got no answer
+    // either; else the zone's own (a list that refuses unknown DNS servers, or a zone gone),
+    // with the list to drop it from.
+    const struct {
+        const char* label;
+        std::map<std::string, ZoneCheck> checks;
+        bool probe_answered;
+        Text want;
+    } silences[] = {
+        {"nothing answered", unanswered, false, Text::kAdviceDnsSilent},
+        {"only the .invalid name answered", unanswered, true, Text::kAdviceNoAnswer},
+        {"another zone answered", answered, false, Text::kAdviceNoAnswer},
+    };
+    for (const auto& c : silences) {
+        const DoctorSummary summary = SumUp(lines, c.checks, c.probe_answered);
+        const Said advice = AdviceFor(summary.Advice.at(0), summary, "varnok.rbl");
+        EXPECT_EQ(advice.Id, c.want) << c.label;
+        if (c.want == Text::kAdviceNoAnswer) {
+            EXPECT_EQ(advice.Arguments, std::vector<std::string>{"varnok.rbl"}) << c.label;
+        }
+    }
+    EXPECT_FALSE(EveryZoneUnanswered({})) << "nothing asked is no silence";
 
-    const DoctorSummary one = SumUp(lines, Checks({{"a", Verdict::kNoAnswer, 0, 0.01},
-                                                   {"b", Verdict::kOk, 0, 0.01}}));
-    EXPECT_EQ(AdviceFor(one.Advice.at(0), one, "varnok.rbl").Id,
-              VerdictAdvice({Verdict::kNoAnswer, 0}, "varnok.rbl").Id);
-
+    const DoctorSummary one = SumUp(lines, answered, false);
     const DoctorSummary well = SumUp(lines, Checks({{"a", Verdict::kOk, 0, 0.01},
-                                                    {"b", Verdict::kOk, 0, 0.01}}));
+                                                    {"b", Verdict::kOk, 0, 0.01}}), false);
     const DoctorSummary slow = SumUp(lines, Checks({{"a", Verdict::kOk, 0, 3.0},
-                                                    {"b", Verdict::kOk, 0, 0.01}}));
+                                                    {"b", Verdict::kOk, 0, 0.01}}), false);
     const std::vector<LineNote> note = {
         {2, NoteKind::kDropsZone, Text::kNoteLine, Text::kNoteLine, {}}};
     EXPECT_FALSE(NeedsWhatToDo({}, well));
@@ -156,7 +185,7 @@ DoctorReport Report(const std::string& list, const std::vector<Zone>& checked, b
     report.Checks = Checks(checked);
     report.Checked = asked;
     if (asked)
-        report.Summary = SumUp(report.Review.Zones, report.Checks);
+        report.Summary = SumUp(report.Review.Zones, report.Checks, false);
     return report;
 }
 

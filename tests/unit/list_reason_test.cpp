@@ -1,4 +1,5 @@
-// Tests of a list's reason made fit for a console: controls out, cut on a character.
+// Tests of a list's reason: its bytes decoded, then made fit for a console (controls out, cut
+// on a character, and a cut text marked).
 #include "try/findings/list_reason.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,31 @@
 using namespace varnok_try;
 
 namespace {
+
+const std::string kCut = "...";                     // this test's own copy of the mark
+const std::string kBad = "\xEF\xBF\xBD";            // U+FFFD
+
+TEST(ListReason, DecodeReason)
+{
+    const struct {
+        const char* label;
+        std::string bytes;
+        std::string want;
+    } cases[] = {
+        {"ASCII", "Listed, see http://x/", "Listed, see http://x/"},
+        {"Japanese in UTF-8", "迷惑メールの送信元として登録", "迷惑メールの送信元として登録"},
+        {"Shift_JIS: each high byte one replacement, ASCII kept",
+         "\x96\xC0\x98\x66 X", kBad + kBad + kBad + "f X"},
+        {"Latin-1", "caf\xE9 ok", "caf" + kBad + " ok"},
+        {"UTF-8 but for one byte: all read byte by byte", "登\xFF",
+         kBad + kBad + kBad + kBad},
+        {"a character cut short at the end", "ab\xE7\x99", "ab" + kBad + kBad},
+        {"an overlong form is no UTF-8", "a\xC0\xAF", "a" + kBad + kBad},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeReason(c.bytes), c.want) << c.label;
+}
 
 TEST(ListReason, CleanReason)
 {
@@ -25,12 +51,15 @@ TEST(ListReason, CleanReason)
         {"a C1 control (CSI as UTF-8)", "a\xc2\x9b" "31mb", 200, "a31mb"},
         {"a raw C1 byte", "a\x9b" "31mb", 200, "a31mb"},
         {"UTF-8 kept", "登録 \xc2\xa0ok", 200, "登録 \xc2\xa0ok"},
+        {"replacements kept", "a" + kBad + "b", 200, "a" + kBad + "b"},
         {"an overlong NUL", "a\xc0\x80" "b", 200, "ab"},
-        {"a cut UTF-8 character at the end", "ab\xe7\x99", 200, "ab"},
-        {"bounded", longer, 200, std::string(200, 'x')},
-        {"bounded, no character split", "ab登録", 4, "ab"},
+        {"cut, and marked", longer, 200, std::string(200, 'x') + kCut},
+        {"exactly the bound is no cut", std::string(200, 'x'), 200, std::string(200, 'x')},
+        {"cut on a character, not in it", "ab登録", 4, "ab" + kCut},
+        {"controls past the bound cut nothing", "abc\x1b\x1b", 3, "abc"},
         {"bounded after what is removed", "\x1b\x1b\x1b" "abc", 3, "abc"},
-        {"the bound a list's reason is shown with", longer, kReasonBytes, std::string(200, 'x')},
+        {"the bound a list's reason is shown with", longer, kReasonBytes,
+         std::string(200, 'x') + kCut},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CleanReason(c.text, c.max), c.want) << c.label;

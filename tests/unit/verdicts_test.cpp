@@ -155,7 +155,7 @@ TEST(Verdicts, AdviceByCode)
         std::vector<std::string> arguments;
     } cases[] = {
         {{Verdict::kNoTestEntry, 0}, Text::kAdviceNoTestEntry, {"my.rbl"}},
-        {{Verdict::kNoAnswer, 0}, Text::kAdviceNoAnswer, {}},
+        {{Verdict::kNoAnswer, 0}, Text::kAdviceNoAnswer, {"my.rbl"}},
         {{Verdict::kMisspeltZone, A(127, 255, 255, 252)}, Text::kAdviceMisspeltZone, {"my.rbl"}},
         {{Verdict::kRefusesResolver, A(127, 255, 255, 254)}, Text::kAdvicePublicResolver, {}},
         {{Verdict::kRefusesResolver, A(127, 255, 255, 255)}, Text::kAdviceTooManyQueries, {}},

@@ -17,14 +17,15 @@ static void SayStarted(const AddressCheckReport& report, const AddressArgument& 
         Say(Text::kAddressCheckList, {address.Written, count, report.List.Path});
 }
 
-// SayAsked: the query name, its answer, the time (its reason's lookup included) and what the
-// answer means; under a listing, the list's reason.
+// SayAsked: the query name, its answer, the time and what the answer means; under a listing,
+// the list's reason. The time is the address lookup's alone, the one the plug-in makes: the
+// reason's TXT query is the tool's own, and no mail client waits for it.
 static void SayAsked(const Explained& asked)
 {
     const LookupResult& result = asked.Lookup;
     const Said meaning = MeaningText(asked.Meaning, asked.Code);
     const std::string text = Message(CurrentLanguage, meaning.Id, meaning.Arguments);
-    const std::string seconds = FormatSeconds(result.Seconds + asked.Reason.Seconds);
+    const std::string seconds = FormatSeconds(result.Seconds);
     if (result.TimedOut())
         Say(Text::kAddressLineTimedOut, {asked.QueryName, seconds, text});
     else if (result.Result.Addresses.empty())

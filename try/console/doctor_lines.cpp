@@ -97,7 +97,7 @@ static void SayProbe(const std::optional<LookupMade>& probe)
 {
     if (!probe)
         return;
-    Say(Text::kProbeInvalidName);
+    Say(probe->ForSilence ? Text::kProbeForSilence : Text::kProbeInvalidName);
     SayLookup(probe->Name, probe->Result);
 }
 
@@ -133,8 +133,29 @@ static void SaySummary(const DoctorReport& report)
         Say(Text::kSummarySlow, {zones, tally, std::to_string(summary.Slow.size())});
 }
 
+// SaySlow: one paragraph for the slow zones, each named with its slowest lookup ("1.52 s",
+// or "1.52 s in a.test, 2.01 s in b.test"), and what a message waits for all zones.
+static void SaySlow(const DoctorReport& report)
+{
+    const std::vector<SlowZone>& slow = report.Summary.Slow;
+    if (slow.empty())
+        return;
+    std::string names, times;
+    for (const SlowZone& zone : slow) {
+        names += (names.empty() ? "" : ", ") + zone.Zone;      // names: ASCII in both languages
+        if (!times.empty())
+            times += Message(CurrentLanguage, Text::kListSeparator);
+        times += slow.size() == 1 ? FormatSeconds(zone.Seconds)
+                                  : Message(CurrentLanguage, Text::kSlowZoneTime,
+                                            {zone.Zone, FormatSeconds(zone.Seconds)});
+    }
+    Say(Text::kAdviceSlow, {names, times, std::to_string(kTypicalAddresses),
+                            std::to_string(report.Review.Zones.size()),
+                            FormatSeconds(report.Summary.Wait)});
+}
+
 // SayWhatToDo: the fix of each note, then the advice of each verdict that is not ok, with its
-// zones, then each slow zone's cost; the notes' lines come first, as in the summary.
+// zones, then the slow zones' cost; the notes' lines come first, as in the summary.
 static void SayWhatToDo(const DoctorReport& report)
 {
     // The zone list as the person knows it: its file name, or "the zone list" for --zone names.
@@ -150,11 +171,7 @@ static void SayWhatToDo(const DoctorReport& report)
         Say(Text::kAdviceLine, {VerdictName(group.Judged.Result), names,
                                 Message(CurrentLanguage, advice.Id, advice.Arguments)});
     }
-    const std::string zones = std::to_string(report.Review.Zones.size());
-    for (const SlowZone& slow : report.Summary.Slow)
-        Say(Text::kAdviceSlow, {slow.Zone, FormatSeconds(slow.Seconds),
-                                std::to_string(kTypicalAddresses), zones,
-                                FormatSeconds(slow.Cost)});
+    SaySlow(report);
 }
 
 int ConsoleDoctor(const Options& options, const std::string& dll)

@@ -1,16 +1,35 @@
-// A list's reason made fit for a console.
+// A list's reason decoded and made fit for a console.
 #include "try/findings/list_reason.h"
 
 #include "try/findings/utf8.h"
 
 namespace varnok_try {
 
+// Three full stops rather than U+2026, which redirected output in an OEM code page such as
+// 437 cannot hold: there it would be a question mark.
+const char kReasonCut[] = "...";
+static const char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD REPLACEMENT CHARACTER
+
+std::string DecodeReason(const std::string& bytes)
+{
+    if (IsUtf8(bytes.data(), bytes.size()))
+        return bytes;
+    std::string text;
+    for (const char byte : bytes) {
+        if (static_cast<unsigned char>(byte) < 0x80)
+            text += byte;
+        else
+            text += kReplacement;
+    }
+    return text;
+}
+
 std::string CleanReason(const std::string& text, std::size_t max_bytes)
 {
     std::string clean;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t length = Utf8Length(text.data() + at, text.size() - at);
-        if (length == 0) {              // no character: a byte of some other code page
+        if (length == 0) {              // no character: DecodeReason's callers never get here
             ++at;
             continue;
         }
@@ -20,7 +39,7 @@ std::string CleanReason(const std::string& text, std::size_t max_bytes)
         const bool control = lead < 0x20 || lead == 0x7F || (lead == 0xC2 && next < 0xA0);
         if (!control) {
             if (clean.size() + length > max_bytes)
-                break;
+                return clean + kReasonCut;
             clean.append(text, at, length);
         }
         at += length;

@@ -99,7 +99,7 @@ Said VerdictAdvice(const ZoneVerdict& verdict, const std::string& list)
 {
     switch (verdict.Result) {
     case Verdict::kNoTestEntry: return {Text::kAdviceNoTestEntry, {list}};
-    case Verdict::kNoAnswer: return {Text::kAdviceNoAnswer, {}};
+    case Verdict::kNoAnswer: return {Text::kAdviceNoAnswer, {list}};
     case Verdict::kMisspeltZone: return {Text::kAdviceMisspeltZone, {list}};
     case Verdict::kRefusesResolver:
         if (verdict.Code == kPublicResolverCode)

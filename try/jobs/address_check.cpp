@@ -1,8 +1,6 @@
 // What the address check's answers come to: its exit status.
 #include "try/jobs/address_check.h"
 
-#include <algorithm>
-
 namespace varnok_try {
 
 bool AnswerNeedsAttention(const Explained& lookup)
@@ -16,8 +14,10 @@ int AddressCheckStatus(const AddressCheckReport& report)
         report.WinsockError != 0)
         return 1;
     for (const AddressChecked& address : report.Addresses) {
-        if (std::any_of(address.Lookups.begin(), address.Lookups.end(), AnswerNeedsAttention))
-            return 1;
+        for (const Explained& lookup : address.Lookups) {
+            if (IsListing(lookup.Meaning) || AnswerNeedsAttention(lookup))
+                return 1;
+        }
     }
     return 0;
 }

@@ -29,14 +29,15 @@ struct AddressCheckReport {
     std::vector<std::string> Zones;     // in file order, duplicates kept: the plug-in asks each
     int WinsockError = 0;               // WSAStartup's error: no lookup could be made
     std::vector<AddressChecked> Addresses;
-    int Status = 1;                     // the exit status: 0 all well, else 1
+    int Status = 1;                     // the exit status: 0 no zone lists it, else 1
 };
 
 // AnswerNeedsAttention: an answer that is no list's yes or no (no answer, an error code, ...).
 bool AnswerNeedsAttention(const Explained& lookup);
 
-// AddressCheckStatus: 0 when every address was asked in every zone and each answer is a
-// list's yes or no; else 1.
+// AddressCheckStatus: as a blacklist lookup tool's, for scripts: 1 when a zone lists an
+// address or an answer needs attention (or nothing could be asked), 0 when every address was
+// asked and no zone lists any.
 int AddressCheckStatus(const AddressCheckReport& report);
 
 // What the address check is given.

@@ -17,8 +17,16 @@ static bool IsWell(Verdict verdict)
     return verdict == Verdict::kOk || verdict == Verdict::kUnchecked;
 }
 
+bool EveryZoneUnanswered(const std::map<std::string, ZoneCheck>& checks)
+{
+    return !checks.empty() &&
+           std::all_of(checks.begin(), checks.end(), [](const auto& check) {
+               return check.second.Judged.Result == Verdict::kNoAnswer;
+           });
+}
+
 DoctorSummary SumUp(const std::vector<ZoneInUse>& zones,
-                    const std::map<std::string, ZoneCheck>& checks)
+                    const std::map<std::string, ZoneCheck>& checks, bool probe_answered)
 {
     // The advice keyed by verdict and code, so that it comes in the order of the verdicts (a
     // refusal's advice depends on its error code).
@@ -26,7 +34,7 @@ DoctorSummary SumUp(const std::vector<ZoneInUse>& zones,
     std::map<Verdict, std::size_t> counts;
     std::vector<std::string> slow;
     DoctorSummary summary;
-    summary.NoneAnswered = !checks.empty();
+    summary.DnsSilent = EveryZoneUnanswered(checks) && !probe_answered;
     for (const ZoneInUse& used : zones) {
         const auto found = checks.find(used.Zone);
         const ZoneCheck check = found != checks.end() ? found->second : ZoneCheck();
@@ -38,15 +46,10 @@ DoctorSummary SumUp(const std::vector<ZoneInUse>& zones,
         }
         if (check.Slow)
             AddOnce(slow, used.Zone);
-        if (verdict != Verdict::kNoAnswer)
-            summary.NoneAnswered = false;
+        summary.Wait += kTypicalAddresses * check.Slowest;     // a zone listed twice, twice
     }
-    // A slow zone costs every message its time for each address, on every line of the list.
-    for (const std::string& zone : slow) {
-        const double seconds = checks.at(zone).Slowest;
-        summary.Slow.push_back(
-            {zone, seconds, kTypicalAddresses * static_cast<double>(zones.size()) * seconds});
-    }
+    for (const std::string& zone : slow)
+        summary.Slow.push_back({zone, checks.at(zone).Slowest});
     summary.Counts.assign(counts.begin(), counts.end());
     for (const auto& entry : by_advice)
         summary.Advice.push_back({{entry.first.first, entry.first.second}, entry.second});
@@ -55,7 +58,7 @@ DoctorSummary SumUp(const std::vector<ZoneInUse>& zones,
 
 Said AdviceFor(const AdviceGroup& group, const DoctorSummary& summary, const std::string& list)
 {
-    if (summary.NoneAnswered)
+    if (summary.DnsSilent)
         return {Text::kAdviceDnsSilent, {}};
     return VerdictAdvice(group.Judged, list);
 }

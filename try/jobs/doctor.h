@@ -22,11 +22,14 @@ namespace varnok_try {
 constexpr double kSlowLookup = 1.0;         // seconds; the mail client waits for each lookup
 constexpr int kTypicalAddresses = 5;        // addresses in a message header, for the cost
 
-// One lookup the doctor made: a test entry of a zone, or the .invalid name (Probe).
+// One lookup the doctor made: a test entry of a zone, or the .invalid name (Probe), asked for
+// a zone's odd answers or, when no zone got an answer, to tell DNS itself from the zones
+// (ForSilence).
 struct LookupMade {
     std::string Name;
     LookupResult Result;
     bool Probe = false;
+    bool ForSilence = false;
 };
 
 // What the test entries of one zone came to (a zone listed twice is asked once).
@@ -42,11 +45,10 @@ struct AdviceGroup {
     std::vector<std::string> Zones;
 };
 
-// A slow zone and what it costs a message of kTypicalAddresses addresses.
+// A slow zone and its slowest lookup.
 struct SlowZone {
     std::string Zone;
     double Seconds = 0;
-    double Cost = 0;
 };
 
 // What the verdicts come to, for the summary and "what to do".
@@ -54,16 +56,25 @@ struct DoctorSummary {
     std::vector<std::pair<Verdict, std::size_t>> Counts;   // in the order of the verdicts
     std::vector<AdviceGroup> Advice;    // the verdicts other than ok and unchecked, in order
     std::vector<SlowZone> Slow;         // in file order
+    double Wait = 0;                    // seconds a message of kTypicalAddresses addresses waits
     bool AllWell = true;                // no verdict other than ok and unchecked
-    bool NoneAnswered = false;          // every zone asked got no answer: DNS itself is silent
+    bool DnsSilent = false;             // no zone and not the .invalid name got an answer
 };
 
-// SumUp: the verdict of each zone in use (checks: by zone; none for an unchecked one).
+// EveryZoneUnanswered: whether every zone asked got no answer (none asked: false); then the
+// .invalid name, which any working DNS server answers, tells DNS itself from the zones.
+bool EveryZoneUnanswered(const std::map<std::string, ZoneCheck>& checks);
+
+// SumUp: the verdict of each zone in use (checks: by zone; none for an unchecked one);
+// probe_answered: whether the .invalid name got an answer, asked when every zone got none.
+// The wait a message costs is each line's zone at its own time, for every address: the
+// plug-in asks every address in every zone, one lookup after another.
 DoctorSummary SumUp(const std::vector<ZoneInUse>& zones,
-                    const std::map<std::string, ZoneCheck>& checks);
+                    const std::map<std::string, ZoneCheck>& checks, bool probe_answered);
 
 // AdviceFor: what to do about group, one sentence; list is the zone list as the person knows
-// it. When no zone answered at all, the fault is DNS itself, not each zone.
+// it. When neither a zone nor the .invalid name got an answer, the fault is DNS itself; a zone
+// that gets none while other names do is the zone's own (VerdictAdvice says what it may be).
 Said AdviceFor(const AdviceGroup& group, const DoctorSummary& summary, const std::string& list);
 
 // NeedsWhatToDo: whether the doctor has anything to advise: a note to fix, a verdict not ok,

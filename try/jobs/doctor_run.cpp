@@ -9,8 +9,10 @@ namespace varnok_try {
 
 // AskZones: each zone's test entries asked through the user's resolver, each name once (a
 // zone listed twice is asked twice by the plug-in, with the same answer), each lookup told
-// as it is made; the .invalid name is asked once, by the first zone whose answers need it.
-// False when Windows Sockets cannot start, and no lookup can be made.
+// as it is made; the .invalid name is asked once, by the first zone whose answers need it,
+// or at the end when no zone got an answer: a DNS server that answers it works, and the
+// silence is the zones' own. False when Windows Sockets cannot start, and no lookup can be
+// made.
 static bool AskZones(DoctorReport& report, const DoctorProgress& progress)
 {
     Winsock winsock;
@@ -24,12 +26,15 @@ static bool AskZones(DoctorReport& report, const DoctorProgress& progress)
         if (progress.Asked)
             progress.Asked(report.Lookups.back());
     };
-    const ResolverInvents invents = [&] {
+    auto probe = [&](bool for_silence) -> const LookupResult& {
         bool asked_now = false;
-        const LookupResult& probe = ProbeInvalidName(&asked_now);
+        const LookupResult& probed = ProbeInvalidName(&asked_now);
         if (asked_now)
-            told({kInvalidName, probe, true});
-        return probe.Result.Kind == Outcome::kAddresses;
+            told({kInvalidName, probed, true, for_silence});
+        return probed;
+    };
+    const ResolverInvents invents = [&] {
+        return probe(false).Result.Kind == Outcome::kAddresses;
     };
     for (const ZoneInUse& used : report.Review.Zones) {
         if (report.Checks.count(used.Zone))
@@ -46,7 +51,18 @@ static bool AskZones(DoctorReport& report, const DoctorProgress& progress)
         check.Judged = JudgeZone(listed.Result, not_listed.Result, invents);
         check.Slow = check.Slowest > kSlowLookup;
     }
+    if (EveryZoneUnanswered(report.Checks))
+        probe(true);
     return true;
+}
+
+// ProbeAnswered: whether the .invalid name was asked and got an answer (addresses, or that
+// it does not exist).
+static bool ProbeAnswered(const std::vector<LookupMade>& lookups)
+{
+    return std::any_of(lookups.begin(), lookups.end(), [](const LookupMade& made) {
+        return made.Probe && made.Result.Result.Kind != Outcome::kNoAnswer;
+    });
 }
 
 DoctorReport RunDoctor(const DoctorJob& job, const DoctorProgress& progress)
@@ -63,7 +79,7 @@ DoctorReport RunDoctor(const DoctorJob& job, const DoctorProgress& progress)
     if (report.List.Problem != ZoneListProblem::kNone || report.Review.Zones.empty())
         return report;
     if (job.Offline || AskZones(report, progress)) {
-        report.Summary = SumUp(report.Review.Zones, report.Checks);
+        report.Summary = SumUp(report.Review.Zones, report.Checks, ProbeAnswered(report.Lookups));
         report.Checked = true;
     }
     report.Status = DoctorStatus(report);

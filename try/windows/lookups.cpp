@@ -103,9 +103,11 @@ Explained ExplainLookup(const std::string& query_name)
 TextResult LookUpText(const std::string& name)
 {
     const double start = SecondsNow();
+    // DnsQuery_UTF8 hands the records' strings back as the bytes the list sent; DnsQuery_A
+    // would turn them into the ANSI code page, in which a Japanese reason is lost.
     DNS_RECORDA* records = nullptr;
-    const DNS_STATUS status = DnsQuery_A(name.c_str(), DNS_TYPE_TEXT, DNS_QUERY_STANDARD, nullptr,
-                                         reinterpret_cast<PDNS_RECORD*>(&records), nullptr);
+    const DNS_STATUS status = DnsQuery_UTF8(name.c_str(), DNS_TYPE_TEXT, DNS_QUERY_STANDARD,
+                                            nullptr, &records, nullptr);
     TextResult result;
     result.Seconds = SecondsNow() - start;
     // No TXT record, or none to be had: the reason line is left out, as a list without texts
@@ -116,10 +118,12 @@ TextResult LookUpText(const std::string& name)
     for (const DNS_RECORDA* record = records; record; record = record->pNext) {
         if (record->wType != DNS_TYPE_TEXT || record->Flags.S.Section != DnsSectionAnswer)
             continue;
+        // A long text comes in strings of 255 bytes, which may part a character: a record's
+        // strings are joined before they are decoded.
         std::string one;
         for (DWORD i = 0; i < record->Data.TXT.dwStringCount; ++i)
             one += record->Data.TXT.pStringArray[i] ? record->Data.TXT.pStringArray[i] : "";
-        text += (text.empty() ? "" : " / ") + one;
+        text += (text.empty() ? "" : " / ") + DecodeReason(one);
     }
     DnsRecordListFree(reinterpret_cast<PDNS_RECORD>(records), DnsFreeRecordList);
     result.Text = CleanReason(text, kReasonBytes);

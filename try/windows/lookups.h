@@ -44,7 +44,7 @@ bool ZoneAnswersNotListed(const std::string& zone);
 varnok_try::Meaning MeaningOfLookup(const std::string& query_name, const Answer& answer);
 
 struct TextResult {
-    std::string Text;           // the TXT records' strings, cleaned for a console; "" if none
+    std::string Text;           // the TXT records' text in UTF-8, cleaned for a console; "" if none
     double Seconds = 0;
 };
 
@@ -62,8 +62,9 @@ struct Explained {
 // ExplainLookup: query_name looked up, its answer's meaning and, under a listing, the reason.
 Explained ExplainLookup(const std::string& query_name);
 
-// LookUpText: the TXT records of name through DnsQuery_A, each record's strings joined, the
-// records joined by " / ", cleaned and bounded for printing.
+// LookUpText: the TXT records of name through DnsQuery_UTF8, each record's strings joined and
+// decoded (DecodeReason), the records joined by " / ", cleaned and bounded for printing, a
+// text that was cut marked as such.
 TextResult LookUpText(const std::string& name);
 
 // Windows Sockets for the life of the object, asked for the version the plug-in asks for.
