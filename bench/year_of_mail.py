@@ -71,6 +71,9 @@ class Run:
         """The messages checked: every result block ends with its HitFlag line."""
         return sum(1 for line in self.lines if line.startswith("X-Varnok-HitFlag:"))
 
+    def hits(self):
+        return sum(1 for line in self.lines if line.startswith("X-Varnok-Hit:"))
+
     def flagged(self):
         return sum(1 for line in self.lines if line == "X-Varnok-HitFlag: 1")
 
@@ -202,8 +205,9 @@ def folder_figures(runner, count, seed):
     print("  %s lookups (each message's own count), %s distinct names (%s distinct addresses "
           "x %d zones)" % (number(lookups), number(distinct), number(distinct_addresses), zones))
     print("  messages with no address: %d; the most distinct addresses in one message: %d; "
-          "flagged: %d" % (sum(1 for a in per_message if not a),
-                           max((len(set(a)) for a in per_message), default=0), first.flagged()))
+          "flagged: %d, with %d hits" % (sum(1 for a in per_message if not a),
+                                         max((len(set(a)) for a in per_message), default=0),
+                                         first.flagged(), first.hits()))
     if any(c != lookups for c in counted):
         print("  the runs count different lookups: %s" % ", ".join(number(c) for c in counted))
     print()
