@@ -78,10 +78,19 @@ class Run:
         return sum(1 for line in self.lines if line == "X-Varnok-HitFlag: 1")
 
     def lookups(self):
-        """The lookups the run says its messages made, or None when it does not say."""
+        """The lookups the run says its messages made (each message's count summed, else the
+        totals' figure), or None when it does not say."""
         made = [re.search(r"made ([\d,]+) lookups?$", line) for line in self.lines]
         made = [int(m.group(1).replace(",", "")) for m in made if m]
-        return sum(made) if made else None
+        if made:
+            return sum(made)
+        totals = [re.match(r"totals: .* with ([\d,]+) lookups?", line) for line in self.lines]
+        totals = [int(m.group(1).replace(",", "")) for m in totals if m]
+        return totals[0] if totals else None
+
+    def blocks(self):
+        """The result blocks' lines, in order: the same in every run of the same messages."""
+        return [line for line in self.lines if line.startswith("X-Varnok-")]
 
     def addresses(self):
         """Each message's addresses checked, as the run lists them (repeats shown once)."""
@@ -208,6 +217,8 @@ def folder_figures(runner, count, seed):
           "flagged: %d, with %d hits" % (sum(1 for a in per_message if not a),
                                          max((len(set(a)) for a in per_message), default=0),
                                          first.flagged(), first.hits()))
+    if any(run.blocks() != first.blocks() for _, _, run in runs):
+        print("  the runs' result blocks differ: they must be the same, byte for byte")
     if any(c != lookups for c in counted):
         print("  the runs count different lookups: %s" % ", ".join(number(c) for c in counted))
     print()
