@@ -87,7 +87,7 @@ TEST(DryRunFindings, Tally)
         {"messages add up",
          {Message({Hit("a.test", kListed)}), Message({Hit("a.test", kRefused)}), Message({})},
          2, {{"a.test", 2, 1}, {"b.test", 0, 0}}},
-        {"a hit not asked again counts for nothing",
+        {"a hit whose lookup was not recorded counts for nothing",
          {Message({Hit("a.test", kListed, false)})}, 0, {{"a.test", 0, 0}, {"b.test", 0, 0}}},
         {"a zone the log never named flags the message, and has no line",
          {Message({Hit("c.test", kListed)})}, 1, {{"a.test", 0, 0}, {"b.test", 0, 0}}},
@@ -145,6 +145,8 @@ TEST(DryRunFindings, NeedsAttention)
         {"a broken contract, listings alone", broken, true},
         {"no text handed back", MessageFindings(), true},
         {"no answer could be asked", no_winsock, true},
+        {"a hit no recorded lookup explains", Message({Hit("a.test", Meaning::kListed, false)}),
+         true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NeedsAttention(c.message), c.want) << c.label;

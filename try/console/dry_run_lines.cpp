@@ -155,6 +155,8 @@ static void SayMessage(const MessageFindings& message, bool& ranges_said)
         Say(line.Text);
         if (line.Answered)
             SayAnswer(line.Answer);
+        else if (!line.QueryName.empty() && !message.WinsockError)
+            Say(Text::kAnswerLineUnseen);
     }
     const int no_answer = LookupsWithNoAnswer(message);
     if (no_answer > 0)

@@ -194,11 +194,9 @@ CopyRunEnd CopyRun(const Options& options, const CopyRunProgress& progress)
         load_entries = log.size();
         zones = ZonesRead(log, start.ZoneEntries);
         trouble |= start.ZoneEntries == 0;      // the plug-in would check nothing
+        // A DLL that imports no gethostbyname makes no lookup to follow; should it hit all
+        // the same, its hits are said to be unexplained.
         followed = FollowLookups(plugin.Module);
-        if (!followed) {
-            start.Notes.push_back(NoteOf(Text::kLookupsNotFollowed, {NameOf(options.RunCopy)}));
-            trouble = true;
-        }
     }
     progress.Started(start);
     if (!start.Loaded)

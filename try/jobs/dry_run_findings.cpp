@@ -125,6 +125,8 @@ bool NeedsAttention(const MessageFindings& message)
     for (const BlockLine& line : message.Block) {
         if (line.Answered && !IsListing(line.Answer.Meaning))
             return true;
+        if (!line.Answered && !line.QueryName.empty())      // a hit no lookup explains
+            return true;
     }
     return false;
 }

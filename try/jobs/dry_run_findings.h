@@ -181,8 +181,8 @@ RunTotals StartTotals(const std::vector<std::string>& zones);
 void CountMessage(const MessageFindings& message, RunTotals& totals);
 
 // NeedsAttention: whether the message wants the user's eyes: the call broke the contract or
-// handed back no text, a hit is no listing, the hits' answers could not be explained, or a
-// lookup got no answer.
+// handed back no text, a hit is no listing or has no recorded lookup, the hits' answers
+// could not be explained, or a lookup got no answer.
 bool NeedsAttention(const MessageFindings& message);
 
 // ContractBreaks: what a BKC_OnBeforeFilter call broke of the mail client's contract, one
