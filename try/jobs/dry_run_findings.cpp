@@ -2,6 +2,7 @@
 #include "try/jobs/dry_run_findings.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <map>
 
@@ -72,8 +73,9 @@ std::vector<std::string> WithoutFirstPass(const std::vector<std::string>& log_li
     if (std::sscanf(entries.c_str(), "%lu %lu%c", &first, &end, &rest) != 2 || first > end ||
         end > log_lines.size())
         return log_lines;
-    std::vector<std::string> kept(log_lines.begin(), log_lines.begin() + first);
-    kept.insert(kept.end(), log_lines.begin() + end, log_lines.end());
+    std::vector<std::string> kept(log_lines.begin(),
+                                  log_lines.begin() + static_cast<std::ptrdiff_t>(first));
+    kept.insert(kept.end(), log_lines.begin() + static_cast<std::ptrdiff_t>(end), log_lines.end());
     return kept;
 }
 

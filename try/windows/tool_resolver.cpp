@@ -49,8 +49,8 @@ private:
 };
 
 static struct {
-    DWORD* Entry = nullptr;             // the copy's import entry, while it points here
-    DWORD Old = 0;                      // what it held
+    GetHostByName* Entry = nullptr;     // the copy's import entry, while it points here
+    GetHostByName Old = nullptr;        // what it held
     ToolAnswers How = ToolAnswers::kSystem;
     const AskedAhead* Answers = nullptr;
     std::vector<LookupRecord> Recorded;
@@ -108,7 +108,7 @@ static hostent* Answer(const LookupRecord& lookup)
 
 static hostent* WSAAPI ToolGetHostByName(const char* name)
 {
-    const auto old = reinterpret_cast<GetHostByName>(ToolResolver.Old);
+    const GetHostByName old = ToolResolver.Old;
     if (!name)                          // the local host's entry: no lookup of a list's
         return old(name);
     const std::string query = name;
@@ -133,7 +133,7 @@ static hostent* WSAAPI ToolGetHostByName(const char* name)
 }
 
 // ImportEntry: the module's import address table entry of gethostbyname from WS2_32, or null.
-static DWORD* ImportEntry(HMODULE module)
+static GetHostByName* ImportEntry(HMODULE module)
 {
     BYTE* base = reinterpret_cast<BYTE*>(module);
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
@@ -165,14 +165,14 @@ static DWORD* ImportEntry(HMODULE module)
                                            kLookupFunction) == 0;
             }
             if (lookup)
-                return &table[i].u1.Function;
+                return reinterpret_cast<GetHostByName*>(&table[i].u1.Function);
         }
     }
     return nullptr;
 }
 
 // Write: value into the import entry, which the loader may have left read-only.
-static bool Write(DWORD* entry, DWORD value)
+static bool Write(GetHostByName* entry, GetHostByName value)
 {
     DWORD protection = 0;
     if (!VirtualProtect(entry, sizeof *entry, PAGE_READWRITE, &protection))
@@ -185,11 +185,11 @@ static bool Write(DWORD* entry, DWORD value)
 
 bool FollowLookups(HMODULE module)
 {
-    DWORD* entry = ImportEntry(module);
+    GetHostByName* entry = ImportEntry(module);
     if (!entry)
         return false;
-    const DWORD old = *entry;
-    if (!Write(entry, reinterpret_cast<DWORD>(ToolGetHostByName)))
+    const GetHostByName old = *entry;
+    if (!Write(entry, ToolGetHostByName))
         return false;
     ToolResolver.Entry = entry;
     ToolResolver.Old = old;
