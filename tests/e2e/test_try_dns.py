@@ -109,19 +109,19 @@ class DnsFailureTest(harness.TryTestCase):
             " names that cannot exist; not a listing" % INVENTED,
         ])
 
-    def test_answer_that_times_out_after_a_hit(self):
-        # The plug-in's lookup is answered; the dry run's own lookup of the hit then waits in
-        # vain, and its answer line says so.
+    def test_answer_is_the_plugin_lookups_own(self):
+        # Each name is answered once and never again: the answer line is what the plug-in's
+        # own lookup got, not a second lookup's time-out.
         folder = self.folder("bl.test\r\n")
-        with harness.resolver({"": harness.every_name(INVENTED, once=True)}):
+        with harness.resolver({"": harness.every_name(INVENTED, once=True)}) as view:
             status, lines = self.dry_run(
                 folder, [folder.message("listed.eml", LISTED)]).status_and_lines()
         self.assertEqual(status, 1)
         start = lines.index("X-Varnok-Hit: 2.0.0.127.bl.test")
-        self.assertRegex(lines[start + 1], r"^  answer none, timed out after 1\.\d\d s: no "
-                         r"answer from the DNS server this time, though the plug-in's lookup "
-                         r"got one$")
-
+        self.assertEqual(lines[start + 1], "  answer %s: no list's answer: your DNS server or a "
+                         "DNS filter answers even for names that cannot exist; not a listing"
+                         % INVENTED)
+        self.assertEqual(view.names().count("2.0.0.127.bl.test"), 1, view.names())
 
 if __name__ == "__main__":
     unittest.main()

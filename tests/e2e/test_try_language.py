@@ -116,8 +116,8 @@ class LanguageTest(harness.TryTestCase):
                     self.assertTrue(any(want[0] in line for line in lines), (want, lines))
                 totals = [l for l in lines if l.startswith(said("kTotals", language)[0][:3])]
                 self.assertEqual(len(totals), 1, lines)
-                zone = said("kZoneTotals", language, "refuses.test", 2, 2, 0, 2)
-                self.assertIn(zone[0], lines)
+                zone = said("kZoneTotals", language, "refuses.test", 2, 2, 0, 2, 2, 0, "T", "T")
+                self.assertIn(zone[0], [re.sub(r"[0-9.]+ (ms|ミリ秒)", "T", l) for l in lines])
         # Nothing of the other language leaks into a Japanese run's own lines.
         _, lines = runs["ja"]["dry run"]
         self.assertFalse([l for l in lines if l.startswith(("message: ", "  addresses checked",

@@ -87,7 +87,7 @@ TEST(DryRunFindings, Tally)
         {"messages add up",
          {Message({Hit("a.test", kListed)}), Message({Hit("a.test", kRefused)}), Message({})},
          2, {{"a.test", 2, 1}, {"b.test", 0, 0}}},
-        {"a hit not asked again counts for nothing",
+        {"a hit whose lookup was not recorded counts for nothing",
          {Message({Hit("a.test", kListed, false)})}, 0, {{"a.test", 0, 0}, {"b.test", 0, 0}}},
         {"a zone the log never named flags the message, and has no line",
          {Message({Hit("c.test", kListed)})}, 1, {{"a.test", 0, 0}, {"b.test", 0, 0}}},
@@ -145,9 +145,102 @@ TEST(DryRunFindings, NeedsAttention)
         {"a broken contract, listings alone", broken, true},
         {"no text handed back", MessageFindings(), true},
         {"no answer could be asked", no_winsock, true},
+        {"a hit no recorded lookup explains", Message({Hit("a.test", Meaning::kListed, false)}),
+         true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NeedsAttention(c.message), c.want) << c.label;
+}
+
+// A recorded lookup of a name in zone: error 0 with addresses, else WSAGetLastError's code.
+LookupRecord Asked(const std::string& zone, double seconds, int error = 0)
+{
+    LookupRecord lookup = RecordOfError("9.2.0.192." + zone, error, seconds);
+    if (error == 0) {
+        lookup.Result.Kind = Outcome::kAddresses;
+        lookup.Result.Addresses = {0x7F000002};
+    }
+    return lookup;
+}
+
+TEST(DryRunFindings, RecordOfAnError)
+{
+    // Windows' codes for a lookup that gave no host entry, and what each says of the name.
+    const struct {
+        int error;
+        Outcome outcome;
+        bool no_answer;
+    } cases[] = {
+        {11001, Outcome::kNoSuchName, false},   // host not found
+        {11004, Outcome::kNoAddress, false},    // no data: the name exists, without an address
+        {11002, Outcome::kNoAnswer, true},      // try again: a time-out, SERVFAIL, REFUSED
+        {11003, Outcome::kNoAnswer, true},      // no recovery
+        {10093, Outcome::kNoAnswer, true},      // Windows Sockets not started
+        {0, Outcome::kNoAnswer, true},          // no entry and no reason
+    };
+    for (const auto& c : cases) {
+        const LookupRecord lookup = RecordOfError("2.0.0.127.bl.test", c.error, 0.5);
+        EXPECT_EQ(lookup.Result.Kind, c.outcome) << c.error;
+        EXPECT_TRUE(lookup.Result.Addresses.empty()) << c.error;
+        EXPECT_EQ(lookup.Error, c.error);
+        EXPECT_EQ(GotNoAnswer(lookup), c.no_answer) << c.error;
+    }
+}
+
+TEST(DryRunFindings, WaitsAndZoneTotals)
+{
+    MessageFindings first = Message({Hit("a.test", Meaning::kListed)});
+    first.Asked = {Asked("a.test", 0.25), Asked("b.test", 1.5, 11002), Asked("a.test", 0.5, 11001)};
+    MessageFindings second = Message({});
+    second.Asked = {Asked("b.test", 2.0, 11002), Asked("c.test", 9.0), Asked("b.test", 0.25)};
+    EXPECT_DOUBLE_EQ(MailClientWait(first), 2.25);
+    EXPECT_EQ(LookupsWithNoAnswer(first), 1);
+    EXPECT_DOUBLE_EQ(MailClientWait(Message({})), 0);
+
+    RunTotals totals = StartTotals({"a.test", "b.test"});
+    CountMessage(first, totals);
+    CountMessage(second, totals);
+    const ZoneTotals& a = totals.Zones[0];
+    const ZoneTotals& b = totals.Zones[1];
+    EXPECT_EQ(a.Lookups, 2);
+    EXPECT_EQ(a.NoAnswer, 0) << "a name that does not exist was answered";
+    EXPECT_DOUBLE_EQ(a.Seconds, 0.75);
+    EXPECT_DOUBLE_EQ(a.Slowest, 0.5);
+    EXPECT_EQ(b.Lookups, 3);
+    EXPECT_EQ(b.NoAnswer, 2);
+    EXPECT_DOUBLE_EQ(b.Seconds, 3.75) << "summed across messages, as the client waits them";
+    EXPECT_DOUBLE_EQ(b.Slowest, 2.0);
+    EXPECT_EQ(totals.Zones.size(), 2u) << "c.test, never named by the log, has no line";
+
+    EXPECT_FALSE(NeedsAttention(Message({Hit("a.test", Meaning::kListed)})));
+    EXPECT_TRUE(NeedsAttention(second)) << "lookups with no answer";
+}
+
+TEST(DryRunFindings, SecondsLeft)
+{
+    EXPECT_DOUBLE_EQ(SecondsLeft(0, 10, 3.0), -1) << "nothing done: no pace yet";
+    EXPECT_DOUBLE_EQ(SecondsLeft(2, 10, 3.0), 12.0);
+    EXPECT_DOUBLE_EQ(SecondsLeft(10, 10, 3.0), 0);
+}
+
+TEST(DryRunFindings, LogWithoutTheFirstPass)
+{
+    const std::vector<std::string> log = {"RBL: a", "check: 1", "check: 2", "check: 1", "check: 2"};
+    const struct {
+        const char* label;
+        std::string entries;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"the first pass left out", FirstPassEntries(1, 3),
+         {"RBL: a", "check: 1", "check: 2"}},
+        {"an empty first pass", FirstPassEntries(1, 1), log},
+        {"past the log's end: all kept", FirstPassEntries(1, 6), log},
+        {"backwards: all kept", "3 1", log},
+        {"no numbers: all kept", "", log},
+        {"more after them: all kept", "1 3 5", log},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithoutFirstPass(log, c.entries), c.want) << c.label;
 }
 
 TEST(DryRunFindings, ContractBreaks)

@@ -50,6 +50,8 @@ std::string Outcome(const std::vector<std::string>& arguments)
         said += " raw";
     if (options.Log)
         said += " log";
+    if (options.Parallel != varnok_try::kDefaultParallel)
+        said += " parallel=" + std::to_string(options.Parallel);
     return said;
 }
 
@@ -98,6 +100,16 @@ TEST(CommandLine, EachWayOfTypingIt)
         {"--lang EN", {"--lang", "EN", "m.eml"}, "dry m.eml en"},
         {"--lang of another language", {"--lang", "de", "m.eml"},
          Error(Text::kUsageBadLanguage, "de")},
+        {"--parallel 1: one after another", {"--parallel", "1", "mail"}, "dry mail parallel=1"},
+        {"--parallel 64, the most", {"--parallel", "64", "mail"}, "dry mail parallel=64"},
+        {"--parallel 0", {"--parallel", "0", "mail"}, Error(Text::kUsageBadParallel, "0") + " [64]"},
+        {"--parallel 65", {"--parallel", "65", "mail"}, Error(Text::kUsageBadParallel, "65") + " [64]"},
+        {"--parallel of no number", {"--parallel", "8x", "mail"},
+         Error(Text::kUsageBadParallel, "8x") + " [64]"},
+        {"--parallel of a huge number", {"--parallel", "99999999999999999999", "mail"},
+         Error(Text::kUsageBadParallel, "99999999999999999999") + " [64]"},
+        {"--parallel without its number", {"mail", "--parallel"},
+         Error(Text::kUsageWantsValue, "--parallel")},
         {"--offline alone", {"--offline", "m.eml"}, Error(Text::kUsageOfflineAlone)},
         {"an unknown option", {"--frobnicate", "m.eml"},
          Error(Text::kUsageUnknownOption, "--frobnicate")},

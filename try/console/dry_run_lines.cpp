@@ -120,12 +120,7 @@ static void SayHeaderEnd(const HeaderEnd& end)
 static void SayAnswer(const HitAnswer& answer)
 {
     const Said meaning = MeaningText(answer.Meaning, answer.Code);
-    std::string text = Message(CurrentLanguage, meaning.Id, meaning.Arguments);
-    // The plug-in's lookup of this name answered: no answer now is a change since.
-    if (answer.Meaning == Meaning::kNotListed)
-        text = Message(CurrentLanguage, Text::kMeaningGoneSince);
-    else if (answer.Meaning == Meaning::kNoAnswer)
-        text = Message(CurrentLanguage, Text::kMeaningNoAnswerSince);
+    const std::string text = Message(CurrentLanguage, meaning.Id, meaning.Arguments);
     if (answer.TimedOut)
         Say(Text::kAnswerLineTimedOut, {FormatSeconds(answer.Seconds), text});
     else if (answer.Result.Addresses.empty())
@@ -145,6 +140,9 @@ static void SayMessage(const MessageFindings& message, bool& ranges_said)
     SayAddressesChecked(message.Addresses, ranges_said);
     SayHeaderEnd(message.End);
     Say(Text::kCheckTook, {FormatSeconds(message.Seconds), std::to_string(message.Lookups)});
+    const double wait = MailClientWait(message);
+    if (message.Followed)
+        Say(wait > kSlowWait ? Text::kMessageWaitSlow : Text::kMessageWait, {FormatSeconds(wait)});
     for (const Said& broken : message.ContractBreaks)
         Say(broken.Id, broken.Arguments);
     if (!message.ContractBreaks.empty())
@@ -157,7 +155,13 @@ static void SayMessage(const MessageFindings& message, bool& ranges_said)
         Say(line.Text);
         if (line.Answered)
             SayAnswer(line.Answer);
+        else if (!line.QueryName.empty() && !message.WinsockError)
+            Say(Text::kAnswerLineUnseen);
     }
+    const int no_answer = LookupsWithNoAnswer(message);
+    if (no_answer > 0)
+        Say(Text::kMessageNoAnswer,
+            {std::to_string(no_answer), std::to_string(message.Asked.size())});
 }
 
 // The totals of a run of several messages, and one line a zone: pointed at mail the user
@@ -171,15 +175,48 @@ static void SayTotals(const RunTotals& totals)
     for (const ZoneTotals& zone : totals.Zones)
         Say(Text::kZoneTotals,
             {zone.Zone, std::to_string(zone.Flagged), std::to_string(totals.Messages),
-             std::to_string(zone.ByListing), std::to_string(zone.Flagged - zone.ByListing)});
+             std::to_string(zone.ByListing), std::to_string(zone.Flagged - zone.ByListing),
+             std::to_string(zone.Lookups), std::to_string(zone.NoAnswer),
+             FormatSeconds(zone.Seconds), FormatSeconds(zone.Slowest)});
 }
+
+// How far the run has come, in the line rewritten in place.
+static std::string ProgressText(const RunProgress& progress)
+{
+    const std::string done = std::to_string(progress.MessagesDone);
+    const std::string all = std::to_string(progress.Messages);
+    const std::string names = std::to_string(progress.NamesAsked);
+    if (progress.SecondsLeft < 0)
+        return Message(CurrentLanguage, Text::kRunProgressStarting, {done, all, names});
+    return Message(CurrentLanguage, Text::kRunProgress,
+                   {done, all, names, FormatSeconds(progress.SecondsLeft)});
+}
+
+// A run shorter than this shows no progress line: it would only flicker.
+constexpr double kProgressAfter = 1.0;      // seconds
 
 int RunCopy(const Options& options)
 {
     bool ranges_said = false;       // the marks of private addresses explained once a run
+    ProgressLine line;              // at a console only; cleared before any other line
     const CopyRunEnd end = CopyRun(
         options, {SayCopyRunStart,
-                  [&](const MessageFindings& message) { SayMessage(message, ranges_said); }});
+                  [&](const MessageFindings& message) {
+                      line.Clear();
+                      SayMessage(message, ranges_said);
+                  },
+                  [&](const RunProgress& progress) {
+                      if (progress.Seconds > kProgressAfter &&
+                          progress.MessagesDone < progress.Messages)
+                          line.Show(ProgressText(progress));
+                      else
+                          line.Clear();
+                  },
+                  [&](const Note& unread) {
+                      line.Clear();
+                      SayNote(unread);
+                  }});
+    line.Clear();
     SayTotals(end.Totals);
     return end.Status;
 }

@@ -46,7 +46,24 @@ static void KeepFirst(Parsed& kept, Parsed mistake)
 static bool WantsValue(const std::string& argument)
 {
     return argument == "--dll" || argument == "--zone" || argument == "--lang" ||
-           argument == kRunCopyOption;
+           argument == "--parallel" || argument == kRunCopyOption;
+}
+
+// TakeParallel: --parallel's count, a whole number from 1 to kMostParallel, into options.
+static void TakeParallel(const std::string& value, Options& options, Parsed& mistake)
+{
+    int count = 0;
+    for (const char c : value) {
+        if (!std::isdigit(static_cast<unsigned char>(c)) || count > kMostParallel) {
+            count = 0;
+            break;
+        }
+        count = count * 10 + (c - '0');
+    }
+    if (count < 1 || count > kMostParallel)
+        KeepFirst(mistake, Refused(Text::kUsageBadParallel, {value, std::to_string(kMostParallel)}));
+    else
+        options.Parallel = count;
 }
 
 // TakeValue: the value of an option that wants one into options; a --lang that names no
@@ -60,6 +77,8 @@ static void TakeValue(const std::string& option, const std::string& value, Optio
         options.ZoneNames.push_back(value);
     else if (option == kRunCopyOption)
         options.RunCopy = value;
+    else if (option == "--parallel")
+        TakeParallel(value, options, mistake);
     else if (Lowered(value) == "ja")
         options.Lang = LanguageChoice::kJapanese;
     else if (Lowered(value) == "en")

@@ -12,6 +12,11 @@ namespace varnok_try {
 
 enum class LanguageChoice { kWindows, kEnglish, kJapanese };
 
+// The lookups a dry run of several messages asks at once unless --parallel says, and the most
+// it lets a run ask.
+constexpr int kDefaultParallel = 16;
+constexpr int kMostParallel = 64;
+
 struct Options {
     bool Zones = false;
     std::string ZoneFile;               // empty: the zone list beside the DLL
@@ -21,10 +26,12 @@ struct Options {
     bool Log = false;
     bool Offline = false;
     LanguageChoice Lang = LanguageChoice::kWindows;
+    int Parallel = kDefaultParallel;    // --parallel N: the lookups a run of several asks at once
     std::string RunCopy;                // set in the run that loads the copy
     std::vector<std::string> Inputs;    // messages: files, folders, wildcards
     std::vector<AddressArgument> Addresses;   // to look up (main moves them here)
 };
+
 
 // The option a dry run gives the second run of this program that loads the copy.
 constexpr char kRunCopyOption[] = "--run-copy";

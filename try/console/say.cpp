@@ -77,6 +77,38 @@ void Say(const std::string& line)
     WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
+// InPlace: text written at the console as it is, no line end; nothing when output is no console.
+static void InPlace(const std::string& text)
+{
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (!IsConsole(out))
+        return;
+    const std::wstring wide = Wide(text);
+    DWORD written = 0;
+    // A progress line that cannot be written costs nothing but the sight of it.
+    WriteConsoleW(out, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+}
+
+void ProgressLine::Show(const std::string& text)
+{
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (!IsConsole(out))
+        return;
+    // Never wider than the console: a line that wrapped could not be rewritten in place.
+    const std::string fitted = FitToWidth(text, ConsoleWidth(out)).front();
+    const std::size_t columns = Columns(fitted);
+    InPlace("\r" + fitted + std::string(shown_ > columns ? shown_ - columns : 0, ' '));
+    shown_ = columns;
+}
+
+void ProgressLine::Clear()
+{
+    if (shown_ == 0)
+        return;
+    InPlace("\r" + std::string(shown_, ' ') + "\r");
+    shown_ = 0;
+}
+
 bool ConsoleIsOwn()
 {
     DWORD processes[2] = {};

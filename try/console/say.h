@@ -24,6 +24,19 @@ void Say(Text text, const std::vector<std::string>& arguments = {});
 // Say: one line (or several, parted by '\n'), with its line end, written out at once.
 void Say(const std::string& line);
 
+// A line at the console rewritten in place while a job works, and cleared before anything
+// else is said; nothing of it ever goes to redirected output.
+class ProgressLine {
+public:
+    void Show(const std::string& text);     // replaces what the line showed
+    void Clear();                           // the line blanked, the cursor at its start
+    ProgressLine() = default;
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+private:
+    std::size_t shown_ = 0;                 // the columns the line now takes
+};
+
 // OutputCodePage: the code page redirected output is written in; 0 when it goes to a console.
 UINT OutputCodePage();
 

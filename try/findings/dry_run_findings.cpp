@@ -2,6 +2,8 @@
 #include "try/findings/dry_run_findings.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdio>
 #include <map>
 
 #include "contract/host_interface.h"
@@ -27,11 +29,61 @@ std::vector<std::string> ZonesRead(const std::vector<std::string>& log_lines, in
     return zones;
 }
 
+LookupRecord RecordOfError(const std::string& query_name, int error, double seconds)
+{
+    LookupRecord lookup;
+    lookup.QueryName = query_name;
+    lookup.Result.Kind = OutcomeOfError(error);
+    lookup.Error = error;
+    lookup.Seconds = seconds;
+    return lookup;
+}
+
+bool GotNoAnswer(const LookupRecord& lookup)
+{
+    return lookup.Result.Kind == Outcome::kNoAnswer;
+}
+
+double MailClientWait(const MessageFindings& message)
+{
+    double seconds = 0;
+    for (const LookupRecord& lookup : message.Asked)
+        seconds += lookup.Seconds;
+    return seconds;
+}
+
+int LookupsWithNoAnswer(const MessageFindings& message)
+{
+    int count = 0;
+    for (const LookupRecord& lookup : message.Asked)
+        count += GotNoAnswer(lookup);
+    return count;
+}
+
+std::string FirstPassEntries(std::size_t first, std::size_t end)
+{
+    return std::to_string(first) + " " + std::to_string(end);
+}
+
+std::vector<std::string> WithoutFirstPass(const std::vector<std::string>& log_lines,
+                                          const std::string& entries)
+{
+    unsigned long first = 0, end = 0;
+    char rest = 0;
+    if (std::sscanf(entries.c_str(), "%lu %lu%c", &first, &end, &rest) != 2 || first > end ||
+        end > log_lines.size())
+        return log_lines;
+    std::vector<std::string> kept(log_lines.begin(),
+                                  log_lines.begin() + static_cast<std::ptrdiff_t>(first));
+    kept.insert(kept.end(), log_lines.begin() + static_cast<std::ptrdiff_t>(end), log_lines.end());
+    return kept;
+}
+
 RunTotals StartTotals(const std::vector<std::string>& zones)
 {
     RunTotals totals;
     for (const std::string& zone : zones)
-        totals.Zones.push_back({zone, 0, 0});
+        totals.Zones.push_back({zone, 0, 0, 0, 0, 0, 0});
     return totals;
 }
 
@@ -46,7 +98,18 @@ void CountMessage(const MessageFindings& message, RunTotals& totals)
             zones_hit[ZoneOfQueryName(line.QueryName)] |= IsListing(line.Answer.Meaning);
     }
     totals.Flagged += !zones_hit.empty();
-    // A zone hit that the log never named has no line of its own in the totals.
+    // A zone hit or asked that the log never named has no line of its own in the totals.
+    for (const LookupRecord& lookup : message.Asked) {
+        const std::string zone = ZoneOfQueryName(lookup.QueryName);
+        const auto line = std::find_if(totals.Zones.begin(), totals.Zones.end(),
+                                       [&](const ZoneTotals& z) { return z.Zone == zone; });
+        if (line == totals.Zones.end())
+            continue;
+        ++line->Lookups;
+        line->NoAnswer += GotNoAnswer(lookup);
+        line->Seconds += lookup.Seconds;
+        line->Slowest = std::max(line->Slowest, lookup.Seconds);
+    }
     for (ZoneTotals& zone : totals.Zones) {
         const auto hit = zones_hit.find(zone.Zone);
         if (hit == zones_hit.end())
@@ -58,13 +121,23 @@ void CountMessage(const MessageFindings& message, RunTotals& totals)
 
 bool NeedsAttention(const MessageFindings& message)
 {
-    if (!message.ContractBreaks.empty() || !message.HasBlock || message.WinsockError != 0)
+    if (!message.ContractBreaks.empty() || !message.HasBlock || message.WinsockError != 0 ||
+        LookupsWithNoAnswer(message) > 0)
         return true;
     for (const BlockLine& line : message.Block) {
         if (line.Answered && !IsListing(line.Answer.Meaning))
             return true;
+        if (!line.Answered && !line.QueryName.empty())      // a hit no lookup explains
+            return true;
     }
     return false;
+}
+
+double SecondsLeft(std::size_t done, std::size_t all, double seconds)
+{
+    if (done == 0 || done > all)
+        return -1;
+    return seconds / static_cast<double>(done) * static_cast<double>(all - done);
 }
 
 std::vector<Said> ContractBreaks(int removed, int pushed, int action, int result,

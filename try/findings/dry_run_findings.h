@@ -48,7 +48,7 @@ struct DryRunEnd {
 // What the copy's run finds before its first message: the arguments that name no message,
 // the messages that cannot be read, and the copy's load and log.
 struct CopyRunStart {
-    std::vector<Note> Notes;            // in the order met
+    std::vector<Note> Notes;            // in the order met; after the messages' the copy's
     bool Loaded = false;                // false: no message is checked, the run ends
     int ZoneEntries = 0;                // Loaded: the zones its log says it read, repeats too
 };
@@ -60,7 +60,7 @@ struct AddressFound {
     int Count;                          // the times it stands in the header
 };
 
-// A hit's query name looked up again after the call, and what the answer means.
+// What the plug-in's lookup of a hit's query name got, and what the answer means.
 struct HitAnswer {
     Answer Result;
     double Seconds = 0;
@@ -70,11 +70,31 @@ struct HitAnswer {
     std::string Reason;                 // under a listing, the list's TXT text; "" when none
 };
 
+// One lookup the plug-in made, as the tool's resolver behind it saw it: the name, what DNS
+// answered (the addresses, or the error as Windows reports it: Error is WSAGetLastError's
+// code, 0 when a host entry came back), and the seconds the answer took.
+struct LookupRecord {
+    std::string QueryName;
+    Answer Result;
+    int Error = 0;
+    double Seconds = 0;
+};
+
+// RecordOfError: the record of a lookup that gave no host entry, error being WSAGetLastError's.
+LookupRecord RecordOfError(const std::string& query_name, int error, double seconds);
+
+// GotNoAnswer: whether the lookup learnt nothing of its name (a time-out, a server failure, a
+// refusal): a listed address may then have been missed.
+bool GotNoAnswer(const LookupRecord& lookup);
+
+// A wait of more than this is slow: the mail client's window stops for it.
+constexpr double kSlowWait = 1.0;       // seconds
+
 // A line the plug-in added to the header.
 struct BlockLine {
     std::string Text;                   // without its CR LF
     std::string QueryName;              // a hit line's query name; "" for other lines
-    bool Answered = false;              // a hit whose name was looked up again: Answer
+    bool Answered = false;              // a hit whose lookup was recorded: Answer
     HitAnswer Answer;
 };
 
@@ -87,17 +107,30 @@ struct MessageFindings {
     HeaderEnd End = {HeaderEndKind::kNone, 0};
     double Seconds = 0;                 // BKC_OnBeforeFilter's time
     long long Lookups = 0;              // the lookups the plug-in makes for the message
+    bool Followed = false;              // the tool's resolver saw the plug-in's lookups:
+    std::vector<LookupRecord> Asked;    // each of them, in the order made
     std::vector<Said> ContractBreaks;   // what the call broke of the mail client's contract
     bool HasBlock = false;              // false: the call handed back no text
     int WinsockError = 0;               // HasBlock: no hit could be looked up again (WSAStartup)
     std::vector<BlockLine> Block;
 };
 
+// MailClientWait: the seconds the mail client waits for the message's lookups, one after
+// another: their times summed.
+double MailClientWait(const MessageFindings& message);
+
+// LookupsWithNoAnswer: the message's lookups that got no answer.
+int LookupsWithNoAnswer(const MessageFindings& message);
+
 // What one zone did to the messages of a run.
 struct ZoneTotals {
     std::string Zone;
     int Flagged = 0;                    // messages with a hit in the zone
     int ByListing = 0;                  // of those, messages with a hit that is a listing
+    long long Lookups = 0;              // the recorded lookups of names in the zone
+    long long NoAnswer = 0;             // of those, the ones that got no answer
+    double Seconds = 0;                 // their times summed: what the zone costs the client
+    double Slowest = 0;                 // the longest of them
 };
 
 // What the messages of a run add up to.
@@ -109,6 +142,19 @@ struct RunTotals {
     std::vector<ZoneTotals> Zones;      // one a zone the copy read, in the order read
 };
 
+// How far a run of several messages has come, for a face to show while it waits.
+struct RunProgress {
+    std::size_t MessagesDone = 0;       // messages checked and handed over
+    std::size_t Messages = 0;
+    std::size_t NamesAsked = 0;         // query names the DNS server answered so far
+    double Seconds = 0;                 // since the run's first message
+    double SecondsLeft = -1;            // an estimate; below 0 while none can be made
+};
+
+// SecondsLeft: the time the rest of all takes at the pace done took seconds; -1 before
+// anything is done.
+double SecondsLeft(std::size_t done, std::size_t all, double seconds);
+
 // What the copy's run finds after its last message.
 struct CopyRunEnd {
     RunTotals Totals;
@@ -119,15 +165,24 @@ struct CopyRunEnd {
 // entries gets the number of "RBL:" entries, repeats counted, as the plug-in asks each.
 std::vector<std::string> ZonesRead(const std::vector<std::string>& log_lines, int& entries);
 
+// FirstPassEntries: the line that tells where the first pass's entries lie in the copy's log,
+// lines first to end; WithoutFirstPass: the log's lines without those that such a line names
+// (all of them when it names none).
+std::string FirstPassEntries(std::size_t first, std::size_t end);
+std::vector<std::string> WithoutFirstPass(const std::vector<std::string>& log_lines,
+                                          const std::string& entries);
+
 // StartTotals: the totals of no message yet, with a line for each zone.
 RunTotals StartTotals(const std::vector<std::string>& zones);
 
 // CountMessage: the message added to totals. A zone is counted once a message, a listing
-// when any of its hits there is one; a hit whose answer was not asked counts for nothing.
+// when any of its hits there is one; a hit whose answer was not recorded counts for nothing.
+// Each recorded lookup counts for the zone of its name.
 void CountMessage(const MessageFindings& message, RunTotals& totals);
 
 // NeedsAttention: whether the message wants the user's eyes: the call broke the contract or
-// handed back no text, a hit is no listing, or the hits' answers could not be asked.
+// handed back no text, a hit is no listing or has no recorded lookup, the hits' answers
+// could not be explained, or a lookup got no answer.
 bool NeedsAttention(const MessageFindings& message);
 
 // ContractBreaks: what a BKC_OnBeforeFilter call broke of the mail client's contract, one

@@ -73,6 +73,8 @@ static std::vector<std::string> SecondRunArguments(const Options& options,
                                           language == Language::kJapanese ? "ja" : "en"};
     if (options.Raw)
         arguments.push_back("--raw");
+    if (options.Parallel != kDefaultParallel)
+        arguments.insert(arguments.end(), {"--parallel", std::to_string(options.Parallel)});
     arguments.push_back("--");
     arguments.insert(arguments.end(), options.Inputs.begin(), options.Inputs.end());
     return arguments;
@@ -138,6 +140,10 @@ DryRunEnd DryRun(const Options& options, const std::string& dll, Language langua
         end.Log = ReadLogLines(log, log_error);
         if (log_error)
             end.LogUnread = ErrorNote(Text::kCannotReadCopyLog, {log}, log_error);
+        // A run that asked ahead shows the entries of the pass whose answers it shows.
+        std::string first_pass;
+        if (ReadFileBytes(BesideModule(copy, kFirstPassExtension), first_pass) == 0)
+            end.Log = WithoutFirstPass(end.Log, first_pass);
     }
     // A folder that stays is told with what is left in it; the run's own verdict stands.
     end.Left = RemoveFolder(folder.Path);

@@ -24,7 +24,15 @@ DryRunEnd DryRun(const Options& options, const std::string& dll, Language langua
 struct CopyRunProgress {
     std::function<void(const CopyRunStart&)> Started;           // before the first message
     std::function<void(const MessageFindings&)> MessageDone;    // each message, once checked
+    std::function<void(const RunProgress&)> Working;            // now and then, as it works
+    std::function<void(const Note&)> Unread;    // a message that could no longer be read
 };
+
+// A run of several messages asks the plug-in twice: once to learn the names it asks, then
+// again answered from what was asked ahead. The copy's log then holds the first pass's
+// entries too; the copy's run writes where they lie into the file of this extension beside
+// the copy (FirstPassEntries), and the first run leaves them out of the log it shows.
+constexpr char kFirstPassExtension[] = ".first-pass";
 
 // CopyRun: the second run, which loads the copy options.RunCopy and checks options.Inputs.
 CopyRunEnd CopyRun(const Options& options, const CopyRunProgress& progress);

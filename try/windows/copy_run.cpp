@@ -1,4 +1,4 @@
-// The copy's load, its call, a hit asked again, its log.
+// The copy's load, its call, a hit's answer explained, its log.
 #include <winsock2.h>        // before windows.h, which would bring the old winsock.h
 #include <windows.h>
 
@@ -49,18 +49,17 @@ FilterCall CallBeforeFilter(const PlugIn& plugin, const std::string& text)
     return call;
 }
 
-HitAnswer AskAgain(const std::string& query_name)
+HitAnswer ExplainRecorded(const LookupRecord& lookup)
 {
-    // The .invalid name and the zone's 1.0.0.127 are asked only when the answer needs them,
-    // each once a run.
-    const Explained explained = ExplainLookup(query_name);
+    // The .invalid name and the zone's 1.0.0.127 are asked each once a run.
     HitAnswer answer;
-    answer.Result = explained.Lookup.Result;
-    answer.Seconds = explained.Lookup.Seconds;
-    answer.TimedOut = explained.Lookup.TimedOut();
-    answer.Meaning = explained.Meaning;
-    answer.Code = explained.Code;
-    answer.Reason = explained.Reason.Text;
+    answer.Result = lookup.Result;
+    answer.Seconds = lookup.Seconds;
+    answer.TimedOut = GotNoAnswer(lookup) && lookup.Seconds >= kTimedOutAfter;
+    answer.Meaning = MeaningOfLookup(lookup.QueryName, lookup.Result);
+    answer.Code = lookup.Result.Addresses.empty() ? 0 : WorstAddress(lookup.Result.Addresses);
+    if (IsListing(answer.Meaning))
+        answer.Reason = LookUpText(lookup.QueryName).Text;
     return answer;
 }
 

@@ -8,6 +8,7 @@
 
 #include "contract/contract.h"
 #include "try/windows/lookups.h"
+#include "try/windows/tool_resolver.h"
 #include "try/findings/list_reason.h"
 #include "try/findings/address_query.h"
 
@@ -32,24 +33,10 @@ double SecondsNow()
 // WSAStartup and WSACleanup; the reason for no address from WSAGetLastError, read at once.
 LookupResult LookUp(const std::string& name)
 {
-    const double start = SecondsNow();
-    const hostent* host = gethostbyname(name.c_str());
-    const int error = host ? 0 : WSAGetLastError();
+    const LookupRecord lookup = AskSystem(name);
     LookupResult result;
-    result.Seconds = SecondsNow() - start;
-    if (host && host->h_addrtype == AF_INET && host->h_length == 4) {
-        for (char** entry = host->h_addr_list; *entry; ++entry) {
-            const unsigned char* b = reinterpret_cast<const unsigned char*>(*entry);
-            result.Result.Addresses.push_back(static_cast<Address>(b[0]) << 24 | b[1] << 16 |
-                                              b[2] << 8 | b[3]);
-        }
-    }
-    if (!result.Result.Addresses.empty())
-        result.Result.Kind = Outcome::kAddresses;
-    else if (host)                              // a host entry without an IPv4 address
-        result.Result.Kind = Outcome::kNoAddress;
-    else
-        result.Result.Kind = OutcomeOfError(error);
+    result.Result = lookup.Result;
+    result.Seconds = lookup.Seconds;
     return result;
 }
 

@@ -9,9 +9,10 @@ def verdict_lines(lines):
 
 
 def without_check_times(lines):
-    """The dry run's lines without each message's time and lookup count, which vary, nor the
-    totals of a run of several messages."""
-    lines = [l for l in lines if not l.startswith("  the check took ")]
+    """The dry run's lines without each message's time and lookup count and the mail client's
+    wait for it, which vary, nor the totals of a run of several messages."""
+    lines = [l for l in lines if not l.startswith(("  the check took ",
+                                                   "  the mail client would wait about "))]
     totals = [i for i, l in enumerate(lines) if l.startswith("totals: ")]
     return lines[:totals[0]] if totals else lines
 
