@@ -100,4 +100,38 @@ TEST(ZoneListInput, Notices)
         EXPECT_EQ(Shown(ZoneListNotices(c.input)), Shown(c.want)) << c.label;
 }
 
+TEST(ZoneListInput, NoticesBesideAFileThatIsNoPlugIn)
+{
+    const std::string path = "Z:\\p\\varnok.rbl";
+    auto input = [&](ZoneListProblem problem) {
+        ZoneListInput made;
+        made.Problem = problem;
+        made.Path = path;
+        made.Name = "varnok.rbl";
+        return made;
+    };
+    const std::vector<Note> none;
+    const std::vector<Note> missing_dll = {NoteOf(Text::kNoPlugIn, {"Z:\\p\\varnok.dll"})};
+    const struct {
+        const char* label;
+        std::vector<Note> plug_in;
+        ZoneListInput list;
+        std::vector<Note> want;
+    } cases[] = {
+        {"a plug-in that may be one: the list's notices alone", none,
+         input(ZoneListProblem::kNone), {}},
+        {"no plug-in, a list beside it: used all the same", missing_dll,
+         input(ZoneListProblem::kNone),
+         {missing_dll[0], NoteOf(Text::kZoneListUsedAllTheSame)}},
+        {"no plug-in and no list: no word of writing one there", missing_dll,
+         input(ZoneListProblem::kMissing),
+         {missing_dll[0], NoteOf(Text::kNoZoneListEither, {path})}},
+        {"no plug-in, a named list missing: the name to check", missing_dll,
+         input(ZoneListProblem::kMissingNamed),
+         {missing_dll[0], NoteOf(Text::kNoZoneListNamed, {path})}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Shown(InputNotices(c.plug_in, c.list)), Shown(c.want)) << c.label;
+}
+
 }  // namespace

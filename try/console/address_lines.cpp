@@ -39,7 +39,7 @@ static void SayAsked(const Explained& asked)
 // SayRead: what is told of the zone list; with no zone in it, that nothing is checked.
 static void SayRead(const AddressCheckReport& report)
 {
-    SayNotes(ZoneListNotices(report.List));
+    SayNotes(InputNotices(report.PlugIn, report.List));
     if (report.List.Problem == ZoneListProblem::kNone && report.Zones.empty())
         Say(Text::kNothingChecked);
 }

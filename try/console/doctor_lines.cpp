@@ -55,7 +55,7 @@ static void SayNoteFixes(const std::vector<LineNote>& notes)
 // nothing is checked, and the notes' fixes.
 static void SayReviewed(const DoctorReport& report)
 {
-    SayNotes(ZoneListNotices(report.List));
+    SayNotes(InputNotices(report.PlugIn, report.List));
     if (report.List.Problem != ZoneListProblem::kNone)
         return;
     const ZoneListReview& review = report.Review;

@@ -25,6 +25,8 @@ struct AddressChecked {
 
 // What the address check found.
 struct AddressCheckReport {
+    std::vector<Note> PlugIn;           // why the plug-in's file is none; the addresses are
+                                        // asked all the same, and the status is 1
     ZoneListInput List;                 // Problem not kNone: nothing else was done
     std::vector<std::string> Zones;     // in file order, duplicates kept: the plug-in asks each
     int WinsockError = 0;               // WSAStartup's error: no lookup could be made
@@ -35,8 +37,8 @@ struct AddressCheckReport {
 // AnswerNeedsAttention: an answer that is no list's yes or no (no answer, an error code, ...).
 bool AnswerNeedsAttention(const Explained& lookup);
 
-// AddressCheckStatus: 0 when every address was asked in every zone and each answer is a
-// list's yes or no; else 1.
+// AddressCheckStatus: 0 when the plug-in's file may be one, every address was asked in every
+// zone and each answer is a list's yes or no; else 1.
 int AddressCheckStatus(const AddressCheckReport& report);
 
 // What the address check is given.

@@ -2,12 +2,14 @@
 #include "try/jobs/address_check.h"
 
 #include "try/findings/zone_list_review.h"
+#include "try/windows/plug_in_file.h"
 
 namespace varnok_try {
 
 AddressCheckReport RunAddressCheck(const AddressJob& job, const AddressProgress& progress)
 {
     AddressCheckReport report;
+    report.PlugIn = PlugInFileNotes(job.Source.Dll);
     report.List = ReadZoneListInput(job.Source);
     if (report.List.Problem == ZoneListProblem::kNone) {
         for (const ZoneInUse& used : ReviewZoneList(report.List.Delivered, report.List.File).Zones)

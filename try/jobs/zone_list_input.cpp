@@ -67,4 +67,18 @@ std::vector<Note> ZoneListNotices(const ZoneListInput& input)
     return told;
 }
 
+std::vector<Note> InputNotices(const std::vector<Note>& plug_in, const ZoneListInput& list)
+{
+    std::vector<Note> told = plug_in;
+    if (!plug_in.empty() && list.Problem == ZoneListProblem::kMissing) {
+        told.push_back({{Text::kNoZoneListEither, {list.Path}}});
+        return told;
+    }
+    if (!plug_in.empty() && list.Problem == ZoneListProblem::kNone)
+        told.push_back({{Text::kZoneListUsedAllTheSame, {}}});
+    const std::vector<Note> notices = ZoneListNotices(list);
+    told.insert(told.end(), notices.begin(), notices.end());
+    return told;
+}
+
 }  // namespace varnok_try

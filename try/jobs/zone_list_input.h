@@ -61,4 +61,10 @@ std::string DeliveredOfGiven(const std::string& file);
 // that a ".txt" twin stands beside it; nothing when there is nothing to tell.
 std::vector<Note> ZoneListNotices(const ZoneListInput& input);
 
+// InputNotices: what a job that reads the list tells first: why the plug-in's file is none
+// (plug_in, none when it may be one), then the list's notices. Beside a file that is no
+// plug-in, a missing list is not asked for (the place is wrong, or the DLL is gone: writing
+// a list there helps nothing), and a list that can be used is said to be used all the same.
+std::vector<Note> InputNotices(const std::vector<Note>& plug_in, const ZoneListInput& list);
+
 }  // namespace varnok_try
