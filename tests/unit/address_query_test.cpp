@@ -126,6 +126,27 @@ TEST(AddressQuery, Refusals)
     EXPECT_FALSE(IsTaken(ArgumentForm::kRange));
 }
 
+TEST(AddressQuery, AddressesTheScanOfAHeaderPassesBy)
+{
+    // Written out as a header writes it: seven characters are too few for the scan, eight do.
+    const struct {
+        int numbers[4];
+        bool skips;
+        std::size_t length;
+    } cases[] = {
+        {{1, 2, 3, 4}, true, 7},
+        {{8, 8, 8, 8}, true, 7},
+        {{1, 2, 3, 44}, false, 8},
+        {{10, 0, 0, 1}, false, 8},
+        {{255, 255, 255, 255}, false, 15},
+    };
+    for (const auto& c : cases) {
+        std::size_t length = 0;
+        EXPECT_EQ(ScanSkips(c.numbers, length), c.skips) << c.numbers[0] << "." << c.numbers[3];
+        EXPECT_EQ(length, c.length) << c.numbers[0] << "." << c.numbers[3];
+    }
+}
+
 TEST(AddressQuery, Names)
 {
     const int numbers[4] = {192, 0, 2, 25};

@@ -83,6 +83,52 @@ TEST(MessageText, CheckedAddresses)
     EXPECT_TRUE(CheckedAddresses("").empty());
 }
 
+TEST(MessageText, SkippedAddresses)
+{
+    // label, the message, the addresses the plug-in never asks ("s" short, "6" IPv6, with
+    // their count when more than one)
+    const struct {
+        const char* label;
+        const char* text;
+        const char* want;
+    } cases[] = {
+        {"seven characters, bracketed and bare",
+         "Received: from a ([1.2.3.4]) by b\r\nX-Originating-IP: [8.8.8.8]\r\n"
+         "Received: from c (9.9.9.9)\r\n\r\n",
+         "s1.2.3.4 s8.8.8.8 s9.9.9.9"},
+        {"eight characters are checked", "Received: [1.2.3.44] 10.2.3.4\r\n\r\n", ""},
+        {"a trailing dot makes eight", "Received: 1.2.3.4.\r\n\r\n", ""},
+        {"counted", "Received: 1.2.3.4\r\nReceived: 1.2.3.4\r\n\r\n", "s1.2.3.4*2"},
+        {"in the body: the scan never reads it", "Subject: x\r\n\r\nReceived: 1.2.3.4\r\n",
+         ""},
+        {"after a NUL: the text ends there", "Subject: x\0 1.2.3.4\r\n", ""},
+        {"a token cut at its 16th character leaves a short one",
+         "X: 123456789012345.1.2.3.4\r\n\r\n", "s1.2.3.4"},
+        {"no address in seven characters", "Date: 1.2.3 1234567\r\n\r\n", ""},
+        {"IPv6, as Received lines write it",
+         "Received: from a ([2001:db8::25]) by b\r\n"
+         "Received: from c ([IPv6:2001:db8:0:0:1:2:3:4]) by d\r\n\r\n",
+         "62001:db8::25 62001:db8:0:0:1:2:3:4"},
+        {"IPv6 at a sentence's end", "X: fe80::1.\r\n\r\n", "6fe80::1"},
+        {"a time, a word with two colons, hex in a word",
+         "Date: Tue, 1 Jan 2026 12:34:56 +0900\r\nSubject: a::b x2001:db8::1\r\n\r\n", ""},
+        {"both kinds", "Received: [1.2.3.4] [::1]\r\n\r\n", "s1.2.3.4 6::1"},
+    };
+    for (const auto& c : cases) {
+        std::string got;
+        for (const SkippedAddress& address : SkippedAddresses(c.text)) {
+            got += (got.empty() ? "" : " ") +
+                   std::string(address.Why == SkipReason::kShort ? "s" : "6") + address.Written;
+            if (address.Count > 1)
+                got += "*" + std::to_string(address.Count);
+            // The product's own scan agrees: it hands over no token of a skipped address.
+            for (const CheckedAddress& checked : CheckedAddresses(c.text))
+                EXPECT_NE(checked.Token, address.Written) << c.label;
+        }
+        EXPECT_EQ(got, c.want) << c.label;
+    }
+}
+
 // A PE image as small as it gets: the headers in the first 512 bytes (the PE header at 0x80,
 // one section at 0x178), then the section, at relative address 0x1000, holding the export
 // directory, the list of its names' addresses from 0x28, and the names from 0x100.

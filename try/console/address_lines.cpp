@@ -3,6 +3,7 @@
 
 #include "try/console/job_lines.h"
 #include "try/console/say.h"
+#include "try/findings/ipv4_address.h"
 #include "try/jobs/address_check.h"
 
 namespace varnok_try {
@@ -15,6 +16,10 @@ static void SayStarted(const AddressCheckReport& report, const AddressArgument& 
         Say(Text::kAddressCheckGiven, {address.Written, count});
     else
         Say(Text::kAddressCheckList, {address.Written, count, report.List.Path});
+    const AddressChecked& checked = report.Addresses.back();
+    if (checked.NeverFromHeader)
+        Say(Text::kAddressNeverFromHeader,
+            {FormatAddress(AddressOf(address.Numbers.data())), std::to_string(checked.Length)});
 }
 
 // SayAsked: the query name, its answer, the time (its reason's lookup included) and what the

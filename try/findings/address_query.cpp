@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "check/check.h"
+#include "check/header_scan.h"
 #include "try/findings/ipv4_address.h"
 
 namespace varnok_try {
@@ -236,6 +237,12 @@ Said ArgumentRefusal(const std::string& argument, const ArgumentReading& reading
         break;
     }
     return {Text::kArgumentNotFourNumbers, {argument}};     // never asked for a taken form
+}
+
+bool ScanSkips(const int numbers[4], std::size_t& length)
+{
+    length = FormatAddress(AddressOf(numbers)).size();
+    return length < static_cast<std::size_t>(varnok::kTokenMin);
 }
 
 std::string QueryName(const int numbers[4], const std::string& zone)

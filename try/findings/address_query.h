@@ -59,6 +59,11 @@ Said ArgumentRefusal(const std::string& argument, const ArgumentReading& reading
 // most, the last two groups perhaps an IPv4 address), with no brackets, zone or prefix.
 bool IsIpv6Address(const std::string& text);
 
+// ScanSkips: whether the plug-in's scan of a header passes the address by: written out
+// (a.b.c.d, as a header writes it), it is shorter than the runs the scan examines; length
+// gets how long it is.
+bool ScanSkips(const int numbers[4], std::size_t& length);
+
 // QueryName: "d.c.b.a.zone" for the address a.b.c.d, as the plug-in formats it; "" when the
 // plug-in would make no name (one that does not fit its area).
 std::string QueryName(const int numbers[4], const std::string& zone);

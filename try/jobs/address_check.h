@@ -5,6 +5,7 @@
 // lookups are Windows' (address_check_run.cpp).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ namespace varnok_try {
 struct AddressChecked {
     AddressArgument Address;
     std::vector<Explained> Lookups;
+    bool NeverFromHeader = false;       // too short a run for the plug-in's scan of a header
+    std::size_t Length = 0;             // NeverFromHeader: its characters, written out
 };
 
 // What the address check found.

@@ -24,7 +24,9 @@ AddressCheckReport RunAddressCheck(const AddressJob& job, const AddressProgress&
     if (report.WinsockError)
         return report;
     for (const AddressArgument& address : job.Addresses) {
-        report.Addresses.push_back({address, {}});
+        report.Addresses.push_back({address, {}, false, 0});
+        AddressChecked& checked = report.Addresses.back();
+        checked.NeverFromHeader = ScanSkips(address.Numbers.data(), checked.Length);
         if (progress.Started)
             progress.Started(report, address);
         for (const std::string& zone : report.Zones) {
