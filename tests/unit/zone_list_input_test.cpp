@@ -134,4 +134,36 @@ TEST(ZoneListInput, NoticesBesideAFileThatIsNoPlugIn)
         EXPECT_EQ(Shown(InputNotices(c.plug_in, c.list)), Shown(c.want)) << c.label;
 }
 
+TEST(ZoneListInput, CommasInTheZoneNames)
+{
+    // The names as given, then each note as line, text and arguments.
+    const struct {
+        std::vector<std::string> names;
+        std::vector<std::string> want;
+    } cases[] = {
+        {{"a.test,b.test"},
+         {"1 kNoteZoneComma a.testb.test|a.test,b.test|--zone a.test --zone b.test"}},
+        {{"bl.test", "a.test, b.test,"},
+         {"2 kNoteZoneComma a.testb.test|a.test, b.test,|--zone a.test --zone b.test"}},
+        {{"bl.test", "a.test;b.test"}, {"2 other a.testb.test|2"}},   // no comma: as it was
+    };
+    for (const auto& c : cases) {
+        const std::string file = GivenZoneList(c.names);
+        ZoneListReview review = ReviewZoneList(DeliveredOfGiven(file), file);
+        NoteCommas(c.names, review);
+        std::vector<std::string> got;
+        for (const LineNote& note : review.Notes) {
+            std::string arguments;
+            for (const std::string& argument : note.Arguments)
+                arguments += (arguments.empty() ? "" : "|") + argument;
+            got.push_back(std::to_string(note.Line) + " " +
+                          (note.What == Text::kNoteZoneComma ? "kNoteZoneComma " : "other ") +
+                          arguments);
+        }
+        EXPECT_EQ(got, c.want) << Show(file);
+        for (const LineNote& note : review.Notes)
+            EXPECT_TRUE(NeedsAttention(note)) << Show(file);
+    }
+}
+
 }  // namespace

@@ -28,24 +28,29 @@ static void SayLookup(const std::string& name, const LookupResult& result)
     Say(result.TimedOut() ? Text::kLookupTimedOut : Text::kLookupNoAnswer, {name, seconds});
 }
 
-// SayNote: a note on the zone list, what the plug-in makes of its line and the fix.
-static void SayNote(const LineNote& note)
+// SayNote: a note on the zone list, what the plug-in makes of its line and the fix; a line
+// of the --zone names (given) is the --zone of that number.
+static void SayNote(const LineNote& note, bool given)
 {
     const std::string what = Message(CurrentLanguage, note.What, note.Arguments);
     const std::string fix = Message(CurrentLanguage, note.Fix, note.Arguments);
     if (note.Line == 0)
         Say(Text::kNoteFile, {what, fix});
+    else if (given)
+        Say(Text::kNoteZoneOption, {std::to_string(note.Line), what, fix});
     else
         Say(Text::kNoteLine, {std::to_string(note.Line), what, fix});
 }
 
 // SayNoteFixes: the fix of each note that needs attention, for "what to do".
-static void SayNoteFixes(const std::vector<LineNote>& notes)
+static void SayNoteFixes(const std::vector<LineNote>& notes, bool given)
 {
     for (const LineNote& note : notes) {
         const std::string fix = Message(CurrentLanguage, note.Fix, note.Arguments);
         if (note.Line == 0)
             Say(Text::kFixFile, {fix});
+        else if (given)
+            Say(Text::kFixZoneOption, {std::to_string(note.Line), fix});
         else
             Say(Text::kFixLine, {std::to_string(note.Line), fix});
     }
@@ -64,12 +69,12 @@ static void SayReviewed(const DoctorReport& report)
     Say(Text::kReviewHeading, {path, std::to_string(review.Zones.size()),
                                std::to_string(review.Notes.size())});
     for (const LineNote& note : review.Notes)
-        SayNote(note);
+        SayNote(note, report.List.Given);
     if (review.Zones.empty()) {
         Say(Text::kNothingChecked);
         if (!report.NotesToFix.empty()) {
             Say(Text::kWhatToDo);
-            SayNoteFixes(report.NotesToFix);
+            SayNoteFixes(report.NotesToFix, report.List.Given);
         }
     }
 }
@@ -122,7 +127,7 @@ static void SayWhatToDo(const DoctorReport& report)
     const std::string list = report.List.Given ? Message(CurrentLanguage, Text::kTheZoneList)
                                                : report.List.Name;
     Say(Text::kWhatToDo);
-    SayNoteFixes(report.NotesToFix);
+    SayNoteFixes(report.NotesToFix, report.List.Given);
     for (const AdviceGroup& group : report.Summary.Advice) {
         std::string names;
         for (const std::string& zone : group.Zones)

@@ -58,6 +58,8 @@ DoctorReport RunDoctor(const DoctorJob& job, const DoctorProgress& progress)
     report.List = ReadZoneListInput(job.Source);
     if (report.List.Problem == ZoneListProblem::kNone) {
         report.Review = ReviewZoneList(report.List.Delivered, report.List.File);
+        if (report.List.Given)
+            NoteCommas(job.Source.ZoneNames, report.Review);
         report.NotesToFix = NotesToFix(report.Review);
     }
     if (progress.Reviewed)

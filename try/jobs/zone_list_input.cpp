@@ -1,6 +1,8 @@
 // The zone list input: the given zones' bytes, and what a person is told of the list.
 #include "try/jobs/zone_list_input.h"
 
+#include <algorithm>
+
 #include "contract/contract.h"
 
 namespace varnok_try {
@@ -65,6 +67,49 @@ std::vector<Note> ZoneListNotices(const ZoneListInput& input)
         break;
     }
     return told;
+}
+
+// EachZoneGiven: "--zone a --zone b" for the name "a,b" (blanks around a piece dropped).
+static std::string EachZoneGiven(const std::string& name)
+{
+    std::string options, piece;
+    auto add = [&] {
+        const std::size_t first = piece.find_first_not_of(" \t");
+        if (first != std::string::npos) {
+            const std::size_t last = piece.find_last_not_of(" \t");
+            options += (options.empty() ? "" : " ") + std::string("--zone ") +
+                       piece.substr(first, last - first + 1);
+        }
+        piece.clear();
+    };
+    for (char c : name) {
+        if (c == ',')
+            add();
+        else
+            piece += c;
+    }
+    add();
+    return options;
+}
+
+void NoteCommas(const std::vector<std::string>& names, ZoneListReview& review)
+{
+    std::vector<LineNote> notes;
+    for (const LineNote& note : review.Notes) {
+        const bool on_name = note.Line >= 1 && static_cast<std::size_t>(note.Line) <= names.size();
+        const std::string name = on_name ? names[note.Line - 1] : "";
+        const auto read = std::find_if(review.Zones.begin(), review.Zones.end(),
+                                       [&](const ZoneInUse& used) { return used.Line == note.Line; });
+        if (name.find(',') == std::string::npos || read == review.Zones.end()) {
+            notes.push_back(note);
+        } else if (notes.empty() || notes.back().Line != note.Line ||
+                   notes.back().What != Text::kNoteZoneComma) {
+            // One note a name: the comma is what to fix, whatever else was dropped with it.
+            notes.push_back({note.Line, NoteKind::kChangesName, Text::kNoteZoneComma,
+                             Text::kFixZoneEach, {read->Zone, name, EachZoneGiven(name)}});
+        }
+    }
+    review.Notes = notes;
 }
 
 std::vector<Note> InputNotices(const std::vector<Note>& plug_in, const ZoneListInput& list)

@@ -9,6 +9,7 @@
 
 #include "try/findings/catalog.h"
 #include "try/findings/notes.h"
+#include "try/findings/zone_list_review.h"
 
 namespace varnok_try {
 
@@ -60,6 +61,11 @@ std::string DeliveredOfGiven(const std::string& file);
 // ZoneListNotices: what to tell of the list before anything else: why it cannot be used, or
 // that a ".txt" twin stands beside it; nothing when there is nothing to tell.
 std::vector<Note> ZoneListNotices(const ZoneListInput& input);
+
+// NoteCommas: the review of the --zone names (names, in the order given) with the notes on a
+// name that holds a comma made one note that a comma parts no zones ("a,b" is read as the
+// zone "ab"), its fix naming each zone with a --zone of its own.
+void NoteCommas(const std::vector<std::string>& names, ZoneListReview& review);
 
 // InputNotices: what a job that reads the list tells first: why the plug-in's file is none
 // (plug_in, none when it may be one), then the list's notices. Beside a file that is no
