@@ -134,6 +134,16 @@ TEST(ZoneListInput, NoticesBesideAFileThatIsNoPlugIn)
         EXPECT_EQ(Shown(InputNotices(c.plug_in, c.list)), Shown(c.want)) << c.label;
 }
 
+TEST(ZoneListInput, WhenThePlugInIsExamined)
+{
+    // The list beside the plug-in, or a plug-in the user named: its file is looked at first.
+    EXPECT_TRUE(ExaminesPlugIn({{}, "", "C:\\v\\varnok.dll", false}));
+    EXPECT_TRUE(ExaminesPlugIn({{}, "my.rbl", "C:\\v\\varnok.dll", true}));
+    EXPECT_TRUE(ExaminesPlugIn({{"bl.test"}, "", "C:\\v\\varnok.dll", true}));
+    EXPECT_FALSE(ExaminesPlugIn({{}, "my.rbl", "C:\\v\\varnok.dll", false}));
+    EXPECT_FALSE(ExaminesPlugIn({{"bl.test"}, "", "C:\\v\\varnok.dll", false}));
+}
+
 TEST(ZoneListInput, CommasInTheZoneNames)
 {
     // The names as given, then each note as line, text and arguments.

@@ -51,7 +51,8 @@ static void SayRead(const AddressCheckReport& report)
 
 int ConsoleAddressCheck(const Options& options, const std::string& dll)
 {
-    const AddressJob job = {{options.ZoneNames, options.ZoneFile, dll}, options.Addresses};
+    const AddressJob job = {{options.ZoneNames, options.ZoneFile, dll, !options.Dll.empty()},
+                            options.Addresses};
     const AddressCheckReport report = RunAddressCheck(job, {SayRead, SayStarted, SayAsked});
     if (report.WinsockError)
         SayWinsockFailed(report.WinsockError);

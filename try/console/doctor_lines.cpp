@@ -145,7 +145,8 @@ static void SayWhatToDo(const DoctorReport& report)
 
 int ConsoleDoctor(const Options& options, const std::string& dll)
 {
-    const DoctorJob job = {{options.ZoneNames, options.ZoneFile, dll}, options.Offline};
+    const DoctorJob job = {{options.ZoneNames, options.ZoneFile, dll, !options.Dll.empty()},
+                           options.Offline};
     auto asking = [] {
         Say(Text::kResolverCheck, {varnok::kListedTestEntry, varnok::kUnlistedTestEntry});
     };

@@ -9,7 +9,8 @@ namespace varnok_try {
 AddressCheckReport RunAddressCheck(const AddressJob& job, const AddressProgress& progress)
 {
     AddressCheckReport report;
-    report.PlugIn = PlugInFileNotes(job.Source.Dll);
+    if (ExaminesPlugIn(job.Source))
+        report.PlugIn = PlugInFileNotes(job.Source.Dll);
     report.List = ReadZoneListInput(job.Source);
     if (report.List.Problem == ZoneListProblem::kNone) {
         for (const ZoneInUse& used : ReviewZoneList(report.List.Delivered, report.List.File).Zones)

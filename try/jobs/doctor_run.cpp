@@ -54,7 +54,8 @@ DoctorReport RunDoctor(const DoctorJob& job, const DoctorProgress& progress)
 {
     DoctorReport report;
     report.Offline = job.Offline;
-    report.PlugIn = PlugInFileNotes(job.Source.Dll);
+    if (ExaminesPlugIn(job.Source))
+        report.PlugIn = PlugInFileNotes(job.Source.Dll);
     report.List = ReadZoneListInput(job.Source);
     if (report.List.Problem == ZoneListProblem::kNone) {
         report.Review = ReviewZoneList(report.List.Delivered, report.List.File);

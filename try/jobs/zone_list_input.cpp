@@ -112,6 +112,11 @@ void NoteCommas(const std::vector<std::string>& names, ZoneListReview& review)
     review.Notes = notes;
 }
 
+bool ExaminesPlugIn(const ZoneListSource& source)
+{
+    return source.DllNamed || (source.ZoneNames.empty() && source.ZoneFile.empty());
+}
+
 std::vector<Note> InputNotices(const std::vector<Note>& plug_in, const ZoneListInput& list)
 {
     std::vector<Note> told = plug_in;

@@ -18,7 +18,13 @@ struct ZoneListSource {
     std::vector<std::string> ZoneNames;     // not empty: these zones instead of any file
     std::string ZoneFile;                   // named by the user; empty: the list beside Dll
     std::string Dll;                        // the plug-in's full path
+    bool DllNamed = false;                  // the user named it (--dll)
 };
+
+// ExaminesPlugIn: whether a job on this list looks at the plug-in's file first: when the
+// user named it, or the list is the one beside it; a list named apart from it (--zones FILE,
+// --zone) is checked without it.
+bool ExaminesPlugIn(const ZoneListSource& source);
 
 enum class ZoneListProblem {
     kNone,
