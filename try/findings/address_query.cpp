@@ -134,7 +134,9 @@ static bool ReadsAsIpv6(std::string text)
 {
     if (text.size() > 2 && text.front() == '[' && text.back() == ']')
         text = text.substr(1, text.size() - 2);
-    text = text.substr(0, text.find_first_of("%/"));
+    const std::size_t suffix = text.find_first_of("%/");
+    if (suffix != std::string::npos)
+        text.resize(suffix);
     return IsIpv6Address(text);
 }
 

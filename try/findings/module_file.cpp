@@ -92,7 +92,8 @@ std::vector<std::string> ExportedNames(const std::string& image, bool& read)
         return names;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::size_t name = 0;
-        if (!FileOffset(image, pe, Little(image, list + 4 * i, 4), name) || name >= image.size())
+        const std::size_t entry = list + 4 * static_cast<std::size_t>(i);
+        if (!FileOffset(image, pe, Little(image, entry, 4), name))
             return names;
         const std::size_t end = image.find('\0', name);
         if (end == std::string::npos)
@@ -118,26 +119,26 @@ static bool ExportsCallbacks(const std::string& image)
     return false;
 }
 
-ModuleKind ExamineModuleFile(const std::string& head)
+ModuleKind ExamineModuleFile(const std::string& file)
 {
-    if (head.empty())
+    if (file.empty())
         return ModuleKind::kEmpty;
-    if (head.size() < 0x40 || head[0] != 'M' || head[1] != 'Z')
-        return LooksLikeText(head) ? ModuleKind::kText : ModuleKind::kNotModule;
-    const std::uint32_t pe = Little(head, kPeOffsetField, 4);
+    if (file.size() < 0x40 || file[0] != 'M' || file[1] != 'Z')
+        return LooksLikeText(file) ? ModuleKind::kText : ModuleKind::kNotModule;
+    const std::uint32_t pe = Little(file, kPeOffsetField, 4);
     // "PE\0\0", the 20-byte file header and the optional header's magic.
-    if (pe > head.size() - 26 || head.compare(pe, 4, std::string("PE\0\0", 4)) != 0)
+    if (pe > file.size() - 26 || file.compare(pe, 4, std::string("PE\0\0", 4)) != 0)
         return ModuleKind::kNotModule;
-    const std::uint32_t machine = Little(head, pe + 4, 2);
-    const std::uint32_t characteristics = Little(head, pe + 22, 2);
-    const std::uint32_t magic = Little(head, pe + 24, 2);
+    const std::uint32_t machine = Little(file, pe + 4, 2);
+    const std::uint32_t characteristics = Little(file, pe + 22, 2);
+    const std::uint32_t magic = Little(file, pe + 24, 2);
     if (machine == kMachineAmd64 || machine == kMachineArm64 || magic == kMagicPe32Plus)
         return ModuleKind::kWin64Dll;
     if (machine != kMachineI386)
         return ModuleKind::kOtherMachine;
     if (!(characteristics & kFileIsDll))
         return ModuleKind::kProgram;
-    return ExportsCallbacks(head) ? ModuleKind::kWin32Dll : ModuleKind::kNoPlugInExports;
+    return ExportsCallbacks(file) ? ModuleKind::kWin32Dll : ModuleKind::kNoPlugInExports;
 }
 
 Text ModuleKindText(ModuleKind kind)
