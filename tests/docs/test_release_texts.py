@@ -201,7 +201,7 @@ class ReadmeTest(unittest.TestCase):
         text = readme("README-ja.txt")
         cases = [
             ("アドレス alone reads as an e-mail address: IP アドレス",
-             r"(?<!IP )(?<!IPv4 )アドレス(?!バー)", 0),
+             r"(?<!IP )(?<!IPv4 )(?<!IPv6 )アドレス(?!バー)", 0),
             ("リゾルバー is the DNS server, named once and explained", r"リゾルバー", 1),
             ("the public DNS server has one name, its other names given once",
              r"パブリック DNS|オープンリゾルバー|誰でも使える DNS", 1),

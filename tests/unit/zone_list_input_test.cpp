@@ -119,4 +119,80 @@ TEST(ZoneListInput, NotepadTwinOf)
         EXPECT_EQ(NotepadTwinOf(c.name), c.want) << c.name;
 }
 
+TEST(ZoneListInput, NoticesBesideAFileThatIsNoPlugIn)
+{
+    const std::string path = "Z:\\p\\varnok.rbl";
+    auto input = [&](ZoneListProblem problem) {
+        ZoneListInput made;
+        made.Problem = problem;
+        made.Path = path;
+        made.Name = "varnok.rbl";
+        return made;
+    };
+    const std::vector<Note> none;
+    const std::vector<Note> missing_dll = {NoteOf(Text::kNoPlugIn, {"Z:\\p\\varnok.dll"})};
+    const struct {
+        const char* label;
+        std::vector<Note> plug_in;
+        ZoneListInput list;
+        std::vector<Note> want;
+    } cases[] = {
+        {"a plug-in that may be one: the list's notices alone", none,
+         input(ZoneListProblem::kNone), {}},
+        {"no plug-in, a list beside it: used all the same", missing_dll,
+         input(ZoneListProblem::kNone),
+         {missing_dll[0], NoteOf(Text::kZoneListUsedAllTheSame)}},
+        {"no plug-in and no list: no word of writing one there", missing_dll,
+         input(ZoneListProblem::kMissing),
+         {missing_dll[0], NoteOf(Text::kNoZoneListEither, {path})}},
+        {"no plug-in, a named list missing: the name to check", missing_dll,
+         input(ZoneListProblem::kMissingNamed),
+         {missing_dll[0], NoteOf(Text::kNoZoneListNamed, {path})}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Shown(InputNotices(c.plug_in, c.list)), Shown(c.want)) << c.label;
+}
+
+TEST(ZoneListInput, WhenThePlugInIsExamined)
+{
+    // The list beside the plug-in, or a plug-in the user named: its file is looked at first.
+    EXPECT_TRUE(ExaminesPlugIn({{}, "", "C:\\v\\varnok.dll", false}));
+    EXPECT_TRUE(ExaminesPlugIn({{}, "my.rbl", "C:\\v\\varnok.dll", true}));
+    EXPECT_TRUE(ExaminesPlugIn({{"bl.test"}, "", "C:\\v\\varnok.dll", true}));
+    EXPECT_FALSE(ExaminesPlugIn({{}, "my.rbl", "C:\\v\\varnok.dll", false}));
+    EXPECT_FALSE(ExaminesPlugIn({{"bl.test"}, "", "C:\\v\\varnok.dll", false}));
+}
+
+TEST(ZoneListInput, CommasInTheZoneNames)
+{
+    // The names as given, then each note as line, text and arguments.
+    const struct {
+        std::vector<std::string> names;
+        std::vector<std::string> want;
+    } cases[] = {
+        {{"a.test,b.test"},
+         {"1 kNoteZoneComma a.testb.test|a.test,b.test|--zone a.test --zone b.test"}},
+        {{"bl.test", "a.test, b.test,"},
+         {"2 kNoteZoneComma a.testb.test|a.test, b.test,|--zone a.test --zone b.test"}},
+        {{"bl.test", "a.test;b.test"}, {"2 other a.testb.test|2"}},   // no comma: as it was
+    };
+    for (const auto& c : cases) {
+        const std::string file = GivenZoneList(c.names);
+        ZoneListReview review = ReviewZoneList(DeliveredOfGiven(file), file);
+        NoteCommas(c.names, review);
+        std::vector<std::string> got;
+        for (const LineNote& note : review.Notes) {
+            std::string arguments;
+            for (const std::string& argument : note.Arguments)
+                arguments += (arguments.empty() ? "" : "|") + argument;
+            got.push_back(std::to_string(note.Line) + " " +
+                          (note.What == Text::kNoteZoneComma ? "kNoteZoneComma " : "other ") +
+                          arguments);
+        }
+        EXPECT_EQ(got, c.want) << Show(file);
+        for (const LineNote& note : review.Notes)
+            EXPECT_TRUE(NeedsAttention(note)) << Show(file);
+    }
+}
+
 }  // namespace

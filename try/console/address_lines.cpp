@@ -3,6 +3,7 @@
 
 #include "try/console/job_lines.h"
 #include "try/console/say.h"
+#include "try/findings/ipv4_address.h"
 #include "try/jobs/address_check.h"
 
 namespace varnok_try {
@@ -15,6 +16,10 @@ static void SayStarted(const AddressCheckReport& report, const AddressArgument& 
         Say(Text::kAddressCheckGiven, {address.Written, count});
     else
         Say(Text::kAddressCheckList, {address.Written, count, report.List.Path});
+    const AddressChecked& checked = report.Addresses.back();
+    if (checked.NeverFromHeader)
+        Say(Text::kAddressNeverFromHeader,
+            {FormatAddress(AddressOf(address.Numbers.data())), std::to_string(checked.Length)});
 }
 
 // SayAsked: the query name, its answer, the time and what the answer means; under a listing,
@@ -40,14 +45,15 @@ static void SayAsked(const Explained& asked)
 // SayRead: what is told of the zone list; with no zone in it, that nothing is checked.
 static void SayRead(const AddressCheckReport& report)
 {
-    SayNotes(ZoneListNotices(report.List));
+    SayNotes(InputNotices(report.PlugIn, report.List));
     if (report.List.Problem == ZoneListProblem::kNone && report.Zones.empty())
         Say(Text::kNothingChecked);
 }
 
 int ConsoleAddressCheck(const Options& options, const std::string& dll)
 {
-    const AddressJob job = {{options.ZoneNames, options.ZoneFile, dll}, options.Addresses};
+    const AddressJob job = {{options.ZoneNames, options.ZoneFile, dll, !options.Dll.empty()},
+                            options.Addresses};
     const AddressCheckReport report = RunAddressCheck(job, {SayRead, SayStarted, SayAsked});
     if (report.WinsockError)
         SayWinsockFailed(report.WinsockError);

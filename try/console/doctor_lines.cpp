@@ -32,24 +32,29 @@ static void SayLookup(const std::string& name, const LookupResult& result)
     Say(result.TimedOut() ? Text::kLookupTimedOut : Text::kLookupNoAnswer, {name, seconds});
 }
 
-// SayNote: a note on the zone list, what the plug-in makes of its line and the fix.
-static void SayNote(const LineNote& note)
+// SayNote: a note on the zone list, what the plug-in makes of its line and the fix; a line
+// of the --zone names (given) is the --zone of that number.
+static void SayNote(const LineNote& note, bool given)
 {
     const std::string what = Message(CurrentLanguage, note.What, note.Arguments);
     const std::string fix = Message(CurrentLanguage, note.Fix, note.Arguments);
     if (note.Line == 0)
         Say(Text::kNoteFile, {what, fix});
+    else if (given)
+        Say(Text::kNoteZoneOption, {std::to_string(note.Line), what, fix});
     else
         Say(Text::kNoteLine, {std::to_string(note.Line), what, fix});
 }
 
 // SayNoteFixes: the fix of each note that needs attention, for "what to do".
-static void SayNoteFixes(const std::vector<LineNote>& notes)
+static void SayNoteFixes(const std::vector<LineNote>& notes, bool given)
 {
     for (const LineNote& note : notes) {
         const std::string fix = Message(CurrentLanguage, note.Fix, note.Arguments);
         if (note.Line == 0)
             Say(Text::kFixFile, {fix});
+        else if (given)
+            Say(Text::kFixZoneOption, {std::to_string(note.Line), fix});
         else
             Say(Text::kFixLine, {std::to_string(note.Line), fix});
     }
@@ -60,16 +65,17 @@ static void SayNoteFixes(const std::vector<LineNote>& notes)
 static void SayReviewed(const DoctorReport& report)
 {
     if (report.List.Problem != ZoneListProblem::kNone) {
-        SayNotes(ZoneListNotices(report.List));
+        SayNotes(InputNotices(report.PlugIn, report.List));
         return;
     }
+    SayNotes(PlugInNotices(report.PlugIn, report.List));
     const ZoneListReview& review = report.Review;
     const std::string path =
         report.List.Given ? Message(CurrentLanguage, Text::kZonesGiven) : report.List.Path;
     Say(Text::kReviewHeading, {path, std::to_string(review.Zones.size()),
                                std::to_string(review.Notes.size())});
     for (const LineNote& note : review.Notes)
-        SayNote(note);
+        SayNote(note, report.List.Given);
     // What stands beside the list ("There is also a file varnok.rbl.txt") follows the list
     // it is told beside.
     SayNotes(ZoneListNotices(report.List));
@@ -77,7 +83,7 @@ static void SayReviewed(const DoctorReport& report)
         Say(Text::kNothingChecked);
         if (!report.NotesToFix.empty()) {
             Say(Text::kWhatToDo);
-            SayNoteFixes(report.NotesToFix);
+            SayNoteFixes(report.NotesToFix, report.List.Given);
         }
     }
 }
@@ -162,7 +168,7 @@ static void SayWhatToDo(const DoctorReport& report)
     const std::string list = report.List.Given ? Message(CurrentLanguage, Text::kTheZoneList)
                                                : report.List.Name;
     Say(Text::kWhatToDo);
-    SayNoteFixes(report.NotesToFix);
+    SayNoteFixes(report.NotesToFix, report.List.Given);
     for (const AdviceGroup& group : report.Summary.Advice) {
         std::string names;
         for (const std::string& zone : group.Zones)
@@ -176,7 +182,8 @@ static void SayWhatToDo(const DoctorReport& report)
 
 int ConsoleDoctor(const Options& options, const std::string& dll)
 {
-    const DoctorJob job = {{options.ZoneNames, options.ZoneFile, dll}, options.Offline};
+    const DoctorJob job = {{options.ZoneNames, options.ZoneFile, dll, !options.Dll.empty()},
+                           options.Offline};
     // The test entries as a person writes the address, not as the query name's labels.
     auto asking = [] {
         Say(Text::kResolverCheck, {AddressOfLabels(varnok::kListedTestEntry),

@@ -104,6 +104,28 @@ static void SayAddressesChecked(const std::vector<AddressFound>& addresses, bool
     }
 }
 
+// The addresses the header shows that the plug-in never asks for, one line for each reason.
+static void SaySkipped(const std::vector<SkippedAddress>& skipped)
+{
+    for (const SkipReason why : {SkipReason::kShort, SkipReason::kIpv6}) {
+        std::vector<std::string> written;
+        for (const SkippedAddress& address : skipped) {
+            if (address.Why != why)
+                continue;
+            written.push_back(address.Count == 1
+                                  ? address.Written
+                                  : Message(CurrentLanguage, Text::kAddressTimes,
+                                            {address.Written, std::to_string(address.Count)}));
+        }
+        if (written.empty())
+            continue;
+        if (why == SkipReason::kShort)
+            Say(Text::kAddressesNotCheckedShort, {Listed(written)});
+        else
+            Say(Text::kAddressesNotCheckedIpv6, {Listed(written)});
+    }
+}
+
 // Where the plug-in's reading of the header ends.
 static void SayHeaderEnd(const HeaderEnd& end)
 {
@@ -138,6 +160,7 @@ static void SayMessage(const MessageFindings& message, bool& ranges_said)
     if (message.BareLf)
         Say(message.Raw ? Text::kPassedRaw : Text::kPassedWithCrLf, {bare_lf});
     SayAddressesChecked(message.Addresses, ranges_said);
+    SaySkipped(message.Skipped);
     SayHeaderEnd(message.End);
     Say(Text::kCheckTook, {FormatSeconds(message.Seconds), std::to_string(message.Lookups)});
     const double wait = MailClientWait(message);

@@ -23,6 +23,7 @@
 #include "try/console/options.h"
 #include "try/console/say.h"
 #include "try/findings/address_query.h"
+#include "try/findings/ipv4_address.h"
 #include "try/windows/files.h"
 #include "try/windows/text_codes.h"
 
@@ -90,14 +91,28 @@ static int Run(const std::vector<std::string>& arguments, Options& options)
                std::string(kPlugInFileName);
     if (options.Zones)
         return ConsoleDoctor(options, dll);
-    // An argument that is an IPv4 address and no file of that name asks for the address check.
+    // An argument that is an IPv4 address and no file of that name asks for the address check;
+    // one that looks like an address and is none is told what it is.
     std::vector<std::string> messages;
     for (const std::string& input : options.Inputs) {
-        AddressArgument address = {input, {}};
-        if (ParseAddressArgument(input, address.Numbers.data()) && !Exists(input))
-            options.Addresses.push_back(address);
-        else
+        const ArgumentReading reading =
+            Exists(input) ? ArgumentReading() : ReadArgument(input);
+        if (reading.Form == ArgumentForm::kNotAddress) {
             messages.push_back(input);
+        } else if (IsTaken(reading.Form)) {
+            // As typed (leading zeros kept), unless brackets or a dot were taken off.
+            const AddressArgument address = {
+                reading.Form == ArgumentForm::kAddress
+                    ? input
+                    : FormatAddress(AddressOf(reading.Numbers.data())),
+                reading.Numbers};
+            if (reading.Form != ArgumentForm::kAddress)
+                Say(Text::kArgumentTaken, {input, address.Written});
+            options.Addresses.push_back(address);
+        } else {
+            const Said refusal = ArgumentRefusal(input, reading);
+            return UsageError(refusal.Id, refusal.Arguments);
+        }
     }
     options.Inputs = messages;
     if (!options.Addresses.empty() && !options.Inputs.empty())

@@ -91,6 +91,8 @@ static void TakeValue(const std::string& option, const std::string& value, Optio
 // kRun when nothing.
 static Parsed Mismatched(const Options& options)
 {
+    if (options.Zones && !options.ZoneFile.empty() && !options.Inputs.empty())
+        return Refused(Text::kUsageZonesFileWithMessages, {options.ZoneFile, options.Inputs[0]});
     if (options.Zones && !options.Inputs.empty())
         return Refused(Text::kUsageZonesWithMessages, {options.Inputs[0]});
     if (options.Zones && !options.ZoneFile.empty() && !options.ZoneNames.empty())
@@ -100,6 +102,18 @@ static Parsed Mismatched(const Options& options)
     if (!options.Zones && options.Inputs.empty() && options.RunCopy.empty())
         return Refused(Text::kUsageNoJob);
     return Parsed();
+}
+
+// SplitAtEquals: "--zone=NAME" into "--zone" and "NAME", as many tools take an option's value;
+// false for anything else (an argument with no "=", or one that is no option).
+static bool SplitAtEquals(const std::string& argument, std::string& option, std::string& value)
+{
+    const std::size_t equals = argument.find('=');
+    if (argument.compare(0, 2, "--") != 0 || equals == std::string::npos)
+        return false;
+    option = argument.substr(0, equals);
+    value = argument.substr(equals + 1);
+    return true;
 }
 
 Parsed ParseArguments(const std::vector<std::string>& arguments, Options& options)
@@ -115,8 +129,19 @@ Parsed ParseArguments(const std::vector<std::string>& arguments, Options& option
     Parsed mistake;                 // the first mistake; a request for the help wins over it
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        std::string option, value;
         if (options_end || !IsOption(argument)) {
             options.Inputs.push_back(argument);
+        } else if (SplitAtEquals(argument, option, value) &&
+                   (option == "--zones" || WantsValue(option))) {
+            if (value.empty()) {
+                KeepFirst(mistake, Refused(Text::kUsageWantsValue, {option}));
+            } else if (option == "--zones") {
+                options.Zones = true;
+                options.ZoneFile = value;
+            } else {
+                TakeValue(option, value, options, mistake);
+            }
         } else if (argument == "--") {
             options_end = true;
         } else if (IsHelpRequest(argument)) {

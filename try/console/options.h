@@ -45,7 +45,8 @@ struct Parsed {
 
 // ParseArguments: the arguments after the program's name into options. Options may stand
 // anywhere before a "--"; "--zones" takes as its zone list only the argument right after it,
-// when that is no option. A request for the help, then one for the version, wins over
+// when that is no option. An option that takes a value takes it after "=" too ("--zone=NAME",
+// "--zones=FILE"). A request for the help, then one for the version, wins over
 // everything else on the line.
 Parsed ParseArguments(const std::vector<std::string>& arguments, Options& options);
 

@@ -104,6 +104,7 @@ struct MessageFindings {
     bool Raw = false;                   // handed over as it is (--raw)
     std::size_t BareLf = 0;             // lines that end in LF alone; made CR LF unless Raw
     std::vector<AddressFound> Addresses;
+    std::vector<SkippedAddress> Skipped;    // shown in the header, never asked by the plug-in
     HeaderEnd End = {HeaderEndKind::kNone, 0};
     double Seconds = 0;                 // BKC_OnBeforeFilter's time
     long long Lookups = 0;              // the lookups the plug-in makes for the message

@@ -10,8 +10,8 @@ bool AnswerNeedsAttention(const Explained& lookup)
 
 int AddressCheckStatus(const AddressCheckReport& report)
 {
-    if (report.List.Problem != ZoneListProblem::kNone || report.Zones.empty() ||
-        report.WinsockError != 0)
+    if (!report.PlugIn.empty() || report.List.Problem != ZoneListProblem::kNone ||
+        report.Zones.empty() || report.WinsockError != 0)
         return 1;
     for (const AddressChecked& address : report.Addresses) {
         for (const Explained& lookup : address.Lookups) {

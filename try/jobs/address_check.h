@@ -5,6 +5,7 @@
 // lookups are Windows' (address_check_run.cpp).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,10 +22,14 @@ namespace varnok_try {
 struct AddressChecked {
     AddressArgument Address;
     std::vector<Explained> Lookups;
+    bool NeverFromHeader = false;       // too short a run for the plug-in's scan of a header
+    std::size_t Length = 0;             // NeverFromHeader: its characters, written out
 };
 
 // What the address check found.
 struct AddressCheckReport {
+    std::vector<Note> PlugIn;           // why the plug-in's file is none; the addresses are
+                                        // asked all the same, and the status is 1
     ZoneListInput List;                 // Problem not kNone: nothing else was done
     std::vector<std::string> Zones;     // in file order, duplicates kept: the plug-in asks each
     int WinsockError = 0;               // WSAStartup's error: no lookup could be made
@@ -36,8 +41,8 @@ struct AddressCheckReport {
 bool AnswerNeedsAttention(const Explained& lookup);
 
 // AddressCheckStatus: as a blacklist lookup tool's, for scripts: 1 when a zone lists an
-// address or an answer needs attention (or nothing could be asked), 0 when every address was
-// asked and no zone lists any.
+// address or an answer needs attention (or nothing could be asked, or the plug-in's file is
+// none), 0 when every address was asked and no zone lists any.
 int AddressCheckStatus(const AddressCheckReport& report);
 
 // What the address check is given.

@@ -2,12 +2,15 @@
 #include "try/jobs/address_check.h"
 
 #include "try/findings/zone_list_review.h"
+#include "try/windows/plug_in_file.h"
 
 namespace varnok_try {
 
 AddressCheckReport RunAddressCheck(const AddressJob& job, const AddressProgress& progress)
 {
     AddressCheckReport report;
+    if (ExaminesPlugIn(job.Source))
+        report.PlugIn = PlugInFileNotes(job.Source.Dll);
     report.List = ReadZoneListInput(job.Source);
     if (report.List.Problem == ZoneListProblem::kNone) {
         for (const ZoneInUse& used : ReviewZoneList(report.List.Delivered, report.List.File).Zones)
@@ -22,7 +25,9 @@ AddressCheckReport RunAddressCheck(const AddressJob& job, const AddressProgress&
     if (report.WinsockError)
         return report;
     for (const AddressArgument& address : job.Addresses) {
-        report.Addresses.push_back({address, {}});
+        report.Addresses.push_back({address, {}, false, 0});
+        AddressChecked& checked = report.Addresses.back();
+        checked.NeverFromHeader = ScanSkips(address.Numbers.data(), checked.Length);
         if (progress.Started)
             progress.Started(report, address);
         for (const std::string& zone : report.Zones) {

@@ -80,7 +80,8 @@ std::vector<LineNote> NotesToFix(const ZoneListReview& review)
 
 int DoctorStatus(const DoctorReport& report)
 {
-    if (report.List.Problem != ZoneListProblem::kNone || !report.Checked)
+    if (!report.PlugIn.empty() || report.List.Problem != ZoneListProblem::kNone ||
+        !report.Checked)
         return 1;
     return report.Summary.AllWell && ReviewStatus(report.Review) == 0 ? 0 : 1;
 }

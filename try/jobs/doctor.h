@@ -86,6 +86,8 @@ std::vector<LineNote> NotesToFix(const ZoneListReview& review);
 
 // What the doctor found.
 struct DoctorReport {
+    std::vector<Note> PlugIn;           // why the plug-in's file is none; the list is read all
+                                        // the same, and the status is 1
     ZoneListInput List;                 // Problem not kNone: nothing else was done
     ZoneListReview Review;
     std::vector<LineNote> NotesToFix;
@@ -98,8 +100,8 @@ struct DoctorReport {
     int Status = 1;                     // the exit status: 0 all well, else 1
 };
 
-// DoctorStatus: 0 when the list is read, its zones are used as written and every zone
-// checked is ok; else 1.
+// DoctorStatus: 0 when the plug-in's file may be one, the list is read, its zones are used
+// as written and every zone checked is ok; else 1.
 int DoctorStatus(const DoctorReport& report);
 
 // What the doctor is given: the zone list, and whether to leave the lookups out.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "contract/contract.h"
+#include "try/windows/plug_in_file.h"
 
 namespace varnok_try {
 
@@ -69,9 +70,13 @@ DoctorReport RunDoctor(const DoctorJob& job, const DoctorProgress& progress)
 {
     DoctorReport report;
     report.Offline = job.Offline;
+    if (ExaminesPlugIn(job.Source))
+        report.PlugIn = PlugInFileNotes(job.Source.Dll);
     report.List = ReadZoneListInput(job.Source);
     if (report.List.Problem == ZoneListProblem::kNone) {
         report.Review = ReviewZoneList(report.List.Delivered, report.List.File);
+        if (report.List.Given)
+            NoteCommas(job.Source.ZoneNames, report.Review);
         report.NotesToFix = NotesToFix(report.Review);
     }
     if (progress.Reviewed)

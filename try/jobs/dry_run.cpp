@@ -5,32 +5,14 @@
 #include "try/jobs/dry_run.h"
 
 #include "contract/module_path.h"
-#include "try/findings/module_file.h"
 #include "try/jobs/zone_list_input.h"
 #include "try/windows/copy_run.h"
 #include "try/windows/files.h"
+#include "try/windows/plug_in_file.h"
 #include "try/windows/second_run.h"
 #include "try/windows/text_codes.h"
 
 namespace varnok_try {
-
-constexpr DWORD kModuleHead = 4096;         // bytes enough for the PE header
-
-// The DLL must exist and be a 32-bit Windows DLL; said before Windows says "bad format".
-// Returns why it is not one, or nothing.
-static std::vector<Note> CheckDll(const std::string& dll)
-{
-    if (!Exists(dll))
-        return {NoteOf(Text::kNoPlugIn, {dll})};
-    std::string head;
-    const DWORD error = ReadFileBytes(dll, head, kModuleHead);
-    if (error)
-        return {ErrorNote(Text::kCannotReadPlugIn, {dll}, error)};
-    const ModuleKind kind = ExamineModuleFile(head);
-    if (kind != ModuleKind::kWin32Dll)
-        return {NoteOf(ModuleKindText(kind), {dll})};
-    return {};
-}
 
 // WriteGivenZones: the --zone names written as the copy's zone list. Returns 0, or the error
 // of the call that failed, read right after it.
@@ -85,7 +67,7 @@ DryRunEnd DryRun(const Options& options, const std::string& dll, Language langua
 {
     DryRunStart start;
     DryRunEnd end;
-    start.Notes = CheckDll(dll);
+    start.Notes = PlugInFileNotes(dll);     // said before Windows says "bad format"
     if (!start.Notes.empty()) {
         started(start);
         return end;

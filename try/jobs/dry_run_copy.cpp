@@ -69,6 +69,7 @@ static MessageFindings CheckMessage(const PlugIn& plugin, bool raw, bool followe
         found.Lookups += static_cast<long long>(address.Count) * zones;
         found.Addresses.push_back({address.Token, RangeOf(address.Value), address.Count});
     }
+    found.Skipped = SkippedAddresses(text.c_str());
     found.End = FindHeaderEnd(text);
     const FilterCall call = CallBeforeFilter(plugin, text);
     found.Seconds = call.Seconds;

@@ -9,6 +9,7 @@
 
 #include "try/findings/catalog.h"
 #include "try/findings/notes.h"
+#include "try/findings/zone_list_review.h"
 
 namespace varnok_try {
 
@@ -17,7 +18,13 @@ struct ZoneListSource {
     std::vector<std::string> ZoneNames;     // not empty: these zones instead of any file
     std::string ZoneFile;                   // named by the user; empty: the list beside Dll
     std::string Dll;                        // the plug-in's full path
+    bool DllNamed = false;                  // the user named it (--dll)
 };
+
+// ExaminesPlugIn: whether a job on this list looks at the plug-in's file first: when the
+// user named it, or the list is the one beside it; a list named apart from it (--zones FILE,
+// --zone) is checked without it.
+bool ExaminesPlugIn(const ZoneListSource& source);
 
 enum class ZoneListProblem {
     kNone,
@@ -67,5 +74,20 @@ std::string DeliveredOfGiven(const std::string& file);
 // ZoneListNotices: what to tell of the list before anything else: why it cannot be used, or
 // that a ".txt" twin stands beside it or is the list named, which the plug-in never reads; nothing when there is nothing to tell.
 std::vector<Note> ZoneListNotices(const ZoneListInput& input);
+
+// NoteCommas: the review of the --zone names (names, in the order given) with the notes on a
+// name that holds a comma made one note that a comma parts no zones ("a,b" is read as the
+// zone "ab"), its fix naming each zone with a --zone of its own.
+void NoteCommas(const std::vector<std::string>& names, ZoneListReview& review);
+
+// InputNotices: what a job that reads the list tells first: why the plug-in's file is none
+// (plug_in, none when it may be one), then the list's notices. Beside a file that is no
+// plug-in, a missing list is not asked for (the place is wrong, or the DLL is gone: writing
+// a list there helps nothing), and a list that can be used is said to be used all the same.
+std::vector<Note> InputNotices(const std::vector<Note>& plug_in, const ZoneListInput& list);
+
+// PlugInNotices: the part of InputNotices told of the plug-in's file, without the list's own
+// notices: for the doctor, which tells a usable list's notices after the list.
+std::vector<Note> PlugInNotices(const std::vector<Note>& plug_in, const ZoneListInput& list);
 
 }  // namespace varnok_try
