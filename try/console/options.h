@@ -20,6 +20,8 @@ struct Options {
     bool Raw = false;
     bool Log = false;
     bool Offline = false;
+    bool Summary = false;               // --summary: a line a message, then the totals
+    std::string Csv;                    // --csv FILE: the dry run as a table, into FILE
     LanguageChoice Lang = LanguageChoice::kWindows;
     std::string RunCopy;                // set in the run that loads the copy
     std::vector<std::string> Inputs;    // messages: files, folders, wildcards

@@ -10,6 +10,7 @@
 #include "try/windows/copy_run.h"
 #include "try/windows/files.h"
 #include "try/windows/second_run.h"
+#include "try/windows/table_file.h"
 #include "try/windows/text_codes.h"
 
 namespace varnok_try {
@@ -29,6 +30,25 @@ static std::vector<Note> CheckDll(const std::string& dll)
     const ModuleKind kind = ExamineModuleFile(head);
     if (kind != ModuleKind::kWin32Dll)
         return {NoteOf(ModuleKindText(kind), {dll})};
+    return {};
+}
+
+// RefusedTable: why the --csv file cannot take the table, or nothing: a file that is no table
+// of ours is never replaced.
+static std::vector<Note> RefusedTable(const std::string& path)
+{
+    const TableTarget target = ExamineTableTarget(path);
+    switch (target.Kind) {
+    case TableTargetKind::kFolder:
+        return {NoteOf(Text::kTableIsFolder, {path})};
+    case TableTargetKind::kNotOurs:
+        return {NoteOf(Text::kTableNotOurs, {path})};
+    case TableTargetKind::kCannotRead:
+        return {ErrorNote(Text::kCannotReadTable, {path}, target.Error)};
+    case TableTargetKind::kNew:
+    case TableTargetKind::kOurs:
+        break;
+    }
     return {};
 }
 
@@ -73,6 +93,12 @@ static std::vector<std::string> SecondRunArguments(const Options& options,
                                           language == Language::kJapanese ? "ja" : "en"};
     if (options.Raw)
         arguments.push_back("--raw");
+    if (options.Summary)
+        arguments.push_back("--summary");
+    if (!options.Csv.empty()) {
+        arguments.push_back("--csv");
+        arguments.push_back(FullPath(options.Csv));
+    }
     arguments.push_back("--");
     arguments.insert(arguments.end(), options.Inputs.begin(), options.Inputs.end());
     return arguments;
@@ -84,6 +110,8 @@ DryRunEnd DryRun(const Options& options, const std::string& dll, Language langua
     DryRunStart start;
     DryRunEnd end;
     start.Notes = CheckDll(dll);
+    if (start.Notes.empty() && !options.Csv.empty())
+        start.Notes = RefusedTable(options.Csv);
     if (!start.Notes.empty()) {
         started(start);
         return end;

@@ -24,6 +24,8 @@ DryRunEnd DryRun(const Options& options, const std::string& dll, Language langua
 struct CopyRunProgress {
     std::function<void(const CopyRunStart&)> Started;           // before the first message
     std::function<void(const MessageFindings&)> MessageDone;    // each message, once checked
+    std::function<void(const Note&)> Told;      // what is met on the way: a file that can no
+                                                // longer be read
 };
 
 // CopyRun: the second run, which loads the copy options.RunCopy and checks options.Inputs.

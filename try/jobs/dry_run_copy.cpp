@@ -10,8 +10,11 @@
 #include "client_side/block_lines.h"
 #include "contract/contract.h"
 #include "contract/module_path.h"
+#include "try/findings/input_kind.h"
+#include "try/findings/mailbox.h"
 #include "try/windows/copy_run.h"
 #include "try/windows/files.h"
+#include "try/windows/input_file.h"
 #include "try/windows/lookups.h"
 
 namespace varnok_try {
@@ -64,35 +67,70 @@ static MessageFindings CheckMessage(const PlugIn& plugin, bool raw, const std::s
     return found;
 }
 
-// The messages the arguments name, read whole; notes gets what names none or cannot be read.
-static std::vector<std::pair<std::string, std::string>> ReadMessages(
-    const std::vector<std::string>& inputs, std::vector<Note>& notes)
+// A file to try, and what it is.
+struct InputFile {
+    std::string Path;
+    InputKind Kind;
+};
+
+// NotMessageText: what is said of a file of a kind that is no message ({1}: its path).
+static Text NotMessageText(InputKind kind)
 {
-    std::vector<std::pair<std::string, std::string>> messages;     // path, bytes
-    for (const std::string& path : ExpandInputs(inputs, notes)) {
-        std::string bytes;
-        const DWORD error = ReadFileBytes(path, bytes);
-        if (error)
-            notes.push_back(ErrorNote(Text::kCannotReadMessage, {path}, error));
-        else
-            messages.emplace_back(path, bytes);
+    switch (kind) {
+    case InputKind::kEmpty: return Text::kInputEmpty;
+    case InputKind::kProgram: return Text::kInputProgram;
+    case InputKind::kUtf16Text: return Text::kInputUtf16;
+    case InputKind::kZoneList: return Text::kInputZoneListSkipped;
+    case InputKind::kBinary:
+    case InputKind::kMessage:
+    case InputKind::kMailbox:
+    case InputKind::kFromLineMessage:
+        break;
     }
-    return messages;
+    return Text::kInputBinary;
+}
+
+// The files the arguments name, each examined: what names none, cannot be read or is no
+// message is told in notes and left out, and makes trouble; a file that only begins like a
+// mailbox is told, and tried as one message.
+static std::vector<InputFile> ExamineInputs(const std::vector<std::string>& inputs,
+                                            std::vector<Note>& notes, bool& trouble)
+{
+    std::vector<InputFile> files;
+    const std::vector<std::string> paths = ExpandInputs(inputs, notes);
+    trouble |= !notes.empty();
+    for (const std::string& path : paths) {
+        DWORD error = 0;
+        const InputKind kind = ExamineInput(path, error);
+        if (error) {
+            notes.push_back(ErrorNote(Text::kCannotReadMessage, {path}, error));
+            trouble = true;
+        } else if (IsNotMessage(kind)) {
+            notes.push_back(NoteOf(NotMessageText(kind), {path}));
+            trouble = true;
+        } else {
+            if (kind == InputKind::kFromLineMessage)
+                notes.push_back(NoteOf(Text::kInputFromLineOnly, {path}));
+            files.push_back({path, kind});
+        }
+    }
+    return files;
 }
 
 CopyRunEnd CopyRun(const Options& options, const CopyRunProgress& progress)
 {
     CopyRunStart start;
     CopyRunEnd end;
-    const auto messages = ReadMessages(options.Inputs, start.Notes);
-    bool trouble = !start.Notes.empty();
+    bool trouble = false;
+    const std::vector<InputFile> inputs = ExamineInputs(options.Inputs, start.Notes, trouble);
     PlugIn plugin;
-    if (!messages.empty()) {
+    if (!inputs.empty()) {
         std::vector<Note> refused = LoadCopy(options.RunCopy, plugin);
         start.Loaded = refused.empty();
         start.Notes.insert(start.Notes.end(), refused.begin(), refused.end());
     }
     std::vector<std::string> zones;
+    std::vector<std::string> entries;       // the zones as the plug-in asks them, repeats kept
     if (start.Loaded) {
         const std::string log_path = BesideModule(options.RunCopy, varnok::kLogExtension);
         DWORD error = 0;
@@ -100,18 +138,42 @@ CopyRunEnd CopyRun(const Options& options, const CopyRunProgress& progress)
         if (error)
             start.Notes.push_back(ErrorNote(Text::kCannotReadCopyLog, {log_path}, error));
         zones = ZonesRead(log, start.ZoneEntries);
+        entries = ZoneEntriesRead(log);
         trouble |= start.ZoneEntries == 0;      // the plug-in would check nothing
     }
     progress.Started(start);
     if (!start.Loaded)
         return end;
     end.Totals = StartTotals(zones);
-    for (const auto& message : messages) {
-        const MessageFindings found =
-            CheckMessage(plugin, options.Raw, message.first, message.second, start.ZoneEntries);
+    auto checked = [&](MessageFindings found) {
+        found.Zones = MessageZones(found, entries);
         CountMessage(found, end.Totals);
         trouble |= NeedsAttention(found);
         progress.MessageDone(found);
+    };
+    // One message at a time, so that a mailbox of any size runs in the memory of its largest
+    // message.
+    for (const InputFile& input : inputs) {
+        DWORD error = 0;
+        if (input.Kind == InputKind::kMailbox) {
+            error = ReadMailbox(input.Path, [&](int number, const std::string& text) {
+                MessageFindings found =
+                    CheckMessage(plugin, options.Raw, input.Path, text, start.ZoneEntries);
+                found.Number = number;
+                found.Subject = MessageSubject(text);
+                checked(std::move(found));
+            });
+        } else {
+            std::string bytes;
+            error = ReadFileBytes(input.Path, bytes);
+            if (!error)
+                checked(CheckMessage(plugin, options.Raw, input.Path, bytes, start.ZoneEntries));
+        }
+        // Read once already: a file that fails now changed since.
+        if (error) {
+            progress.Told(ErrorNote(Text::kCannotReadMessage, {input.Path}, error));
+            trouble = true;
+        }
     }
     UnloadCopy(plugin);
     end.Status = trouble ? 1 : 0;

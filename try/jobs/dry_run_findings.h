@@ -78,9 +78,25 @@ struct BlockLine {
     HitAnswer Answer;
 };
 
+// What one zone of the list cost one message, and what it found.
+struct MessageZone {
+    std::string Zone;
+    long long Asked = 0;                // the names the plug-in asks in it (each address, each
+                                        // time the zone stands in the list)
+    int Hits = 0;
+    int Listings = 0;                   // hits whose answer, asked again, is a listing
+    int ErrorAnswers = 0;               // hits whose answer is an error code or no list's
+    // From the record of the plug-in's own lookups, which the copy's run does not keep yet:
+    // 0 until it does.
+    long long NoAnswer = 0;             // lookups no DNS server answered
+    double WaitSeconds = 0;             // what the zone's lookups made the mail client wait
+};
+
 // What one message got from the plug-in, and why.
 struct MessageFindings {
     std::string Path;
+    int Number = 0;                     // its place in a mailbox file, from 1; 0: a file alone
+    std::string Subject;                // Number: its Subject, to name it by
     bool Raw = false;                   // handed over as it is (--raw)
     std::size_t BareLf = 0;             // lines that end in LF alone; made CR LF unless Raw
     std::vector<AddressFound> Addresses;
@@ -91,6 +107,7 @@ struct MessageFindings {
     bool HasBlock = false;              // false: the call handed back no text
     int WinsockError = 0;               // HasBlock: no hit could be looked up again (WSAStartup)
     std::vector<BlockLine> Block;
+    std::vector<MessageZone> Zones;     // one a zone the copy read, in the order read
 };
 
 // What one zone did to the messages of a run.
@@ -118,6 +135,14 @@ struct CopyRunEnd {
 // ZonesRead: the zones the copy's log lines say it read, each once, in the order read;
 // entries gets the number of "RBL:" entries, repeats counted, as the plug-in asks each.
 std::vector<std::string> ZonesRead(const std::vector<std::string>& log_lines, int& entries);
+
+// ZoneEntriesRead: the zones of the copy's log lines, each "RBL:" entry, repeats kept.
+std::vector<std::string> ZoneEntriesRead(const std::vector<std::string>& log_lines);
+
+// MessageZones: what each zone of entries (ZoneEntriesRead) cost the message and found, a
+// zone listed twice once, in the order read.
+std::vector<MessageZone> MessageZones(const MessageFindings& message,
+                                      const std::vector<std::string>& entries);
 
 // StartTotals: the totals of no message yet, with a line for each zone.
 RunTotals StartTotals(const std::vector<std::string>& zones);
