@@ -75,10 +75,13 @@ void MailboxSplitter::HandOver()
 {
     if (!in_message_)
         return;
+    // The last line is an empty one when its line end starts the message or follows another.
     const std::size_t size = message_.size();
-    if (size >= 2 && message_[size - 1] == '\n' &&
-        (message_[size - 2] == '\n' || (size >= 3 && message_.compare(size - 3, 3, "\n\r\n") == 0)))
-        message_.resize(size - (message_[size - 2] == '\n' ? 1 : 2));
+    const std::size_t end = size >= 2 && message_.compare(size - 2, 2, "\r\n") == 0 ? 2
+                            : size >= 1 && message_[size - 1] == '\n'               ? 1
+                                                                                    : 0;
+    if (end > 0 && (size == end || message_[size - end - 1] == '\n'))
+        message_.resize(size - end);
     handler_(++messages_, message_);
     message_.clear();
     in_message_ = false;
