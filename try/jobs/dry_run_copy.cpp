@@ -90,9 +90,10 @@ static Text NotMessageText(InputKind kind)
     return Text::kInputBinary;
 }
 
-// The files the arguments name, each examined: what names none, cannot be read or is no
-// message is told in notes and left out, and makes trouble; a file that only begins like a
-// mailbox is told, and tried as one message.
+// The files the arguments name, each examined: what names none or cannot be read is told in
+// notes and makes trouble; what is no message is told and left out, as a folder of mail
+// holds other files too (a run that tries no message at all ends with 1 all the same); a
+// file that only begins like a mailbox is told, and tried as one message.
 static std::vector<InputFile> ExamineInputs(const std::vector<std::string>& inputs,
                                             std::vector<Note>& notes, bool& trouble)
 {
@@ -107,7 +108,6 @@ static std::vector<InputFile> ExamineInputs(const std::vector<std::string>& inpu
             trouble = true;
         } else if (IsNotMessage(kind)) {
             notes.push_back(NoteOf(NotMessageText(kind), {path}));
-            trouble = true;
         } else {
             if (kind == InputKind::kFromLineMessage)
                 notes.push_back(NoteOf(Text::kInputFromLineOnly, {path}));
