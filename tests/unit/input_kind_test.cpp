@@ -38,6 +38,9 @@ std::string Utf16Le(const std::string& ascii, bool bom)
     return out;
 }
 
+// The first bytes of a picture: its signature and its first chunk's length and name.
+const char kPicture[] = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10";
+
 TEST(ClassifyInput, EachKind)
 {
     const std::string message = "Received: from a (a [192.0.2.1])\r\nSubject: hi\r\n\r\nbody\r\n";
@@ -81,8 +84,7 @@ TEST(ClassifyInput, EachKind)
          InputKind::kUtf16Text},
         {"UTF-16 text without one", Utf16Le("hello, world\r\n", false), InputKind::kUtf16Text},
         {"a zone list in UTF-16", Utf16Le("# lists\r\nbl.test\r\n", true), InputKind::kZoneList},
-        {"binary data", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 24),
-         InputKind::kBinary},
+        {"binary data", std::string(kPicture, sizeof kPicture - 1), InputKind::kBinary},
     };
     for (const auto& c : cases) {
         EXPECT_STREQ(Named(ClassifyInput(c.Head, true)), Named(c.Want))
