@@ -14,8 +14,9 @@ TABLE_HEADER = b"file,message,zone,names asked,hits,listings,error answers,no an
 # A mailbox of three messages: the first one's "From " line names 127.0.0.2, which the plug-in
 # must never see; the second is listed, its body quoted as a mailbox quotes it; the third has
 # no subject and no line end.
-MAILBOX = (b"From someone@127.0.0.2 Thu Dec 24 10:00:00 2026\n" + CLEAN.replace(b"\r\n\r\n", b"\r\nSubject: one\r\n\r\n") +
-           b"\nFrom b@example Thu Dec 24 11:00:00 2026\n" + LISTED + b">From here\n"
+MAILBOX = (b"From someone@127.0.0.2 Thu Dec 24 10:00:00 2026\n"
+           + CLEAN.replace(b"\r\n\r\n", b"\r\nSubject: one\r\n\r\n")
+           + b"\nFrom b@example Thu Dec 24 11:00:00 2026\n" + LISTED + b">From here\n"
            b"\nFrom c@example Thu Dec 24 12:00:00 2026\nReceived: from c [192.0.2.10]\n"
            b"To: d\n\nno line end")
 

@@ -1,6 +1,8 @@
 // The dry run's table.
 #include "try/jobs/dry_run_table.h"
 
+#include <cmath>
+
 
 #include "try/findings/csv.h"
 
@@ -19,7 +21,7 @@ std::string TableStart()
 // Milliseconds, whole: a spreadsheet reads the number in any locale.
 static std::string Milliseconds(double seconds)
 {
-    return std::to_string(static_cast<long long>(seconds * 1000 + 0.5));
+    return std::to_string(std::llround(seconds * 1000));
 }
 
 std::string TableRows(const MessageFindings& message)
