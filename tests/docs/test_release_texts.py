@@ -22,7 +22,7 @@ BOM = b"\xef\xbb\xbf"
 RELEASE_FILES = {"varnok.dll", "varnok.rbl", "varnok-try.exe", "test-listed.eml", "README.txt",
                  "README-ja.txt", "LICENSE.txt", "SHA256SUMS.txt"}
 OPTIONS = {"--zones", "--offline", "--zone", "--dll", "--log", "--raw", "--lang", "--help",
-           "--version", "--parallel"}
+           "--version", "--parallel", "--summary", "--csv"}
 HELP_SWITCHES = {"/?", "-?", "-h", "/help"}
 VERDICTS = ["ok", "no-test-entry", "no-answer", "misspelt-zone", "refuses-resolver",
             "resolver-rewrites", "lists-everything", "unchecked", "slow"]

@@ -111,6 +111,38 @@ TEST(DryRunFindings, Tally)
     }
 }
 
+// What each zone cost a message and found: the names asked are the header's addresses, each
+// time it stands there, times the times the zone stands in the list.
+TEST(DryRunFindings, MessageZones)
+{
+    MessageFindings message = Message({Hit("a.test", Meaning::kListed),
+                                       Hit("a.test", Meaning::kPublicResolver),
+                                       Hit("b.test", Meaning::kNotListed),
+                                       Hit("b.test", Meaning::kListed, false),
+                                       Hit("c.test", Meaning::kListed)});
+    message.Addresses = {{"127.0.0.2", AddressRange::kLoopback, 2},
+                         {"192.0.2.1", AddressRange::kPublic, 1}};
+    const std::vector<MessageZone> zones =
+        MessageZones(message, {"a.test", "b.test", "a.test"});
+    ASSERT_EQ(zones.size(), 2u) << "one a zone, a zone the log never named left out";
+    const struct {
+        const char* zone;
+        long long asked;
+        int hits, listings, error_answers;
+    } want[] = {
+        {"a.test", 6, 2, 1, 1},     // listed twice: 3 addresses asked twice
+        {"b.test", 3, 2, 0, 0},     // "not listed" now, and not asked again: neither kind
+    };
+    for (std::size_t i = 0; i < zones.size(); ++i) {
+        EXPECT_EQ(zones[i].Zone, want[i].zone);
+        EXPECT_EQ(zones[i].Asked, want[i].asked) << want[i].zone;
+        EXPECT_EQ(zones[i].Hits, want[i].hits) << want[i].zone;
+        EXPECT_EQ(zones[i].Listings, want[i].listings) << want[i].zone;
+        EXPECT_EQ(zones[i].ErrorAnswers, want[i].error_answers) << want[i].zone;
+        EXPECT_EQ(zones[i].NoAnswer, 0) << want[i].zone;
+    }
+}
+
 TEST(DryRunFindings, TotalsAddUp)
 {
     RunTotals totals = StartTotals({});

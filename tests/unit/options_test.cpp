@@ -52,6 +52,10 @@ std::string Outcome(const std::vector<std::string>& arguments)
         said += " log";
     if (options.Parallel != varnok_try::kDefaultParallel)
         said += " parallel=" + std::to_string(options.Parallel);
+    if (options.Summary)
+        said += " summary";
+    if (!options.Csv.empty())
+        said += " csv=" + options.Csv;
     return said;
 }
 
@@ -127,6 +131,13 @@ TEST(CommandLine, EachWayOfTypingIt)
         {"an unknown option", {"--frobnicate", "m.eml"},
          Error(Text::kUsageUnknownOption, "--frobnicate")},
         {"options only", {"--raw", "--log"}, Error(Text::kUsageNoJob)},
+        {"a summary and a table", {"--summary", "mail", "--csv", "what-if.csv"},
+         "dry mail summary csv=what-if.csv"},
+        {"--csv wants its file", {"mail", "--csv"}, Error(Text::kUsageWantsValue, "--csv")},
+        {"--summary with the doctor", {"--zones", "--summary"},
+         Error(Text::kUsageDryRunOnly, "--summary")},
+        {"--csv with the doctor", {"--csv", "t.csv", "--zones"},
+         Error(Text::kUsageDryRunOnly, "--csv")},
         {"after --, a name like an option is a message", {"--raw", "--", "--zones", "-h"},
          "dry --zones -h raw"},
     };

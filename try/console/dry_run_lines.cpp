@@ -4,7 +4,9 @@
 #include "try/console/job_lines.h"
 #include "try/console/say.h"
 #include "try/jobs/dry_run.h"
+#include "try/jobs/dry_run_table.h"
 #include "try/windows/lookups.h"
+#include "try/windows/table_file.h"
 
 namespace varnok_try {
 
@@ -153,9 +155,22 @@ static void SayAnswer(const HitAnswer& answer)
         Say(Text::kReasonLine, {answer.Reason});
 }
 
+// MessageName: the message as a person finds it: its file, and in a mailbox its place there
+// and its Subject.
+static std::string MessageName(const MessageFindings& message)
+{
+    if (message.Number == 0)
+        return message.Path;
+    const std::string number = std::to_string(message.Number);
+    if (message.Subject.empty())
+        return Message(CurrentLanguage, Text::kMailboxMessageNoSubject, {message.Path, number});
+    return Message(CurrentLanguage, Text::kMailboxMessage,
+                   {message.Path, number, message.Subject});
+}
+
 static void SayMessage(const MessageFindings& message, bool& ranges_said)
 {
-    Say(Text::kMessageHeading, {message.Path});
+    Say(Text::kMessageHeading, {MessageName(message)});
     const std::string bare_lf = std::to_string(message.BareLf);
     if (message.BareLf)
         Say(message.Raw ? Text::kPassedRaw : Text::kPassedWithCrLf, {bare_lf});
@@ -218,30 +233,98 @@ static std::string ProgressText(const RunProgress& progress)
 // A run shorter than this shows no progress line: it would only flicker.
 constexpr double kProgressAfter = 1.0;      // seconds
 
+// SaySummaryLine: the message in one line (--summary): its name, its hits, whether it is
+// flagged or needs a look, and what the mail client would wait for it.
+static void SaySummaryLine(const MessageFindings& message)
+{
+    const std::string name = MessageName(message);
+    int hits = 0;
+    for (const BlockLine& line : message.Block)
+        hits += !line.QueryName.empty();
+    const std::string counted = std::to_string(hits);
+    const double wait = MailClientWait(message);
+    const std::string waited =
+        !message.Followed ? ""
+                          : Message(CurrentLanguage,
+                                    wait > kSlowWait ? Text::kSummaryWaitSlow : Text::kSummaryWait,
+                                    {FormatSeconds(wait)});
+    if (NeedsAttention(message))
+        Say(Text::kSummaryNeedsLook, {name, counted, waited});
+    else if (hits == 0)
+        Say(Text::kSummaryNoHit, {name, counted, waited});
+    else
+        Say(Text::kSummaryFlagged, {name, counted, waited});
+}
+
+// The --csv table, written as the messages are checked.
+struct TableLines {
+    std::string Path;               // empty: no table asked for
+    TableFile File;
+    bool Opened = false;
+    DWORD Error = 0;
+    long long Rows = 0;
+
+    void Start()
+    {
+        Opened = true;
+        Error = File.Open(Path, TableStart());
+    }
+    void Add(const MessageFindings& message)
+    {
+        if (Opened && !Error) {
+            Error = File.Append(TableRows(message));
+            Rows += static_cast<long long>(message.Zones.size());
+        }
+    }
+    // Done: the table moved into place and said; returns false when it could not be written.
+    bool Done()
+    {
+        if (!Opened)
+            return true;
+        if (!Error)
+            Error = File.Commit();
+        if (Error)
+            Say(Text::kCannotWriteTable, {Path, ErrorText(Error)});
+        else
+            Say(Text::kTableWritten, {Path, std::to_string(Rows)});
+        return !Error;
+    }
+};
+
 int RunCopy(const Options& options)
 {
     bool ranges_said = false;       // the marks of private addresses explained once a run
     ProgressLine line;              // at a console only; cleared before any other line
-    const CopyRunEnd end = CopyRun(
-        options, {SayCopyRunStart,
-                  [&](const MessageFindings& message) {
-                      line.Clear();
-                      SayMessage(message, ranges_said);
-                  },
-                  [&](const RunProgress& progress) {
-                      if (progress.Seconds > kProgressAfter &&
-                          progress.MessagesDone < progress.Messages)
-                          line.Show(ProgressText(progress));
-                      else
-                          line.Clear();
-                  },
-                  [&](const Note& unread) {
-                      line.Clear();
-                      SayNote(unread);
-                  }});
+    TableLines table;
+    table.Path = options.Csv;
+    auto started = [&](const CopyRunStart& start) {
+        SayCopyRunStart(start);
+        if (start.Loaded && !table.Path.empty())
+            table.Start();
+    };
+    auto checked = [&](const MessageFindings& message) {
+        line.Clear();
+        if (options.Summary)
+            SaySummaryLine(message);
+        else
+            SayMessage(message, ranges_said);
+        table.Add(message);
+    };
+    auto working = [&](const RunProgress& progress) {
+        if (progress.Seconds > kProgressAfter && progress.MessagesDone < progress.Messages)
+            line.Show(ProgressText(progress));
+        else
+            line.Clear();
+    };
+    auto told = [&](const Note& note) {
+        line.Clear();
+        SayNote(note);
+    };
+    const CopyRunEnd end = CopyRun(options, {started, checked, working, told});
     line.Clear();
     SayTotals(end.Totals);
-    return end.Status;
+    const bool written = table.Done();
+    return written ? end.Status : 1;
 }
 
 }  // namespace varnok_try

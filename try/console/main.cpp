@@ -25,6 +25,7 @@
 #include "try/findings/address_query.h"
 #include "try/findings/ipv4_address.h"
 #include "try/windows/files.h"
+#include "try/windows/input_file.h"
 #include "try/windows/text_codes.h"
 
 using namespace varnok_try;
@@ -58,6 +59,15 @@ static Language ChooseLanguage(LanguageChoice choice)
         language = Language::kEnglish;
     }
     return language;
+}
+
+// IsLoneZoneList: whether input names one file (no folder, no wildcard) that is a zone list.
+static bool IsLoneZoneList(const std::string& input)
+{
+    if (input.find_first_of("*?") != std::string::npos || !Exists(input) || IsFolder(input))
+        return false;
+    DWORD error = 0;
+    return ExamineInput(input, error) == InputKind::kZoneList && error == 0;
 }
 
 static int Run(const std::vector<std::string>& arguments, Options& options)
@@ -117,8 +127,20 @@ static int Run(const std::vector<std::string>& arguments, Options& options)
     options.Inputs = messages;
     if (!options.Addresses.empty() && !options.Inputs.empty())
         return UsageError(Text::kUsageAddressesAndMessages, {});
+    if (!options.Addresses.empty() && (options.Summary || !options.Csv.empty()))
+        return UsageError(Text::kUsageDryRunOnly, {options.Summary ? "--summary" : "--csv"});
     if (!options.Addresses.empty())
         return ConsoleAddressCheck(options, dll);
+    // A zone list dropped on the program, or named as the one message, is what the user
+    // wants checked: the doctor on that file. Among messages it is said and left out.
+    if (options.Inputs.size() == 1 && IsLoneZoneList(options.Inputs[0])) {
+        Say(Text::kInputZoneListChecked, {options.Inputs[0]});
+        options.Zones = true;
+        options.ZoneFile = options.Inputs[0];
+        options.ZoneNames.clear();
+        options.Inputs.clear();
+        return ConsoleDoctor(options, dll);
+    }
     return RunDry(options, dll);
 }
 

@@ -46,7 +46,7 @@ static void KeepFirst(Parsed& kept, Parsed mistake)
 static bool WantsValue(const std::string& argument)
 {
     return argument == "--dll" || argument == "--zone" || argument == "--lang" ||
-           argument == "--parallel" || argument == kRunCopyOption;
+           argument == "--parallel" || argument == "--csv" || argument == kRunCopyOption;
 }
 
 // TakeParallel: --parallel's count, a whole number from 1 to kMostParallel, into options.
@@ -79,6 +79,8 @@ static void TakeValue(const std::string& option, const std::string& value, Optio
         options.RunCopy = value;
     else if (option == "--parallel")
         TakeParallel(value, options, mistake);
+    else if (option == "--csv")
+        options.Csv = value;
     else if (Lowered(value) == "ja")
         options.Lang = LanguageChoice::kJapanese;
     else if (Lowered(value) == "en")
@@ -97,6 +99,8 @@ static Parsed Mismatched(const Options& options)
         return Refused(Text::kUsageZonesWithMessages, {options.Inputs[0]});
     if (options.Zones && !options.ZoneFile.empty() && !options.ZoneNames.empty())
         return Refused(Text::kUsageZonesFileAndNames, {options.ZoneFile});
+    if (options.Zones && (options.Summary || !options.Csv.empty()))
+        return Refused(Text::kUsageDryRunOnly, {options.Summary ? "--summary" : "--csv"});
     if (options.Offline && !options.Zones)
         return Refused(Text::kUsageOfflineAlone);
     if (!options.Zones && options.Inputs.empty() && options.RunCopy.empty())
@@ -160,6 +164,8 @@ Parsed ParseArguments(const std::vector<std::string>& arguments, Options& option
             options.Log = true;
         } else if (argument == "--offline") {
             options.Offline = true;
+        } else if (argument == "--summary") {
+            options.Summary = true;
         } else if (WantsValue(argument)) {
             if (i + 1 == arguments.size()) {
                 KeepFirst(mistake, Refused(Text::kUsageWantsValue, {argument}));

@@ -25,6 +25,8 @@ struct Options {
     bool Raw = false;
     bool Log = false;
     bool Offline = false;
+    bool Summary = false;               // --summary: a line a message, then the totals
+    std::string Csv;                    // --csv FILE: the dry run as a table, into FILE
     LanguageChoice Lang = LanguageChoice::kWindows;
     int Parallel = kDefaultParallel;    // --parallel N: the lookups a run of several asks at once
     std::string RunCopy;                // set in the run that loads the copy

@@ -12,19 +12,71 @@
 
 namespace varnok_try {
 
-std::vector<std::string> ZonesRead(const std::vector<std::string>& log_lines, int& entries)
+std::vector<std::string> ZoneEntriesRead(const std::vector<std::string>& log_lines)
 {
-    std::vector<std::string> zones;
-    entries = 0;
+    std::vector<std::string> entries;
     for (const std::string& line : log_lines) {
         const varnok::LogEntry entry = varnok::ReadLogEntry(line);
         // The plug-in logs no zone without a name; a line that has none is no zone it asks.
-        if (entry.Kind != varnok::LogEntryKind::kZone || entry.Text.empty())
-            continue;
-        const std::string zone(entry.Text);
+        if (entry.Kind == varnok::LogEntryKind::kZone && !entry.Text.empty())
+            entries.emplace_back(entry.Text);
+    }
+    return entries;
+}
+
+std::vector<std::string> ZonesRead(const std::vector<std::string>& log_lines, int& entries)
+{
+    std::vector<std::string> zones;
+    const std::vector<std::string> read = ZoneEntriesRead(log_lines);
+    entries = static_cast<int>(read.size());
+    for (const std::string& zone : read) {
         if (std::find(zones.begin(), zones.end(), zone) == zones.end())
             zones.push_back(zone);
-        ++entries;
+    }
+    return zones;
+}
+
+std::vector<MessageZone> MessageZones(const MessageFindings& message,
+                                      const std::vector<std::string>& entries)
+{
+    long long addresses = 0;            // each time an address stands in the header
+    for (const AddressFound& address : message.Addresses)
+        addresses += address.Count;
+    std::vector<MessageZone> zones;
+    for (const std::string& entry : entries) {
+        auto zone = std::find_if(zones.begin(), zones.end(),
+                                 [&](const MessageZone& z) { return z.Zone == entry; });
+        if (zone == zones.end()) {
+            zones.push_back({entry});
+            zone = zones.end() - 1;
+        }
+        zone->Asked += addresses;
+    }
+    for (const BlockLine& line : message.Block) {
+        if (line.QueryName.empty())
+            continue;
+        const std::string name = ZoneOfQueryName(line.QueryName);
+        const auto zone = std::find_if(zones.begin(), zones.end(),
+                                       [&](const MessageZone& z) { return z.Zone == name; });
+        if (zone == zones.end())
+            continue;               // a hit in a zone the log never named has no row
+        ++zone->Hits;
+        if (!line.Answered)
+            continue;
+        const Meaning meaning = line.Answer.Meaning;
+        if (IsListing(meaning))
+            ++zone->Listings;
+        else if (meaning != Meaning::kNotListed && meaning != Meaning::kNoAnswer)
+            ++zone->ErrorAnswers;
+    }
+    for (const LookupRecord& lookup : message.Asked) {
+        const std::string name = ZoneOfQueryName(lookup.QueryName);
+        const auto zone = std::find_if(zones.begin(), zones.end(),
+                                       [&](const MessageZone& z) { return z.Zone == name; });
+        if (zone == zones.end())
+            continue;
+        zone->NoAnswer += GotNoAnswer(lookup);
+        zone->WaitSeconds += lookup.Seconds;
     }
     return zones;
 }

@@ -98,9 +98,24 @@ struct BlockLine {
     HitAnswer Answer;
 };
 
+// What one zone of the list cost one message, and what it found.
+struct MessageZone {
+    std::string Zone;
+    long long Asked = 0;                // the names the plug-in asks in it (each address, each
+                                        // time the zone stands in the list)
+    int Hits = 0;
+    int Listings = 0;                   // hits whose answer, asked again, is a listing
+    int ErrorAnswers = 0;               // hits whose answer is an error code or no list's
+    // From the record of the plug-in's own lookups (none when they were not followed):
+    long long NoAnswer = 0;             // lookups no DNS server answered
+    double WaitSeconds = 0;             // what the zone's lookups made the mail client wait
+};
+
 // What one message got from the plug-in, and why.
 struct MessageFindings {
     std::string Path;
+    int Number = 0;                     // its place in a mailbox file, from 1; 0: a file alone
+    std::string Subject;                // Number: its Subject, to name it by
     bool Raw = false;                   // handed over as it is (--raw)
     std::size_t BareLf = 0;             // lines that end in LF alone; made CR LF unless Raw
     std::vector<AddressFound> Addresses;
@@ -114,6 +129,7 @@ struct MessageFindings {
     bool HasBlock = false;              // false: the call handed back no text
     int WinsockError = 0;               // HasBlock: no hit could be looked up again (WSAStartup)
     std::vector<BlockLine> Block;
+    std::vector<MessageZone> Zones;     // one a zone the copy read, in the order read
 };
 
 // MailClientWait: the seconds the mail client waits for the message's lookups, one after
@@ -172,6 +188,14 @@ std::vector<std::string> ZonesRead(const std::vector<std::string>& log_lines, in
 std::string FirstPassEntries(std::size_t first, std::size_t end);
 std::vector<std::string> WithoutFirstPass(const std::vector<std::string>& log_lines,
                                           const std::string& entries);
+
+// ZoneEntriesRead: the zones of the copy's log lines, each "RBL:" entry, repeats kept.
+std::vector<std::string> ZoneEntriesRead(const std::vector<std::string>& log_lines);
+
+// MessageZones: what each zone of entries (ZoneEntriesRead) cost the message and found, a
+// zone listed twice once, in the order read.
+std::vector<MessageZone> MessageZones(const MessageFindings& message,
+                                      const std::vector<std::string>& entries);
 
 // StartTotals: the totals of no message yet, with a line for each zone.
 RunTotals StartTotals(const std::vector<std::string>& zones);

@@ -108,9 +108,7 @@ static bool IsIpv4Address(const std::string& name)
     return ParseAddressArgument(name, numbers);
 }
 
-// Whether a word is written as a zone name would be: name characters only, a dot inside
-// and a letter somewhere ("bl.example.org", not "1.5" nor "list").
-static bool LooksLikeZone(const std::string& word)
+bool LooksLikeZone(const std::string& word)
 {
     return word.size() >= 3 && word.front() != '.' && word.back() != '.' &&
            word.find('.') != std::string::npos && std::any_of(word.begin(), word.end(), IsLetter) &&
@@ -717,6 +715,12 @@ static bool IsMessageField(const std::string& name)
                                                  return LowerCase(one) == LowerCase(other);
                                              });
                        });
+}
+
+bool BeginsLikeHeaderField(const std::string& line)
+{
+    const std::size_t colon = line.find(':');
+    return colon != std::string::npos && IsMessageField(line.substr(0, colon));
 }
 
 // A header is "Name: value" lines, with continuation lines, and a message's fields among

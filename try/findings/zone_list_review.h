@@ -64,6 +64,14 @@ int ReviewStatus(const ZoneListReview& review);
 // server. A list of "Name: zone" lines is no header: it has none of a message's fields.
 std::string MessageHeaderField(const std::string& file);
 
+// BeginsLikeHeaderField: whether the line begins with one of a message's own fields
+// ("Received:", "Subject:", "From:", ...): no zone list line does.
+bool BeginsLikeHeaderField(const std::string& line);
+
+// LooksLikeZone: whether word is written as a zone name would be: name characters only, a
+// dot inside and a letter somewhere ("bl.example.org", not "1.5" nor "list").
+bool LooksLikeZone(const std::string& word);
+
 // Why a zone is no plausible DNS name.
 enum class NameFault { kNone, kLeadingDot, kTrailingDot, kEmptyLabel, kLongLabel, kLongName };
 NameFault DnsNameFault(const std::string& zone);

@@ -10,9 +10,29 @@
 #include "try/windows/files.h"
 #include "try/windows/plug_in_file.h"
 #include "try/windows/second_run.h"
+#include "try/windows/table_file.h"
 #include "try/windows/text_codes.h"
 
 namespace varnok_try {
+
+// RefusedTable: why the --csv file cannot take the table, or nothing: a file that is no table
+// of ours is never replaced.
+static std::vector<Note> RefusedTable(const std::string& path)
+{
+    const TableTarget target = ExamineTableTarget(path);
+    switch (target.Kind) {
+    case TableTargetKind::kFolder:
+        return {NoteOf(Text::kTableIsFolder, {path})};
+    case TableTargetKind::kNotOurs:
+        return {NoteOf(Text::kTableNotOurs, {path})};
+    case TableTargetKind::kCannotRead:
+        return {ErrorNote(Text::kCannotReadTable, {path}, target.Error)};
+    case TableTargetKind::kNew:
+    case TableTargetKind::kOurs:
+        break;
+    }
+    return {};
+}
 
 // WriteGivenZones: the --zone names written as the copy's zone list. Returns 0, or the error
 // of the call that failed, read right after it.
@@ -57,6 +77,12 @@ static std::vector<std::string> SecondRunArguments(const Options& options,
         arguments.push_back("--raw");
     if (options.Parallel != kDefaultParallel)
         arguments.insert(arguments.end(), {"--parallel", std::to_string(options.Parallel)});
+    if (options.Summary)
+        arguments.push_back("--summary");
+    if (!options.Csv.empty()) {
+        arguments.push_back("--csv");
+        arguments.push_back(FullPath(options.Csv));
+    }
     arguments.push_back("--");
     arguments.insert(arguments.end(), options.Inputs.begin(), options.Inputs.end());
     return arguments;
@@ -68,6 +94,8 @@ DryRunEnd DryRun(const Options& options, const std::string& dll, Language langua
     DryRunStart start;
     DryRunEnd end;
     start.Notes = PlugInFileNotes(dll);     // said before Windows says "bad format"
+    if (start.Notes.empty() && !options.Csv.empty())
+        start.Notes = RefusedTable(options.Csv);
     if (!start.Notes.empty()) {
         started(start);
         return end;

@@ -25,7 +25,8 @@ struct CopyRunProgress {
     std::function<void(const CopyRunStart&)> Started;           // before the first message
     std::function<void(const MessageFindings&)> MessageDone;    // each message, once checked
     std::function<void(const RunProgress&)> Working;            // now and then, as it works
-    std::function<void(const Note&)> Unread;    // a message that could no longer be read
+    std::function<void(const Note&)> Told;      // what is met on the way: a file that can no
+                                                // longer be read
 };
 
 // A run of several messages asks the plug-in twice: once to learn the names it asks, then

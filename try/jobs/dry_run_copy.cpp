@@ -13,6 +13,7 @@
 
 #include "try/jobs/dry_run.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -20,9 +21,12 @@
 #include "client_side/block_lines.h"
 #include "contract/contract.h"
 #include "contract/module_path.h"
+#include "try/findings/input_kind.h"
+#include "try/findings/mailbox.h"
 #include "try/windows/ask_ahead.h"
 #include "try/windows/copy_run.h"
 #include "try/windows/files.h"
+#include "try/windows/input_file.h"
 #include "try/windows/lookups.h"
 #include "try/windows/tool_resolver.h"
 
@@ -88,19 +92,52 @@ static MessageFindings CheckMessage(const PlugIn& plugin, bool raw, bool followe
     return found;
 }
 
-// The message files the arguments name that can be opened; notes gets what names none or
-// cannot be read. Each is read only when checked, so that no more than one is held at once.
-static std::vector<std::string> MessageFiles(const std::vector<std::string>& inputs,
-                                             std::vector<Note>& notes)
+// A file to try, and what it is.
+struct InputFile {
+    std::string Path;
+    InputKind Kind;
+};
+
+// NotMessageText: what is said of a file of a kind that is no message ({1}: its path).
+static Text NotMessageText(InputKind kind)
 {
-    std::vector<std::string> files;
-    for (const std::string& path : ExpandInputs(inputs, notes)) {
-        std::string none;
-        const DWORD error = ReadFileBytes(path, none, 0);
-        if (error)
+    switch (kind) {
+    case InputKind::kEmpty: return Text::kInputEmpty;
+    case InputKind::kProgram: return Text::kInputProgram;
+    case InputKind::kUtf16Text: return Text::kInputUtf16;
+    case InputKind::kZoneList: return Text::kInputZoneListSkipped;
+    case InputKind::kBinary:
+    case InputKind::kMessage:
+    case InputKind::kMailbox:
+    case InputKind::kFromLineMessage:
+        break;
+    }
+    return Text::kInputBinary;
+}
+
+// The files the arguments name, each examined: what names none or cannot be read is told in
+// notes and makes trouble; what is no message is told and left out, as a folder of mail
+// holds other files too (a run that tries no message at all ends with 1 all the same); a
+// file that only begins like a mailbox is told, and tried as one message.
+static std::vector<InputFile> ExamineInputs(const std::vector<std::string>& inputs,
+                                            std::vector<Note>& notes, bool& trouble)
+{
+    std::vector<InputFile> files;
+    const std::vector<std::string> paths = ExpandInputs(inputs, notes);
+    trouble |= !notes.empty();
+    for (const std::string& path : paths) {
+        DWORD error = 0;
+        const InputKind kind = ExamineInput(path, error);
+        if (error) {
             notes.push_back(ErrorNote(Text::kCannotReadMessage, {path}, error));
-        else
-            files.push_back(path);
+            trouble = true;
+        } else if (IsNotMessage(kind)) {
+            notes.push_back(NoteOf(NotMessageText(kind), {path}));
+        } else {
+            if (kind == InputKind::kFromLineMessage)
+                notes.push_back(NoteOf(Text::kInputFromLineOnly, {path}));
+            files.push_back({path, kind});
+        }
     }
     return files;
 }
@@ -113,35 +150,50 @@ struct Pass {
     const Options& Run;
     bool Followed;
     int Zones;
-    const std::vector<std::string>& Files;
+    const std::vector<InputFile>& Files;
 
-    // Each: on_message(findings) for each message read; a file that can no longer be read
-    // is said through on_unread.
+    // Each: on_message(findings) for each message read, those of a mailbox one at a time, so
+    // that a mailbox of any size runs in the memory of its largest message; a file that can
+    // no longer be read (it was read once already: it changed since) is said through
+    // on_unread.
     template <class OnMessage, class OnUnread>
     void Each(OnMessage&& on_message, OnUnread&& on_unread) const
     {
-        for (const std::string& path : Files) {
-            std::string bytes;
-            const DWORD error = ReadFileBytes(path, bytes);
-            if (error) {
-                on_unread(ErrorNote(Text::kCannotReadMessage, {path}, error));
-                continue;
+        for (const InputFile& input : Files) {
+            DWORD error = 0;
+            if (input.Kind == InputKind::kMailbox) {
+                error = ReadMailbox(input.Path, [&](int number, const std::string& text) {
+                    MessageFindings found =
+                        CheckMessage(Plugin, Run.Raw, Followed, input.Path, text, Zones);
+                    found.Number = number;
+                    found.Subject = MessageSubject(text);
+                    on_message(std::move(found));
+                });
+            } else {
+                std::string bytes;
+                error = ReadFileBytes(input.Path, bytes);
+                if (!error)
+                    on_message(CheckMessage(Plugin, Run.Raw, Followed, input.Path, bytes, Zones));
             }
-            on_message(CheckMessage(Plugin, Run.Raw, Followed, path, bytes, Zones));
+            if (error)
+                on_unread(ErrorNote(Text::kCannotReadMessage, {input.Path}, error));
         }
     }
 };
 
 }  // namespace
 
-// The names every message makes the plug-in ask, each once, in the order first asked.
-static std::vector<std::string> NamesAsked(const Pass& pass)
+// The names every message makes the plug-in ask, each once, in the order first asked;
+// messages gets how many messages there are.
+static std::vector<std::string> NamesAsked(const Pass& pass, std::size_t& messages)
 {
     AnswerLookups(ToolAnswers::kNamesOnly);
     std::vector<std::string> names;
     std::unordered_set<std::string> known;
+    messages = 0;
     pass.Each(
         [&](const MessageFindings& found) {
+            ++messages;
             for (const LookupRecord& lookup : found.Asked) {
                 if (known.insert(lookup.QueryName).second)
                     names.push_back(lookup.QueryName);
@@ -175,8 +227,8 @@ CopyRunEnd CopyRun(const Options& options, const CopyRunProgress& progress)
 {
     CopyRunStart start;
     CopyRunEnd end;
-    const std::vector<std::string> files = MessageFiles(options.Inputs, start.Notes);
-    bool trouble = !start.Notes.empty();
+    bool trouble = false;
+    const std::vector<InputFile> files = ExamineInputs(options.Inputs, start.Notes, trouble);
     PlugIn plugin;
     if (!files.empty()) {
         std::vector<Note> refused = LoadCopy(options.RunCopy, plugin);
@@ -186,6 +238,7 @@ CopyRunEnd CopyRun(const Options& options, const CopyRunProgress& progress)
     std::vector<std::string> zones;
     std::size_t load_entries = 0;
     bool followed = false;
+    std::vector<std::string> entries;       // the zones as the plug-in asks them, repeats kept
     if (start.Loaded) {
         const std::string log_path = BesideModule(options.RunCopy, varnok::kLogExtension);
         DWORD error = 0;
@@ -194,6 +247,7 @@ CopyRunEnd CopyRun(const Options& options, const CopyRunProgress& progress)
             start.Notes.push_back(ErrorNote(Text::kCannotReadCopyLog, {log_path}, error));
         load_entries = log.size();
         zones = ZonesRead(log, start.ZoneEntries);
+        entries = ZoneEntriesRead(log);
         trouble |= start.ZoneEntries == 0;      // the plug-in would check nothing
         // A DLL that imports no gethostbyname makes no lookup to follow; should it hit all
         // the same, its hits are said to be unexplained.
@@ -205,13 +259,16 @@ CopyRunEnd CopyRun(const Options& options, const CopyRunProgress& progress)
     end.Totals = StartTotals(zones);
     const Pass pass = {plugin, options, followed, start.ZoneEntries, files};
     RunProgress done;
-    done.Messages = files.size();
+    done.Messages = files.size();      // a mailbox counted once, until its messages are
+    bool mailbox = false;
+    for (const InputFile& file : files)
+        mailbox |= file.Kind == InputKind::kMailbox;
     const double began = SecondsNow();
     AskedAhead asked;
-    const bool ahead = followed && files.size() > 1 && options.Parallel > 1 &&
+    const bool ahead = followed && (files.size() > 1 || mailbox) && options.Parallel > 1 &&
                        start.ZoneEntries > 0;
     if (ahead) {
-        const std::vector<std::string> names = NamesAsked(pass);
+        const std::vector<std::string> names = NamesAsked(pass, done.Messages);
         FirstPassDone(options.RunCopy, load_entries);
         const Winsock winsock;      // failed, each name is recorded with its error
         asked = AskAhead(names, options.Parallel, [&](std::size_t count) {
@@ -230,10 +287,12 @@ CopyRunEnd CopyRun(const Options& options, const CopyRunProgress& progress)
             // Answered from what was asked ahead, the call took the recorded times too.
             if (ahead)
                 found.Seconds += MailClientWait(found);
+            found.Zones = MessageZones(found, entries);
             CountMessage(found, end.Totals);
             trouble |= NeedsAttention(found);
             progress.MessageDone(found);
             ++done.MessagesDone;
+            done.Messages = std::max(done.Messages, done.MessagesDone);
             if (!ahead)
                 done.NamesAsked += found.Asked.size();
             done.Seconds = SecondsNow() - began;
@@ -242,7 +301,7 @@ CopyRunEnd CopyRun(const Options& options, const CopyRunProgress& progress)
             progress.Working(done);
         },
         [&](const Note& unread) {
-            progress.Unread(unread);
+            progress.Told(unread);
             trouble = true;
         });
     if (followed)
