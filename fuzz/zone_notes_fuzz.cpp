@@ -36,7 +36,10 @@ constexpr std::size_t kReadMax = 65535;
                                          note->Arguments).c_str(),
                      static_cast<int>(note->Kind));
     }
-    std::fprintf(stderr, "  file of %zu bytes\n", file.size());
+    std::fprintf(stderr, "  file of %zu bytes:", file.size());
+    for (const char c : file.substr(0, 256))      // enough to see what the note is about
+        std::fprintf(stderr, " %02x", static_cast<unsigned char>(c));
+    std::fprintf(stderr, "%s\n", file.size() > 256 ? " ..." : "");
     std::abort();
 }
 
@@ -346,10 +349,23 @@ void CheckNote(const LineNote& note, const Reading& reading)
         return;
     case Text::kNoteNotAComment: {
         ClaimReads(note, reading);
+        // What the user sees first on the line: past the blanks (full-width ones too) and,
+        // on the first line, the byte-order mark that Notepad writes and never shows.
         const std::string line = reading.Line(note.Line);
-        const std::size_t first = line.find_first_not_of(" \t");
-        Check(first != std::string::npos && line.compare(first, arguments.at(1).size(),
-                                                         arguments[1]) == 0,
+        std::size_t first = 0;
+        for (bool skipped = true; skipped;) {
+            skipped = false;
+            for (const char* blank : {" ", "\t", "\xE3\x80\x80", "\xEF\xBB\xBF"}) {
+                const std::string mark = blank;
+                if (mark == "\xEF\xBB\xBF" && (note.Line != 1 || first != 0))
+                    continue;
+                if (line.compare(first, mark.size(), mark) == 0) {
+                    first += mark.size();
+                    skipped = true;
+                }
+            }
+        }
+        Check(line.compare(first, arguments.at(1).size(), arguments[1]) == 0,
               "the line does not begin with the mark the note names", note, reading);
         return;
     }
