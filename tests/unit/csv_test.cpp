@@ -7,7 +7,7 @@
 #include <string>
 
 #include "show.h"
-#include "try/jobs/dry_run_table.h"
+#include "try/findings/dry_run_table.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "try/console/job_lines.h"
 #include "try/console/say.h"
 #include "try/jobs/dry_run.h"
-#include "try/jobs/dry_run_table.h"
+#include "try/findings/dry_run_table.h"
 #include "try/windows/lookups.h"
 #include "try/windows/table_file.h"
 

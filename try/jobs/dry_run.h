@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "try/console/options.h"
 #include "try/findings/catalog.h"
 #include "try/findings/dry_run_findings.h"
+#include "try/jobs/run_options.h"
 
 namespace varnok_try {
 

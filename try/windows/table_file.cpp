@@ -1,7 +1,7 @@
 // The table file examined, written beside and moved into place.
 #include "try/windows/table_file.h"
 
-#include "try/jobs/dry_run_table.h"
+#include "try/findings/dry_run_table.h"
 #include "try/windows/files.h"
 
 namespace varnok_try {

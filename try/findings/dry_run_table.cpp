@@ -1,5 +1,5 @@
 // The dry run's table.
-#include "try/jobs/dry_run_table.h"
+#include "try/findings/dry_run_table.h"
 
 #include <cmath>
 
