@@ -8,7 +8,7 @@
 //   start PROGRAM LANG FOLDER  start the window (FOLDER "-": none given), wait until it rests
 //   open PROGRAM LANG FOLDER   the same, without the wait
 //   zones | results            each list line: "[x] cell | cell | cell" ([ ] unticked, [-] none)
-//   notice | title | texts     the notice box; the window's title; every control's text
+//   notice | title | texts     the notice box, a line each; the title; every control's text
 //   tick ZONE on|off           the zone's box ticked or not, as a click on it does
 //   select ZONE                the zone's line selected
 //   type CONTROL TEXT          the edit box's text set
@@ -438,7 +438,12 @@ int wmain(int argc, wchar_t** argv)
         } else if (step == "results") {
             WriteList(Control("results"));
         } else if (step == "notice") {
-            Write("notice: " + TextOf(Control("notice")));
+            const std::string notice = TextOf(Control("notice"));
+            std::size_t start = 0;
+            for (std::size_t end; (end = notice.find("\r\n", start)) != std::string::npos;
+                 start = end + 2)
+                Write("notice: " + notice.substr(start, end - start));
+            Write("notice: " + notice.substr(start));
         } else if (step == "title") {
             Write("title: " + TextOf(window));
         } else if (step == "texts") {
