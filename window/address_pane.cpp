@@ -73,8 +73,11 @@ void OnAddressChecked(std::unique_ptr<AddressCheckReport> report)
                 : Words(Text::kWindowNoAnswer, {});
             const Said meaning = MeaningText(asked.Meaning, asked.Code);
             std::string said = Message(TheApp.Lang, meaning.Id, meaning.Arguments);
+            // The meaning, then the list's own reason ("listed; reason: ..."), as a
+            // sentence of each language follows another.
             if (!asked.Reason.Text.empty())
-                said += " " + Trimmed(Words(Text::kReasonLine, {asked.Reason.Text}));
+                said += (TheApp.Lang == Language::kEnglish ? "; " : " ") +
+                        Trimmed(Words(Text::kReasonLine, {asked.Reason.Text}));
             AddResult({asked.QueryName, answered, said});
         }
         SetNotice({Words(Text::kWindowAddressDone,

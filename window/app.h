@@ -60,6 +60,8 @@ struct App {
     std::vector<ZoneEntry> Entries;
     bool Reviewed = false;          // the running check's review came
     std::string Told;               // said before the check's findings (a save's outcome)
+    std::vector<std::string> NoticeLines;   // what SetNotice last said
+    std::string Detail;             // the selected zone line's whole text, shown after them
     bool Filling = false;           // the zone list view is being filled: no edits from it
 
     int Job = 0;                    // the number of the latest background job
@@ -73,6 +75,7 @@ HWND Item(Control id);
 std::string Words(varnok_try::Text text, const std::vector<std::string>& arguments);
 std::string NoteWords(const varnok_try::Note& note);
 void SetNotice(const std::vector<std::string>& lines);
+void SetDetail(const std::string& detail);
 
 // The zone list's part (zones_pane.cpp).
 void StartCheck(const std::string& told = "");

@@ -47,9 +47,12 @@ std::string NoteWords(const Note& note)
     return Message(TheApp.Lang, note.What.Id, arguments);
 }
 
-// SetNotice: the lines in the notice box, a line end written as Windows' edit control wants.
-void SetNotice(const std::vector<std::string>& lines)
+// ShowNotice: the notice box's lines, then the selected zone line's whole text, which its
+// column may be too narrow for; a line end written as Windows' edit control wants.
+static void ShowNoticeLines()
 {
+    std::vector<std::string> lines = TheApp.NoticeLines;
+    lines.push_back(TheApp.Detail);
     std::string text;
     for (const std::string& line : lines) {
         if (line.empty())
@@ -64,6 +67,18 @@ void SetNotice(const std::vector<std::string>& lines)
         }
     }
     SetWindowTextW(Item(kNotice), Wide(text).c_str());
+}
+
+void SetNotice(const std::vector<std::string>& lines)
+{
+    TheApp.NoticeLines = lines;
+    ShowNoticeLines();
+}
+
+void SetDetail(const std::string& detail)
+{
+    TheApp.Detail = detail;
+    ShowNoticeLines();
 }
 
 // ---- the font and the sizes, for the window's DPI ----
@@ -183,8 +198,13 @@ static void MakeControls()
     Make(kAddressLabel, WC_STATICW, SS_LEFT, Words(Text::kWindowAddressLabel, {}));
     Make(kAddressEdit, WC_EDITW, WS_TABSTOP | ES_AUTOHSCROLL, "", WS_EX_CLIENTEDGE);
     Make(kLookUpButton, WC_BUTTONW, button, Words(Text::kWindowLookUpButton, {}));
-    Make(kTryButton, WC_BUTTONW, button | WS_DISABLED, Words(Text::kWindowTryButton, {}));
-    Make(kInstallButton, WC_BUTTONW, button | WS_DISABLED, Words(Text::kWindowInstallButton, {}));
+    // The dry run of dropped messages and the install come in the next version: their
+    // buttons stand in the Tab order already, hidden until then.
+    ShowWindow(Make(kTryButton, WC_BUTTONW, button | WS_DISABLED, Words(Text::kWindowTryButton, {})),
+               SW_HIDE);
+    ShowWindow(Make(kInstallButton, WC_BUTTONW, button | WS_DISABLED,
+                    Words(Text::kWindowInstallButton, {})),
+               SW_HIDE);
     Make(kProgress, PROGRESS_CLASSW, 0, "");
     Make(kCancelButton, WC_BUTTONW, button | WS_DISABLED, Words(Text::kWindowCancelButton, {}));
     const HWND results = Make(kResults, WC_LISTVIEWW, list, "");
@@ -229,7 +249,7 @@ static void Layout()
     Place(kOpenButton, client.right - margin - open, y, open, height);
     Place(kListLabel, margin, y + (height - line) / 2, width - open - gap, line + 2);
     y += height + gap;
-    const int notice = line * 4 + line / 2;
+    const int notice = line * 5 + line * 2 / 3;
     Place(kNotice, margin, y, width, notice);
     y += notice + gap;
 
@@ -266,11 +286,9 @@ static void Layout()
     x += address;
     Place(kAddressEdit, x, y, line * 9, height);
     x += line * 9 + gap;
-    for (Control id : {kLookUpButton, kTryButton, kInstallButton}) {
-        const int w = WidthOf(id, pad);
-        Place(id, x, y, w, height);
-        x += w + gap;
-    }
+    const int look_up = WidthOf(kLookUpButton, pad);
+    Place(kLookUpButton, x, y, look_up, height);
+    x += look_up + gap;
     const int cancel = WidthOf(kCancelButton, pad);
     Place(kCancelButton, client.right - margin - cancel, y, cancel, height);
     const int bar = client.right - margin - cancel - gap - x;
@@ -522,7 +540,7 @@ static int Run(HINSTANCE instance, int show)
     TheApp.Window = CreateWindowExW(WS_EX_CONTROLPARENT, kClassName,
                                     Wide(Words(Text::kWindowTitle, {})).c_str(),
                                     WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                    unit * 60, unit * 42, nullptr, nullptr, instance, nullptr);
+                                    unit * 70, unit * 44, nullptr, nullptr, instance, nullptr);
     if (!TheApp.Window)
         return 1;
     TheApp.Dpi = DpiOf(TheApp.Window);

@@ -223,6 +223,7 @@ void FillZoneList()
     TheApp.Filling = true;
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    TheApp.Detail.clear();
     TheApp.Entries = Entries();
     for (std::size_t i = 0; i < TheApp.Entries.size(); ++i) {
         const ZoneEntry& entry = TheApp.Entries[i];
@@ -271,9 +272,32 @@ bool RefuseZoneItemChange(const NMLISTVIEW& change)
     return !entry || entry->Row < 0 || !TheApp.Editable;
 }
 
+// DetailOf: an entry's cells in one line, for the notice box.
+static std::string DetailOf(int item)
+{
+    std::string detail;
+    for (int column = 0; column < 3; ++column) {
+        wchar_t text[4096] = {};
+        LVITEMW cell = {};
+        cell.iSubItem = column;
+        cell.pszText = text;
+        cell.cchTextMax = 4096;
+        SendMessageW(Item(kZoneList), LVM_GETITEMTEXTW, static_cast<WPARAM>(item),
+                     reinterpret_cast<LPARAM>(&cell));
+        const std::string said = Utf8(text);
+        if (!said.empty())
+            detail += (detail.empty() ? "" : ": ") + said;
+    }
+    return detail;
+}
+
 void OnZoneItemChanged(const NMLISTVIEW& change)
 {
-    if (TheApp.Filling || !ChangesCheck(change))
+    if (TheApp.Filling)
+        return;
+    if ((change.uChanged & LVIF_STATE) && ((change.uNewState ^ change.uOldState) & LVIS_SELECTED))
+        SetDetail(change.uNewState & LVIS_SELECTED ? DetailOf(change.iItem) : "");
+    if (!ChangesCheck(change))
         return;
     const ZoneEntry* entry = EntryAt(change.iItem);
     if (!entry || entry->Row < 0)

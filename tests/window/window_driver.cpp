@@ -21,6 +21,8 @@
 //   overlaps                   each pair of visible controls that overlap
 //   close                      ask the window to close; write "exit STATUS SECONDS"
 //   wait SECONDS               sleep
+//   mark TEXT                  write "mark TEXT" (a script waiting for that moment reads it)
+//   place                      write "place WIDTHxHEIGHT+X+Y", the client area on the screen
 //   write PATH TEXT            the file written anew with TEXT (\r and \n in it read as CR, LF)
 //
 // CONTROL is a control's name below. The control numbers are the window's, copied here on
@@ -493,6 +495,15 @@ int wmain(int argc, wchar_t** argv)
         } else if (step == "write") {
             const std::string path = next(i), text = next(i);
             WriteFile(path, text);
+        } else if (step == "place") {
+            RECT client = {};
+            GetClientRect(window, &client);
+            POINT origin = {0, 0};
+            ClientToScreen(window, &origin);
+            Write("place " + std::to_string(client.right) + "x" + std::to_string(client.bottom) +
+                  "+" + std::to_string(origin.x) + "+" + std::to_string(origin.y));
+        } else if (step == "mark") {
+            Write("mark " + next(i));
         } else if (step == "wait") {
             Sleep(static_cast<DWORD>(std::stod(next(i)) * 1000));
         } else {
