@@ -80,11 +80,15 @@ class WindowTest(harness.TryTestCase):
         os.close(handle)
         self.addCleanup(os.remove, out)
         where = harness.winpath(folder.dir) if folder else "-"
-        run = harness.run_wine([DRIVER, "--out", harness.winpath(out), start,
-                                harness.winpath(WINDOW), language, where, *steps], env=env)
+        # A desktop of the window's own, whose Wine process takes this display: the one the
+        # other tests' programs share has none.
+        run = harness.run_wine(["explorer", "/desktop=varnok-window,1280x900", DRIVER,
+                                "--out", harness.winpath(out), start, harness.winpath(WINDOW),
+                                language, where, *steps], env=env)
         with open(out, encoding="utf-8") as f:
             lines = f.read().splitlines()
-        self.assertEqual(run.returncode, 0, "\n".join(lines) + run.stderr[-3000:])
+        failed = [l for l in lines if l.startswith("driver failed")]
+        self.assertEqual(failed, [], "\n".join(lines) + run.stderr[-3000:])
         return lines
 
     def rows(self, lines):
@@ -268,7 +272,7 @@ class Faces(WindowTest):
         for language, _ in LANGUAGES:
             with self.subTest(language=language):
                 lines = self.drive(self.folder(), language, "title", "texts", "overlaps",
-                                   "escape", start="start")
+                                   "escape", "close", start="start")
                 self.assertIn("title: " + text("kWindowTitle", language), lines)
                 for control, name in (("save", "kWindowSaveButton"), ("add", "kWindowAddButton"),
                                       ("look-up", "kWindowLookUpButton")):
@@ -276,6 +280,8 @@ class Faces(WindowTest):
                     self.assertIn("&", label)
                     self.assertIn("%s: %s" % (control, label), lines)
                 self.assertEqual([l for l in lines if l.startswith("overlap")], [])
+                # Esc with nothing running closes the window.
+                self.assertEqual(lines[-1].split()[:2], ["exit", "0"])
 
     def test_closing_during_a_check_ends_it_and_cancel_frees_the_window(self):
         with harness.resolver({"bl.test": harness.slow(20)}, timeout=30):

@@ -19,7 +19,8 @@
 //   answer yes|no              press that button of the message box
 //   drop PATH...               drop the files on the window
 //   overlaps                   each pair of visible controls that overlap
-//   close                      ask the window to close; write "exit STATUS SECONDS"
+//   close                      ask the window to close (unless it is closed already), wait
+//                              for its program to end, and write "exit STATUS SECONDS"
 //   wait SECONDS               sleep
 //   mark TEXT                  write "mark TEXT" (a script waiting for that moment reads it)
 //   place                      write "place WIDTHxHEIGHT+X+Y", the client area on the screen
@@ -203,6 +204,8 @@ void SetState(HWND list, int item, UINT mask, UINT state)
 void Rest()
 {
     Sleep(300);
+    if (!IsWindow(window))
+        return;             // closed (Esc when idle closes it)
     const DWORD start = GetTickCount();
     while (IsWindowEnabled(Control("cancel"))) {
         if (GetTickCount() - start > kRestSeconds * 1000)
@@ -401,7 +404,8 @@ void Overlaps()
 void Close()
 {
     const DWORD start = GetTickCount();
-    PostMessageW(window, WM_CLOSE, 0, 0);
+    if (IsWindow(window))
+        PostMessageW(window, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(process, 20000) != WAIT_OBJECT_0)
         Fail("the window did not close");
     DWORD status = 0;
