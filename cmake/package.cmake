@@ -1,8 +1,8 @@
 # The release zip, varnok-<version>-win32.zip: `cmake --build --preset win32 --target release`.
-# One top folder holding the release's files (the DLL, varnok-try, the user's dry run and zone
-# list doctor, the texts) and SHA256SUMS.txt, their checksums; the stand-in host is the tests'
-# rig and stays out. Two builds of one commit give the same bytes, in any folder and at any
-# time: the programs are built by varnok_shipped(), and cmake/release_zip.py writes the zip
+# One top folder holding the release's files (the DLL, Varnok Setup.exe, the window a user
+# double-clicks, varnok-try, the user's dry run and zone list doctor, the texts) and
+# SHA256SUMS.txt, their checksums; the stand-in host is the tests' rig and stays out. Two
+# builds of one commit give the same bytes, in any folder and at any time: the programs are built by varnok_shipped(), and cmake/release_zip.py writes the zip
 # with its entries in name order, the commit's time and fixed modes (cpack's zip would take
 # each file's times, owner and mode, so the tree has no cpack).
 #
@@ -29,6 +29,7 @@ endfunction()
 # The release's programs, one a line.
 varnok_release_program(varnok)
 varnok_release_program(varnok-try)
+varnok_release_program(varnok-setup)
 
 # The texts are kept with LF in the tree and given CR LF here (tests/docs reads these lines).
 configure_file(packaging/README.txt ${release_texts}/README.txt @ONLY NEWLINE_STYLE CRLF)

@@ -19,7 +19,8 @@ TOP = pathlib.Path(__file__).resolve().parents[2]
 PACKAGING = TOP / "packaging"
 BOM = b"\xef\xbb\xbf"
 
-RELEASE_FILES = {"varnok.dll", "varnok.rbl", "varnok-try.exe", "test-listed.eml", "README.txt",
+RELEASE_FILES = {"varnok.dll", "varnok.rbl", "Varnok Setup.exe", "varnok-try.exe",
+                 "test-listed.eml", "README.txt",
                  "README-ja.txt", "LICENSE.txt", "SHA256SUMS.txt"}
 OPTIONS = {"--zones", "--offline", "--zone", "--dll", "--log", "--raw", "--lang", "--help",
            "--version", "--parallel", "--summary", "--csv"}
@@ -85,7 +86,7 @@ def found(pattern):
 
 # What a readme names, label first: the two readmes must give the same for each.
 NAMED = [
-    ("file names", found(r"(?<![\w.-])([\w-]+\.(?:dll|rbl|exe|eml|txt|log))\b")),
+    ("file names", found(r"(?<![\w.-])((?:Varnok Setup|[\w-]+)\.(?:dll|rbl|exe|eml|txt|log))\b")),
     ("options", found(r"(?<![\w-])(--[a-z]+)")),
     ("header names", found(r"\b(X-[A-Za-z]+(?:-[A-Za-z]+)*)")),
     ("zone names", found(r"(?<![\w.-])((?:[a-z0-9-]+\.)+(?:org|net|com|example))\b")),

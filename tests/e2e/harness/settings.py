@@ -20,8 +20,9 @@ VARIABLES = [
      "text"),
     ("WINEPREFIX", "the project's Wine prefix", "folder"),
 ]
-# Set in the environment and read by others: the sandbox's marker, read by the guard.
-READ_ELSEWHERE = {"VARNOK_SANDBOX"}
+# Set in the environment and read by others: the sandbox's marker, read by the guard; the
+# window and its driver, read by the window's test (tests/window).
+READ_ELSEWHERE = {"VARNOK_SANDBOX", "VARNOK_WINDOW", "VARNOK_WINDOW_DRIVER"}
 
 DLL = os.environ.get("VARNOK_DLL", "")
 HOST_DIR = os.environ.get("VARNOK_HOST_DIR", "")

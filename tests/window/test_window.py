@@ -1,0 +1,300 @@
+"""Varnok Setup.exe under Wine on a virtual display (Xvfb, started here and stopped after),
+in the DNS sandbox, driven by window-driver.exe through the controls' own messages: what it
+shows on opening beside what varnok-try says of the same list, switching zones and Save's
+exact bytes and backup, a save that fails or meets a list changed on disk, the names it
+refuses, one address, the keyboard, and a close while a check runs. Each in both languages
+where its words matter."""
+import os
+import subprocess
+import tempfile
+import time
+import unittest
+
+import harness
+
+WINDOW = os.environ.get("VARNOK_WINDOW", "")
+DRIVER = os.environ.get("VARNOK_WINDOW_DRIVER", "")
+JAPANESE = {"LANG": "ja_JP.UTF-8"}
+ENGLISH = {"LANG": "C.UTF-8"}
+LANGUAGES = (("en", ENGLISH), ("ja", JAPANESE))
+LIST = (b"# my zones\r\nbl.test\r\n#bl2.test\r\nnotest.test # remark\r\nrefuses.test\r\n"
+        b"#zen.spamhaus.org\r\n")
+display = None
+
+
+def setUpModule():
+    global display
+    harness.require_sandbox()
+    display = Display()
+
+
+def tearDownModule():
+    display.stop()
+
+
+class Display:
+    """An Xvfb server of the test's own, on the first free display number it finds."""
+
+    def __init__(self):
+        read, write = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
+                                        "1280x900x24", "-nolisten", "tcp"],
+                                       pass_fds=(write,), stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as f:
+            self.name = ":" + f.readline().strip()
+        # The display number comes before the server takes its first clients' windows: a
+        # screenshot of the root window is the proof that it does.
+        deadline = time.monotonic() + 20
+        while subprocess.run(["xwd", "-root", "-silent", "-display", self.name],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode:
+            if time.monotonic() > deadline:
+                raise RuntimeError("Xvfb on %s takes no clients" % self.name)
+            time.sleep(0.2)
+        # Even then, Wine's display driver fails on a server this young (Xvfb 21 under Wine 8:
+        # "no driver could be loaded"); a second later it does not.
+        time.sleep(1)
+
+    def stop(self):
+        self.server.terminate()
+        self.server.wait(10)
+
+
+def text(name, language, *arguments):
+    return "\n".join(harness.said(name, language, *arguments))
+
+
+def cells(line):
+    """A list line written by the driver: (box, [cells])."""
+    return line[:3], line[4:].split(" | ")
+
+
+class WindowTest(harness.TryTestCase):
+
+    def drive(self, folder, language, *steps, start="start"):
+        """The driver's lines for the window on folder (a PluginFolder, or None for none given)
+        in language, after start, then steps."""
+        env = dict(JAPANESE if language == "ja" else ENGLISH, DISPLAY=display.name)
+        handle, out = tempfile.mkstemp(prefix="varnok-window-", suffix=".txt")
+        os.close(handle)
+        self.addCleanup(os.remove, out)
+        where = harness.winpath(folder.dir) if folder else "-"
+        # A desktop of the window's own, whose Wine process takes this display: the one the
+        # other tests' programs share has none.
+        run = harness.run_wine(["explorer", "/desktop=varnok-window,1280x900", DRIVER,
+                                "--out", harness.winpath(out), start, harness.winpath(WINDOW),
+                                language, where, *steps], env=env)
+        with open(out, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        failed = [l for l in lines if l.startswith("driver failed")]
+        self.assertEqual(failed, [], "\n".join(lines) + run.stderr[-3000:])
+        return lines
+
+    def rows(self, lines):
+        """The zone list's lines of a "zones" step: [(box, zone, verdict, meaning)]."""
+        return [(cells(l)[0], *cells(l)[1]) for l in lines if l[:1] == "["]
+
+    def notice(self, lines):
+        return [l[len("notice: "):] for l in lines if l.startswith("notice: ")][-1]
+
+    def console(self, folder, language, *args):
+        run = harness.run_try(["--lang", language, *args],
+                              env=JAPANESE if language == "ja" else ENGLISH)
+        return run.output_lines("cp932" if language == "ja" else "cp437")
+
+
+class Opening(WindowTest):
+
+    def test_the_window_shows_the_doctors_verdicts_and_notes(self):
+        for language, _ in LANGUAGES:
+            with self.subTest(language=language):
+                folder = self.folder(rbl=LIST)
+                rows = self.rows(self.drive(folder, language, "zones"))
+                console = self.console(folder, language, "--zones", "--dll",
+                                       harness.winpath(folder.dll))
+                verdicts = ["zone %s: %s" % (zone, verdict) for box, zone, verdict, _ in rows
+                            if box == "[x]"]
+                self.assertEqual(verdicts, [l for l in console if l.startswith("zone ")])
+                line_of = text("kNoteLine", language, "{1}", "{2}", "{3}").split("{2}")[0]
+                notes = [line_of.replace("{1}", zone.split()[-1 if language == "en" else 0])
+                         + meaning for box, zone, verdict, meaning in rows if box == "[-]"]
+                self.assertTrue(notes)
+                for note in notes:
+                    self.assertIn(note, [l.strip() for l in console])
+                ok = [r for r in rows if r[1] == "bl.test"][0]
+                self.assertEqual(ok, ("[x]", "bl.test", "ok", text("kWindowVerdictOk", language)))
+                self.assertIn(("[ ]", "bl2.test", "", text("kWindowZoneOff", language)), rows)
+                self.assertIn(("[ ]", "zen.spamhaus.org", "",
+                               text("kWindowStarterSpamhaus", language)), rows)
+                # The starter zones the list does not name are offered after its own.
+                self.assertEqual([r[1] for r in rows[-3:]],
+                                 ["bl.spamcop.net", "psbl.surriel.com", "b.barracudacentral.org"])
+
+
+class Saving(WindowTest):
+
+    def read(self, path):
+        with open(path, "rb") as f:
+            return f.read()
+
+    def test_save_writes_the_zones_shown_and_keeps_every_other_line(self):
+        original = ("# \u30e1\u30e2\r\n#bl.test\r\nbl2.test\n#  zen.spamhaus.org\r\n# tail"
+                    .encode("utf-8"))
+        for language, _ in LANGUAGES:
+            with self.subTest(language=language):
+                folder = self.folder(rbl=original)
+                lines = self.drive(folder, language, "tick", "bl.test", "on", "tick", "bl2.test",
+                                   "off", "type", "add-edit", "bl2.test", "enter", "add-edit",
+                                   "select", "zen.spamhaus.org", "click", "remove",
+                                   "click", "save", "notice", "zones")
+                self.assertEqual(self.read(folder.rbl_path),
+                                 "# \u30e1\u30e2\r\nbl.test\r\nbl2.test\n# tail\r\n"
+                                 .encode("utf-8"))
+                self.assertEqual(self.read(folder.rbl_path + ".bak"), original)
+                self.assertFalse(os.path.exists(folder.rbl_path + ".new"))
+                self.assertIn("notice: " + text("kWindowSaved", language, "varnok.rbl",
+                                                "varnok.rbl.bak"), lines)
+                # Checked again after the save: the zones as the plug-in now reads them.
+                rows = self.rows(lines)
+                self.assertEqual([(r[1], r[2]) for r in rows if r[0] == "[x]"],
+                                 [("bl.test", "ok"), ("bl2.test", "ok")])
+
+    def test_a_new_list_from_the_starter_zones(self):
+        folder = self.folder(rbl=None)
+        lines = self.drive(folder, "en", "notice", "tick", "bl.spamcop.net", "on",
+                           "click", "save", "notice")
+        self.assertIn("notice: " + text("kNoZoneList", "en", harness.winpath(folder.rbl_path)),
+                      lines)
+        self.assertIn("notice: " + text("kWindowListMissing", "en", "varnok.rbl"), lines)
+        self.assertEqual(self.read(folder.rbl_path), b"bl.spamcop.net\r\n")
+        self.assertFalse(os.path.exists(folder.rbl_path + ".bak"))
+        self.assertIn("notice: " + text("kWindowSavedNew", "en", "varnok.rbl"), lines)
+
+    def test_a_failed_save_leaves_the_old_list_whole(self):
+        for where in ("file", "folder"):
+            with self.subTest(read_only=where):
+                folder = self.folder(rbl=LIST)
+                path = folder.rbl_path if where == "file" else folder.dir
+                with harness.read_only(path):
+                    lines = self.drive(folder, "en", "tick", "bl2.test", "on", "click", "save",
+                                       "notice")
+                self.assertEqual(self.read(folder.rbl_path), LIST)
+                self.assertFalse(os.path.exists(folder.rbl_path + ".new"))
+                prefix = text("kWindowSaveFailed", "en", harness.winpath(folder.rbl_path), "")
+                self.assertTrue(self.notice(lines).startswith(prefix), self.notice(lines))
+
+    def test_a_list_changed_on_disk_is_not_overwritten_without_asking(self):
+        folder = self.folder(rbl=LIST)
+        path = harness.winpath(folder.rbl_path)
+        theirs = b"bl2.test\r\n"
+        lines = self.drive(folder, "en", "tick", "bl2.test", "on",
+                           "write", path, "bl2.test\\r\\n", "click", "save", "box",
+                           "answer", "no", "notice")
+        self.assertIn("box: " + text("kWindowChangedOnDisk", "en", path), lines)
+        self.assertEqual(self.notice(lines), text("kWindowSaveDeclined", "en"))
+        self.assertEqual(self.read(folder.rbl_path), theirs)
+        lines = self.drive(folder, "en", "tick", "bl2.test", "off", "write", path,
+                           "other.test\\r\\n", "click", "save", "answer", "yes", "notice")
+        self.assertEqual(self.read(folder.rbl_path), b"#bl2.test\r\n")
+        self.assertEqual(self.read(folder.rbl_path + ".bak"), b"other.test\r\n")
+
+
+class Refusals(WindowTest):
+
+    def test_names_the_plug_in_would_misread_are_refused_with_the_doctors_words(self):
+        typed = ["\uff5a\uff45\uff4e.spamhaus.org", "http://zen.spamhaus.org/", "127.0.0.2",
+                 "zen.spamhaus.org # mine", "zen .spamhaus.org"]
+        for language, env in LANGUAGES:
+            folder = self.folder(rbl=LIST)
+            steps = []
+            for name in typed:
+                steps += ["type", "add-edit", name, "click", "add", "notice"]
+            notices = [l[len("notice: "):] for l in
+                       self.drive(folder, language, *steps, "zones") if l.startswith("notice: ")]
+            for name, notice in zip(typed, notices):
+                with self.subTest(language=language, typed=name):
+                    # The doctor's note on a list of that one line, as varnok-try says it.
+                    one = self.folder(rbl=(name + "\r\n").encode("utf-8"))
+                    console = self.console(one, language, "--zones", "--dll",
+                                           harness.winpath(one.dll))
+                    line_1 = text("kNoteLine", language, "1", "{2}", "{3}").split("{2}")[0]
+                    said = [l for l in console if l.startswith(line_1)][0][len(line_1):]
+                    want = text("kWindowZoneRefused", language, "{1}", "{2}")
+                    if language == "en":
+                        what, fix = said.split("; ", 1)
+                    else:
+                        what, fix = said.rstrip("\u3002").split("\u3002", 1)
+                    self.assertEqual(notice, want.replace("{1}", what).replace("{2}", fix))
+
+
+class Looking(WindowTest):
+
+    def test_one_address_in_every_zone(self):
+        for language, _ in LANGUAGES:
+            with self.subTest(language=language):
+                folder = self.folder(rbl=b"bl.test\r\nbl2.test\r\n")
+                lines = self.drive(folder, language, "type", "address-edit", "127.0.0.2",
+                                   "enter", "address-edit", "results", "notice",
+                                   "type", "address-edit", "127.0.0", "click", "look-up",
+                                   "notice")
+                results = [cells(l)[1] for l in lines if l[:1] == "["]
+                self.assertEqual([r[:2] for r in results],
+                                 [["2.0.0.127.bl.test", "127.0.0.2"],
+                                  ["2.0.0.127.bl2.test", "127.0.0.2"]])
+                self.assertTrue(results[0][2].startswith(text("kMeaningListed", language)))
+                notices = [l for l in lines if l.startswith("notice: ")]
+                self.assertEqual(notices[0], "notice: " + text("kWindowAddressDone", language,
+                                                                "127.0.0.2", "2"))
+                self.assertEqual(notices[1], "notice: " + text("kWindowAddressBad", language,
+                                                                "127.0.0"))
+
+
+class Faces(WindowTest):
+
+    def test_problems_with_the_plug_in_or_the_list_are_said_with_what_to_do(self):
+        folder = self.folder(rbl="bl.test\r\n".encode("utf-16"))
+        lines = self.drive(folder, "en", "notice", "zones", "texts")
+        self.assertIn("notice: " + text("kWindowCannotEditUtf16", "en"), lines)
+        self.assertTrue(all(r[0] == "[-]" for r in self.rows(lines)))
+        self.assertIn("save: " + text("kWindowSaveButton", "en") + " (disabled)", lines)
+        folder = self.folder()
+        os.remove(folder.dll)
+        lines = self.drive(folder, "ja", "notice")
+        self.assertIn("notice: " + text("kWindowNoPlugIn", "ja", harness.winpath(folder.dll)),
+                      lines)
+        folder = self.folder()
+        folder.write("varnok.dll", "bl.test\r\n")
+        lines = self.drive(folder, "en", "notice")
+        self.assertIn("notice: " + text("kDllIsText", "en", harness.winpath(folder.dll)), lines)
+
+    def test_the_controls_in_both_languages_with_their_access_keys(self):
+        for language, _ in LANGUAGES:
+            with self.subTest(language=language):
+                lines = self.drive(self.folder(), language, "title", "texts", "overlaps",
+                                   "escape", "close", start="start")
+                self.assertIn("title: " + text("kWindowTitle", language), lines)
+                for control, name in (("save", "kWindowSaveButton"), ("add", "kWindowAddButton"),
+                                      ("look-up", "kWindowLookUpButton")):
+                    label = text(name, language)
+                    self.assertIn("&", label)
+                    self.assertIn("%s: %s" % (control, label), lines)
+                self.assertEqual([l for l in lines if l.startswith("overlap")], [])
+                # Esc with nothing running closes the window.
+                self.assertEqual(lines[-1].split()[:2], ["exit", "0"])
+
+    def test_closing_during_a_check_ends_it_and_cancel_frees_the_window(self):
+        with harness.resolver({"bl.test": harness.slow(20)}, timeout=30):
+            folder = self.folder()
+            lines = self.drive(folder, "en", "close", start="open")
+            status, seconds = lines[-1].split()[1:]
+            self.assertEqual(status, "0")
+            self.assertLess(float(seconds), 3)
+            lines = self.drive(folder, "en", "click", "cancel", "notice", "texts", "close",
+                               start="open")
+            self.assertIn("notice: " + text("kWindowCancelled", "en"), lines)
+            self.assertIn("cancel: %s (disabled)" % text("kWindowCancelButton", "en"), lines)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,521 @@
+// window-driver.exe: plays the user of Varnok Setup.exe for the window's tests, through the
+// controls' own messages: texts read with WM_GETTEXT, list view items read and ticked through
+// a buffer in the window's process (VirtualAllocEx, ReadProcessMemory), buttons pressed with
+// BM_CLICK, files dropped with a WM_DROPFILES built in GlobalAlloc'ed memory. It runs the
+// steps its arguments name, one after another, and writes what it reads, a line each, in
+// UTF-8 to the file --out names:
+//
+//   start PROGRAM LANG FOLDER  start the window (FOLDER "-": none given), wait until it rests
+//   open PROGRAM LANG FOLDER   the same, without the wait
+//   zones | results            each list line: "[x] cell | cell | cell" ([ ] unticked, [-] none)
+//   notice | title | texts     the notice box, a line each; the title; every control's text
+//   tick ZONE on|off           the zone's box ticked or not, as a click on it does
+//   select ZONE                the zone's line selected
+//   type CONTROL TEXT          the edit box's text set
+//   click CONTROL              the button pressed; then wait until the window rests
+//   enter CONTROL              Enter pressed in the box, which gets the focus first
+//   escape                     Esc pressed
+//   box                        wait for a message box, write "box: TEXT"
+//   answer yes|no              press that button of the message box
+//   drop PATH...               drop the files on the window
+//   overlaps                   each pair of visible controls that overlap
+//   close                      ask the window to close (unless it is closed already), wait
+//                              for its program to end, and write "exit STATUS SECONDS"
+//   wait SECONDS               sleep
+//   mark TEXT                  write "mark TEXT" (a script waiting for that moment reads it)
+//   place                      write "place WIDTHxHEIGHT+X+Y", the client area on the screen
+//   write PATH TEXT            the file written anew with TEXT (\r and \n in it read as CR, LF)
+//
+// CONTROL is a control's name below. The control numbers are the window's, copied here on
+// purpose: a change there shows as a failing test.
+#include <windows.h>
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::map<std::string, int> kControls = {
+    {"open", 101}, {"notice", 102}, {"list-label", 103}, {"zones", 104}, {"add-label", 105},
+    {"add-edit", 106}, {"add", 107}, {"remove", 108}, {"save", 109}, {"check", 110},
+    {"address-label", 111}, {"address-edit", 112}, {"look-up", 113}, {"try", 114},
+    {"install", 115}, {"progress", 116}, {"cancel", 117}, {"results", 118},
+};
+
+constexpr wchar_t kWindowClass[] = L"VarnokSetupWindow";
+constexpr DWORD kRestSeconds = 90;       // the longest a check may take in the tests
+
+FILE* out = nullptr;
+HWND window = nullptr;
+HANDLE process = nullptr;
+DWORD process_id = 0;
+
+std::string Utf8(const std::wstring& wide)
+{
+    if (wide.empty())
+        return "";
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(),
+                        size, nullptr, nullptr);
+    return text;
+}
+
+std::wstring Wide(const std::string& text)
+{
+    if (text.empty())
+        return L"";
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    return wide;
+}
+
+void Write(const std::string& line)
+{
+    std::fputs((line + "\n").c_str(), out);
+    std::fflush(out);
+}
+
+[[noreturn]] void Fail(const std::string& why)
+{
+    Write("driver failed: " + why);
+    if (process)
+        TerminateProcess(process, 99);
+    std::exit(2);
+}
+
+HWND Control(const std::string& name)
+{
+    const auto found = kControls.find(name);
+    if (found == kControls.end())
+        Fail("no control " + name);
+    const HWND control = GetDlgItem(window, found->second);
+    if (!control)
+        Fail("the window has no control " + name);
+    return control;
+}
+
+std::string TextOf(HWND control)
+{
+    wchar_t text[8192] = {};
+    SendMessageTimeoutW(control, WM_GETTEXT, 8192, reinterpret_cast<LPARAM>(text),
+                        SMTO_ABORTIFHUNG, 5000, nullptr);
+    return Utf8(text);
+}
+
+// ---- the list views, through a buffer in the window's process ----
+
+class Remote {
+public:
+    explicit Remote(std::size_t size)
+        : size_(size), at_(VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE))
+    {
+        if (!at_)
+            Fail("VirtualAllocEx: " + std::to_string(GetLastError()));
+    }
+    ~Remote() { VirtualFreeEx(process, at_, 0, MEM_RELEASE); }
+    void* At(std::size_t offset = 0) const { return static_cast<char*>(at_) + offset; }
+    void Put(const void* data, std::size_t size, std::size_t offset = 0) const
+    {
+        if (!WriteProcessMemory(process, At(offset), data, size, nullptr))
+            Fail("WriteProcessMemory: " + std::to_string(GetLastError()));
+    }
+    void Get(void* data, std::size_t size, std::size_t offset = 0) const
+    {
+        if (!ReadProcessMemory(process, At(offset), data, size, nullptr))
+            Fail("ReadProcessMemory: " + std::to_string(GetLastError()));
+    }
+
+private:
+    std::size_t size_;
+    void* at_;
+};
+
+constexpr std::size_t kCellChars = 4096;
+
+std::string Cell(HWND list, int item, int column)
+{
+    Remote remote(sizeof(LVITEMW) + kCellChars * sizeof(wchar_t));
+    LVITEMW cell = {};
+    cell.iSubItem = column;
+    cell.pszText = static_cast<wchar_t*>(remote.At(sizeof(LVITEMW)));
+    cell.cchTextMax = kCellChars;
+    remote.Put(&cell, sizeof cell);
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item),
+                 reinterpret_cast<LPARAM>(remote.At()));
+    std::wstring text(kCellChars, L'\0');
+    remote.Get(text.data(), kCellChars * sizeof(wchar_t), sizeof(LVITEMW));
+    text.resize(wcslen(text.c_str()));
+    return Utf8(text);
+}
+
+int Columns(HWND list)
+{
+    const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    return static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+}
+
+void WriteList(HWND list)
+{
+    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    const int columns = Columns(list);
+    for (int item = 0; item < count; ++item) {
+        const UINT state = static_cast<UINT>(
+            SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(item), LVIS_STATEIMAGEMASK));
+        const UINT box = (state & LVIS_STATEIMAGEMASK) >> 12;
+        std::string line = box == 2 ? "[x]" : box == 1 ? "[ ]" : "[-]";
+        for (int column = 0; column < columns; ++column)
+            line += (column ? " | " : " ") + Cell(list, item, column);
+        Write(line);
+    }
+}
+
+int ItemOf(HWND list, const std::string& first_cell)
+{
+    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int item = 0; item < count; ++item) {
+        if (Cell(list, item, 0) == first_cell)
+            return item;
+    }
+    Fail("no line " + first_cell);
+}
+
+void SetState(HWND list, int item, UINT mask, UINT state)
+{
+    Remote remote(sizeof(LVITEMW));
+    LVITEMW change = {};
+    change.stateMask = mask;
+    change.state = state;
+    remote.Put(&change, sizeof change);
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item),
+                 reinterpret_cast<LPARAM>(remote.At()));
+}
+
+// ---- waiting ----
+
+// Rest: until the window is busy no more (its Cancel button is disabled) and answers.
+void Rest()
+{
+    Sleep(300);
+    if (!IsWindow(window))
+        return;             // closed (Esc when idle closes it)
+    const DWORD start = GetTickCount();
+    while (IsWindowEnabled(Control("cancel"))) {
+        if (GetTickCount() - start > kRestSeconds * 1000)
+            Fail("the window stayed busy");
+        Sleep(100);
+    }
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+}
+
+struct Found {
+    DWORD Pid;
+    const wchar_t* Class;
+    HWND Window;
+};
+
+BOOL CALLBACK FindTopLevel(HWND candidate, LPARAM context)
+{
+    Found& found = *reinterpret_cast<Found*>(context);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(candidate, &pid);
+    wchar_t name[64] = {};
+    GetClassNameW(candidate, name, 64);
+    if (pid == found.Pid && wcscmp(name, found.Class) == 0 && IsWindowVisible(candidate)) {
+        found.Window = candidate;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WaitForWindow(const wchar_t* window_class, DWORD seconds)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        Found found = {process_id, window_class, nullptr};
+        EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&found));
+        if (found.Window)
+            return found.Window;
+        if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0)
+            Fail("the window's program ended");
+        if (GetTickCount() - start > seconds * 1000)
+            return nullptr;
+        Sleep(100);
+    }
+}
+
+// ---- the steps ----
+
+void Start(const std::string& program, const std::string& language, const std::string& folder,
+           bool rest)
+{
+    std::wstring line = L"\"" + Wide(program) + L"\" --lang " + Wide(language);
+    if (folder != "-")
+        line += L" \"" + Wide(folder) + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started = {};
+    if (!CreateProcessW(Wide(program).c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &started))
+        Fail("cannot start " + program + ": " + std::to_string(GetLastError()));
+    CloseHandle(started.hThread);
+    process = started.hProcess;
+    process_id = started.dwProcessId;
+    window = WaitForWindow(kWindowClass, 30);
+    if (!window)
+        Fail("no window came");
+    if (rest)
+        Rest();
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'r' || text[i + 1] == 'n'))
+            bytes += text[++i] == 'r' ? '\r' : '\n';
+        else
+            bytes += text[i];
+    }
+    FILE* file = _wfopen(Wide(path).c_str(), L"wb");
+    if (!file)
+        Fail("cannot write " + path);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+void Click(const std::string& name)
+{
+    PostMessageW(Control(name), BM_CLICK, 0, 0);
+    Rest();
+}
+
+void Focus(HWND control)
+{
+    const DWORD theirs = GetWindowThreadProcessId(window, nullptr);
+    AttachThreadInput(GetCurrentThreadId(), theirs, TRUE);
+    SetForegroundWindow(window);
+    SetFocus(control);
+    AttachThreadInput(GetCurrentThreadId(), theirs, FALSE);
+}
+
+void Key(HWND control, WPARAM key)
+{
+    PostMessageW(control, WM_KEYDOWN, key, 1);
+    PostMessageW(control, WM_KEYUP, key, 0xC0000001);
+    Rest();
+}
+
+HWND MessageBoxWindow()
+{
+    const HWND box = WaitForWindow(L"#32770", 20);
+    if (!box)
+        Fail("no message box came");
+    return box;
+}
+
+BOOL CALLBACK BoxText(HWND child, LPARAM context)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(child, name, 64);
+    if (_wcsicmp(name, L"Static") == 0) {
+        const std::string text = TextOf(child);
+        if (!text.empty())
+            *reinterpret_cast<std::string*>(context) += text;
+    }
+    return TRUE;
+}
+
+// Drop: a WM_DROPFILES as Explorer's drop hands it over: a DROPFILES block followed by the
+// wide names, each ended, then one more NUL. The block is built with GlobalAlloc here and
+// copied into the window's process, where a fixed block's handle is its address.
+void Drop(const std::vector<std::string>& paths)
+{
+    std::wstring names;
+    for (const std::string& path : paths)
+        names += Wide(path) + L'\0';
+    names += L'\0';
+    const SIZE_T size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+    const HGLOBAL memory = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, size);
+    auto* drop = static_cast<DROPFILES*>(memory);
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(),
+           names.size() * sizeof(wchar_t));
+    void* theirs = VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    if (!theirs || !WriteProcessMemory(process, theirs, memory, size, nullptr))
+        Fail("cannot copy the drop into the window's process");
+    GlobalFree(memory);
+    PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(theirs), 0);
+    Rest();
+}
+
+BOOL CALLBACK EachControl(HWND child, LPARAM context)
+{
+    reinterpret_cast<std::vector<HWND>*>(context)->push_back(child);
+    return TRUE;
+}
+
+std::vector<HWND> Children()
+{
+    std::vector<HWND> children;
+    EnumChildWindows(window, EachControl, reinterpret_cast<LPARAM>(&children));
+    std::vector<HWND> own;
+    for (HWND child : children) {
+        if (GetParent(child) == window)
+            own.push_back(child);
+    }
+    return own;
+}
+
+std::string NameOf(HWND control)
+{
+    const int id = GetDlgCtrlID(control);
+    for (const auto& entry : kControls) {
+        if (entry.second == id)
+            return entry.first;
+    }
+    return std::to_string(id);
+}
+
+void Overlaps()
+{
+    const std::vector<HWND> controls = Children();
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            RECT a, b, both;
+            GetWindowRect(controls[i], &a);
+            GetWindowRect(controls[j], &b);
+            if (IsWindowVisible(controls[i]) && IsWindowVisible(controls[j]) &&
+                IntersectRect(&both, &a, &b))
+                Write("overlap " + NameOf(controls[i]) + " " + NameOf(controls[j]));
+        }
+    }
+}
+
+void Close()
+{
+    const DWORD start = GetTickCount();
+    if (IsWindow(window))
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process, 20000) != WAIT_OBJECT_0)
+        Fail("the window did not close");
+    DWORD status = 0;
+    GetExitCodeProcess(process, &status);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", (GetTickCount() - start) / 1000.0);
+    Write("exit " + std::to_string(status) + " " + seconds);
+    CloseHandle(process);
+    process = nullptr;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.push_back(Utf8(argv[i]));
+    if (args.size() < 2 || args[0] != "--out")
+        return 2;
+    out = _wfopen(argv[2], L"wb");
+    if (!out)
+        return 2;
+    auto next = [&](std::size_t& i) -> const std::string& {
+        if (++i >= args.size())
+            Fail("a step lacks its value");
+        return args[i];
+    };
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        const std::string& step = args[i];
+        if (step == "start" || step == "open") {
+            const std::string program = next(i), language = next(i), folder = next(i);
+            Start(program, language, folder, step == "start");
+        } else if (step == "zones") {
+            WriteList(Control("zones"));
+        } else if (step == "results") {
+            WriteList(Control("results"));
+        } else if (step == "notice") {
+            const std::string notice = TextOf(Control("notice"));
+            std::size_t start = 0;
+            for (std::size_t end; (end = notice.find("\r\n", start)) != std::string::npos;
+                 start = end + 2)
+                Write("notice: " + notice.substr(start, end - start));
+            Write("notice: " + notice.substr(start));
+        } else if (step == "title") {
+            Write("title: " + TextOf(window));
+        } else if (step == "texts") {
+            for (const auto& entry : kControls) {
+                const HWND control = GetDlgItem(window, entry.second);
+                Write(entry.first + ": " + (control ? TextOf(control) : "(none)") +
+                      (control && !IsWindowEnabled(control) ? " (disabled)" : ""));
+            }
+        } else if (step == "tick") {
+            const std::string zone = next(i), how = next(i);
+            const HWND list = Control("zones");
+            SetState(list, ItemOf(list, zone), LVIS_STATEIMAGEMASK,
+                     INDEXTOSTATEIMAGEMASK(how == "on" ? 2 : 1));
+        } else if (step == "select") {
+            const HWND list = Control("zones");
+            SetState(list, ItemOf(list, next(i)), LVIS_SELECTED | LVIS_FOCUSED,
+                     LVIS_SELECTED | LVIS_FOCUSED);
+        } else if (step == "type") {
+            const HWND control = Control(next(i));
+            const std::wstring text = Wide(next(i));
+            SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        } else if (step == "click") {
+            Click(next(i));
+        } else if (step == "enter") {
+            const HWND control = Control(next(i));
+            Focus(control);
+            Key(control, VK_RETURN);
+        } else if (step == "escape") {
+            Key(GetFocus() ? GetFocus() : window, VK_ESCAPE);
+        } else if (step == "box") {
+            std::string text;
+            EnumChildWindows(MessageBoxWindow(), BoxText, reinterpret_cast<LPARAM>(&text));
+            Write("box: " + text);
+        } else if (step == "answer") {
+            const HWND box = MessageBoxWindow();
+            PostMessageW(GetDlgItem(box, next(i) == "yes" ? IDYES : IDNO), BM_CLICK, 0, 0);
+            Rest();
+        } else if (step == "drop") {
+            std::vector<std::string> paths;
+            while (i + 1 < args.size() && args[i + 1].find('\\') != std::string::npos)
+                paths.push_back(args[++i]);
+            Drop(paths);
+        } else if (step == "overlaps") {
+            Overlaps();
+        } else if (step == "close") {
+            Close();
+        } else if (step == "write") {
+            const std::string path = next(i), text = next(i);
+            WriteFile(path, text);
+        } else if (step == "place") {
+            RECT client = {};
+            GetClientRect(window, &client);
+            POINT origin = {0, 0};
+            ClientToScreen(window, &origin);
+            Write("place " + std::to_string(client.right) + "x" + std::to_string(client.bottom) +
+                  "+" + std::to_string(origin.x) + "+" + std::to_string(origin.y));
+        } else if (step == "mark") {
+            Write("mark " + next(i));
+        } else if (step == "wait") {
+            Sleep(static_cast<DWORD>(std::stod(next(i)) * 1000));
+        } else {
+            Fail("unknown step " + step);
+        }
+    }
+    if (process)
+        TerminateProcess(process, 0);
+    std::fclose(out);
+    return 0;
+}

@@ -1,0 +1,88 @@
+// One address asked in every zone the window shows switched on: each query name, its answer,
+// what the answer means and, under a listing, the list's own reason.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "try/findings/address_query.h"
+#include "try/findings/ipv4_address.h"
+#include "try/windows/error_text.h"
+#include "try/windows/text_codes.h"
+#include "window/app.h"
+
+namespace varnok_window {
+
+using namespace varnok_try;
+
+static void AddResult(const std::vector<std::string>& cells)
+{
+    const HWND list = Item(kResults);
+    std::wstring first = Wide(cells[0]);
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    item.pszText = first.data();
+    const int at = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    for (std::size_t column = 1; column < cells.size(); ++column) {
+        std::wstring text = Wide(cells[column]);
+        LVITEMW cell = {};
+        cell.iSubItem = static_cast<int>(column);
+        cell.pszText = text.data();
+        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&cell));
+    }
+}
+
+void OnLookUp()
+{
+    if (TheApp.Busy)
+        return;
+    const int length = GetWindowTextLengthW(Item(kAddressEdit));
+    std::wstring wide(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(Item(kAddressEdit), wide.data(), length + 1);
+    wide.resize(static_cast<std::size_t>(length));
+    const std::string typed = Trimmed(Utf8(wide));
+    AddressArgument address = {typed, {}};
+    if (!ParseAddressArgument(typed, address.Numbers.data())) {
+        SetNotice({Words(Text::kWindowAddressBad, {typed})});
+        SetFocus(Item(kAddressEdit));
+        return;
+    }
+    const std::vector<std::string> zones = ZonesShown(TheApp.Edit);
+    if (zones.empty()) {
+        SetNotice({Words(Text::kWindowNoZonesUsed, {})});
+        return;
+    }
+    SendMessageW(Item(kResults), LVM_DELETEALLITEMS, 0, 0);
+    SetNotice({Words(Text::kWindowAddressAsking, {typed})});
+    SetBusy(true, static_cast<int>(zones.size()));
+    StartAddressCheck(++TheApp.Job, {{zones, "", TheApp.Dll}, {address}});
+}
+
+void OnAddressChecked(std::unique_ptr<AddressCheckReport> report)
+{
+    SetBusy(false, 0);
+    if (report->WinsockError) {
+        SetNotice({Words(Text::kWinsockFailed,
+                         {ErrorText(TheApp.Lang, static_cast<DWORD>(report->WinsockError))})});
+        return;
+    }
+    for (const AddressChecked& checked : report->Addresses) {
+        for (const Explained& asked : checked.Lookups) {
+            const Answer& answer = asked.Lookup.Result;
+            const std::string answered = answer.Kind == Outcome::kAddresses
+                ? FormatAddresses(answer.Addresses)
+                : Words(Text::kWindowNoAnswer, {});
+            const Said meaning = MeaningText(asked.Meaning, asked.Code);
+            std::string said = Message(TheApp.Lang, meaning.Id, meaning.Arguments);
+            // The meaning, then the list's own reason ("listed; reason: ..."), as a
+            // sentence of each language follows another.
+            if (!asked.Reason.Text.empty())
+                said += (TheApp.Lang == Language::kEnglish ? "; " : " ") +
+                        Trimmed(Words(Text::kReasonLine, {asked.Reason.Text}));
+            AddResult({asked.QueryName, answered, said});
+        }
+        SetNotice({Words(Text::kWindowAddressDone,
+                         {checked.Address.Written, std::to_string(checked.Lookups.size())})});
+    }
+}
+
+}  // namespace varnok_window

@@ -1,0 +1,102 @@
+// The window's state and what its parts share: the controls, the language and font, the zone
+// list being edited with the doctor's last findings, and the messages the background work
+// posts back. One App for the one main window; every field is touched on the window's thread
+// only, and the work in the thread pool gets copies of what it needs.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "try/findings/catalog.h"
+#include "try/findings/notes.h"
+#include "try/jobs/address_check.h"
+#include "try/jobs/doctor.h"
+#include "window/zone_list_edit.h"
+
+namespace varnok_window {
+
+// The controls, in Tab order (their creation order).
+enum Control : int {
+    kOpenButton = 101, kNotice, kListLabel, kZoneList, kAddLabel, kAddEdit, kAddButton,
+    kRemoveButton, kSaveButton, kCheckButton, kAddressLabel, kAddressEdit, kLookUpButton,
+    kTryButton, kInstallButton, kProgress, kCancelButton, kResults
+};
+
+// What the background work posts to the window: wParam the job's number, lParam a report
+// the window then owns (nullptr for progress).
+enum : UINT {
+    kReviewedMessage = WM_APP + 1,      // DoctorReport*: the list read, lookups to come
+    kCheckedMessage,                    // DoctorReport*: the verdicts
+    kAddressMessage,                    // AddressCheckReport*
+    kProgressMessage,                   // lParam: the lookups made so far
+};
+
+// One line of the zone list view: a row of the edit, or a note on a line of the file.
+struct ZoneEntry {
+    int Row = -1;                   // into App::Edit.Rows
+    int Note = -1;                  // into App::Report.Review.Notes
+};
+
+struct App {
+    HWND Window = nullptr;
+    HWND Controls[kResults - kOpenButton + 1] = {};
+    varnok_try::Language Lang = varnok_try::Language::kEnglish;
+    HFONT Font = nullptr;
+    UINT Dpi = 96;
+    int LineHeight = 16;            // of Font, in pixels
+
+    std::string Dll;                // the plug-in's full path
+    std::string ListPath;           // varnok.rbl beside it
+    bool ListExisted = false;       // when it was read
+    bool Editable = false;
+    ZoneListEdit Edit;
+    varnok_try::DoctorReport Report;
+    bool Checked = false;           // Report holds verdicts
+    std::vector<varnok_try::Note> DllNotes;
+    std::vector<ZoneEntry> Entries;
+    bool Reviewed = false;          // the running check's review came
+    std::string Told;               // said before the check's findings (a save's outcome)
+    std::vector<std::string> NoticeLines;   // what SetNotice last said
+    std::string Detail;             // the selected zone line's whole text, shown after them
+    bool Filling = false;           // the zone list view is being filled: no edits from it
+
+    int Job = 0;                    // the number of the latest background job
+    bool Busy = false;
+    int Expected = 0;               // the lookups the running job makes, for the progress bar
+};
+
+extern App TheApp;
+
+HWND Item(Control id);
+std::string Words(varnok_try::Text text, const std::vector<std::string>& arguments);
+std::string NoteWords(const varnok_try::Note& note);
+void SetNotice(const std::vector<std::string>& lines);
+void SetDetail(const std::string& detail);
+
+// The zone list's part (zones_pane.cpp).
+void StartCheck(const std::string& told = "");
+void OnReviewed(std::unique_ptr<varnok_try::DoctorReport> report);
+void OnChecked(std::unique_ptr<varnok_try::DoctorReport> report);
+void FillZoneList();
+void OnZoneItemChanged(const NMLISTVIEW& change);
+bool RefuseZoneItemChange(const NMLISTVIEW& change);
+LRESULT PaintZoneItem(NMLVCUSTOMDRAW& draw);
+void OnAdd();
+void OnRemove();
+void OnSave();
+bool MayClose();
+
+// The address check's part (address_pane.cpp).
+void OnLookUp();
+void OnAddressChecked(std::unique_ptr<varnok_try::AddressCheckReport> report);
+
+// Background work (background.cpp): the doctor and the address check in the thread pool.
+void StartDoctor(int job, const varnok_try::DoctorJob& doctor);
+void StartAddressCheck(int job, const varnok_try::AddressJob& check);
+void SetBusy(bool busy, int expected);
+
+}  // namespace varnok_window

@@ -1,0 +1,89 @@
+// The jobs run in Windows' thread pool, never on the window's thread, and post what they
+// find to the window, tagged with the job's number: the window drops what an older job
+// posts. A post to a window that is gone fails, and the report is freed here.
+#include <windows.h>
+
+#include <memory>
+
+#include "window/app.h"
+
+namespace varnok_window {
+
+using namespace varnok_try;
+
+// Post: report handed to the window with message, or freed when the window is gone.
+template <class Report>
+static void Post(HWND window, UINT message, int job, std::unique_ptr<Report> report)
+{
+    if (PostMessageW(window, message, static_cast<WPARAM>(job),
+                     reinterpret_cast<LPARAM>(report.get())))
+        report.release();
+}
+
+template <class Work>
+static void CALLBACK RunWork(PTP_CALLBACK_INSTANCE, void* context)
+{
+    std::unique_ptr<Work> owned(static_cast<Work*>(context));
+    owned->Run();
+}
+
+template <class Work>
+static void Submit(Work* work)
+{
+    if (!TrySubmitThreadpoolCallback(RunWork<Work>, work, nullptr)) {
+        delete work;        // no thread to run it on: the window stays as it is, not busy
+        SetBusy(false, 0);
+    }
+}
+
+struct DoctorWork {
+    HWND Window;
+    int Job;
+    DoctorJob Doctor;
+
+    void Run()
+    {
+        int made = 0;
+        DoctorProgress progress;
+        progress.Reviewed = [this](const DoctorReport& report) {
+            Post(Window, kReviewedMessage, Job, std::make_unique<DoctorReport>(report));
+        };
+        progress.Asking = [] {};
+        progress.Asked = [this, &made](const LookupMade&) {
+            PostMessageW(Window, kProgressMessage, static_cast<WPARAM>(Job), ++made);
+        };
+        Post(Window, kCheckedMessage, Job,
+             std::make_unique<DoctorReport>(RunDoctor(Doctor, progress)));
+    }
+};
+
+struct AddressWork {
+    HWND Window;
+    int Job;
+    AddressJob Check;
+
+    void Run()
+    {
+        int made = 0;
+        AddressProgress progress;
+        progress.Read = [](const AddressCheckReport&) {};
+        progress.Started = [](const AddressCheckReport&, const AddressArgument&) {};
+        progress.Asked = [this, &made](const Explained&) {
+            PostMessageW(Window, kProgressMessage, static_cast<WPARAM>(Job), ++made);
+        };
+        Post(Window, kAddressMessage, Job,
+             std::make_unique<AddressCheckReport>(RunAddressCheck(Check, progress)));
+    }
+};
+
+void StartDoctor(int job, const DoctorJob& doctor)
+{
+    Submit(new DoctorWork{TheApp.Window, job, doctor});
+}
+
+void StartAddressCheck(int job, const AddressJob& check)
+{
+    Submit(new AddressWork{TheApp.Window, job, check});
+}
+
+}  // namespace varnok_window

@@ -1,0 +1,570 @@
+// Varnok Setup.exe: the window for the user who never opens a console. It reads the
+// varnok.rbl beside varnok.dll (this program's folder, or a folder given as its argument or
+// chosen with "Open folder..."), checks its zones at once in the background, and shows each
+// with its verdict and what to do; zones are switched on and off, added and removed, and
+// Save writes the list so that the plug-in reads exactly the zones shown. One address can be
+// looked up in every zone. Every verdict, note and text is varnok-try's: the same jobs, the
+// same catalog, in Windows' language or the one --lang names.
+//
+// usage: "Varnok Setup.exe" [--lang ja|en] [FOLDER]
+#include <windows.h>
+#include <commctrl.h>
+#include <shobjidl.h>
+
+#include <string>
+#include <vector>
+
+#include "contract/module_path.h"
+#include "try/console/options.h"
+#include "try/windows/error_text.h"
+#include "try/windows/files.h"
+#include "try/windows/text_codes.h"
+#include "window/app.h"
+
+namespace varnok_window {
+
+using namespace varnok_try;
+
+App TheApp;
+
+constexpr wchar_t kClassName[] = L"VarnokSetupWindow";
+
+HWND Item(Control id)
+{
+    return TheApp.Controls[id - kOpenButton];
+}
+
+std::string Words(Text text, const std::vector<std::string>& arguments)
+{
+    return Message(TheApp.Lang, text, arguments);
+}
+
+std::string NoteWords(const Note& note)
+{
+    std::vector<std::string> arguments = note.What.Arguments;
+    if (note.HasError)
+        arguments.push_back(ErrorText(TheApp.Lang, note.Error));
+    return Message(TheApp.Lang, note.What.Id, arguments);
+}
+
+// ShowNotice: the notice box's lines, then the selected zone line's whole text, which its
+// column may be too narrow for; a line end written as Windows' edit control wants.
+static void ShowNoticeLines()
+{
+    std::vector<std::string> lines = TheApp.NoticeLines;
+    lines.push_back(TheApp.Detail);
+    std::string text;
+    for (const std::string& line : lines) {
+        if (line.empty())
+            continue;
+        if (!text.empty())
+            text += "\r\n";
+        for (char c : line) {
+            if (c == '\n')
+                text += "\r\n";
+            else
+                text += c;
+        }
+    }
+    SetWindowTextW(Item(kNotice), Wide(text).c_str());
+}
+
+void SetNotice(const std::vector<std::string>& lines)
+{
+    TheApp.NoticeLines = lines;
+    ShowNoticeLines();
+}
+
+void SetDetail(const std::string& detail)
+{
+    TheApp.Detail = detail;
+    ShowNoticeLines();
+}
+
+// ---- the font and the sizes, for the window's DPI ----
+
+// DpiOf: the window's DPI (GetDpiForWindow where Windows has it, else the screen's).
+static UINT DpiOf(HWND window)
+{
+    using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
+    const auto get = reinterpret_cast<GetDpiForWindowCall>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (get && window)
+        return get(window);
+    const HDC screen = GetDC(nullptr);
+    const UINT dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
+    ReleaseDC(nullptr, screen);
+    return dpi ? dpi : 96;
+}
+
+// MessageFont: the system's message font (Yu Gothic UI or Meiryo UI on a Japanese Windows),
+// at dpi. SystemParametersInfoW gives it at the system's DPI, which the screen's is.
+static HFONT MessageFont(UINT dpi)
+{
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof metrics;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    const UINT system_dpi = DpiOf(nullptr);
+    metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight,
+                                            static_cast<int>(dpi), static_cast<int>(system_dpi));
+    return CreateFontIndirectW(&metrics.lfMessageFont);
+}
+
+static SIZE TextSize(const std::wstring& text)
+{
+    const HDC dc = GetDC(TheApp.Window);
+    const HGDIOBJ old = SelectObject(dc, TheApp.Font);
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    TheApp.LineHeight = metrics.tmHeight;
+    SelectObject(dc, old);
+    ReleaseDC(TheApp.Window, dc);
+    return size;
+}
+
+// WidthOf: a control's width for its own text, with room for its frame.
+static int WidthOf(Control id, int padding)
+{
+    const int length = GetWindowTextLengthW(Item(id));
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(Item(id), text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    std::wstring shown;
+    for (wchar_t c : text) {
+        if (c != L'&')
+            shown += c;
+    }
+    return TextSize(shown).cx + padding;
+}
+
+static void ApplyFont()
+{
+    if (TheApp.Font)
+        DeleteObject(TheApp.Font);
+    TheApp.Font = MessageFont(TheApp.Dpi);
+    for (HWND control : TheApp.Controls)
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(TheApp.Font), TRUE);
+    TextSize(L"M");
+}
+
+// ---- the controls and their places ----
+
+static HWND Make(Control id, const wchar_t* kind, DWORD style, const std::string& text,
+                 DWORD extended = 0)
+{
+    const HWND control = CreateWindowExW(extended, kind, Wide(text).c_str(),
+                                         WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10,
+                                         TheApp.Window, reinterpret_cast<HMENU>(id),
+                                         GetModuleHandleW(nullptr), nullptr);
+    TheApp.Controls[id - kOpenButton] = control;
+    return control;
+}
+
+static void AddColumns(HWND list, const std::vector<Text>& titles)
+{
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        std::wstring title = Wide(Words(titles[i], {}));
+        LVCOLUMNW column = {};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        column.pszText = title.data();
+        column.cx = 100;
+        column.iSubItem = static_cast<int>(i);
+        SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+    }
+}
+
+static void MakeControls()
+{
+    const DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
+    const DWORD list = WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL;
+    const DWORD list_extras = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP;
+    Make(kOpenButton, WC_BUTTONW, button, Words(Text::kWindowOpenButton, {}));
+    Make(kNotice, WC_EDITW, ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL, "",
+         WS_EX_CLIENTEDGE);
+    Make(kListLabel, WC_STATICW, SS_LEFT | SS_ENDELLIPSIS, "");
+    const HWND zones = Make(kZoneList, WC_LISTVIEWW, list, "");
+    SendMessageW(zones, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, list_extras | LVS_EX_CHECKBOXES);
+    AddColumns(zones, {Text::kWindowColumnZone, Text::kWindowColumnVerdict,
+                       Text::kWindowColumnMeaning});
+    Make(kAddLabel, WC_STATICW, SS_LEFT, Words(Text::kWindowAddLabel, {}));
+    Make(kAddEdit, WC_EDITW, WS_TABSTOP | ES_AUTOHSCROLL, "", WS_EX_CLIENTEDGE);
+    Make(kAddButton, WC_BUTTONW, button, Words(Text::kWindowAddButton, {}));
+    Make(kRemoveButton, WC_BUTTONW, button, Words(Text::kWindowRemoveButton, {}));
+    Make(kSaveButton, WC_BUTTONW, button, Words(Text::kWindowSaveButton, {}));
+    Make(kCheckButton, WC_BUTTONW, button, Words(Text::kWindowCheckButton, {}));
+    Make(kAddressLabel, WC_STATICW, SS_LEFT, Words(Text::kWindowAddressLabel, {}));
+    Make(kAddressEdit, WC_EDITW, WS_TABSTOP | ES_AUTOHSCROLL, "", WS_EX_CLIENTEDGE);
+    Make(kLookUpButton, WC_BUTTONW, button, Words(Text::kWindowLookUpButton, {}));
+    // The dry run of dropped messages and the install come in the next version: their
+    // buttons stand in the Tab order already, hidden until then.
+    ShowWindow(Make(kTryButton, WC_BUTTONW, button | WS_DISABLED, Words(Text::kWindowTryButton, {})),
+               SW_HIDE);
+    ShowWindow(Make(kInstallButton, WC_BUTTONW, button | WS_DISABLED,
+                    Words(Text::kWindowInstallButton, {})),
+               SW_HIDE);
+    Make(kProgress, PROGRESS_CLASSW, 0, "");
+    Make(kCancelButton, WC_BUTTONW, button | WS_DISABLED, Words(Text::kWindowCancelButton, {}));
+    const HWND results = Make(kResults, WC_LISTVIEWW, list, "");
+    SendMessageW(results, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, list_extras);
+    AddColumns(results, {Text::kWindowColumnQuery, Text::kWindowColumnAnswer,
+                         Text::kWindowColumnMeaning});
+    ApplyFont();
+}
+
+static void Place(Control id, int x, int y, int width, int height)
+{
+    MoveWindow(Item(id), x, y, width > 0 ? width : 1, height > 0 ? height : 1, TRUE);
+}
+
+// SetColumns: the list's columns shared out, the last taking what is left.
+static void SetColumns(HWND list, int width, const std::vector<int>& firsts)
+{
+    int used = 0;
+    for (std::size_t i = 0; i < firsts.size(); ++i) {
+        SendMessageW(list, LVM_SETCOLUMNWIDTH, i, firsts[i]);
+        used += firsts[i];
+    }
+    const int rest = width - used - GetSystemMetrics(SM_CXVSCROLL) - 4;
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, firsts.size(), rest > 100 ? rest : 100);
+}
+
+// Layout: rows of controls from the top, the two lists sharing the height that is left,
+// the zones taking the larger part.
+static void Layout()
+{
+    RECT client = {};
+    GetClientRect(TheApp.Window, &client);
+    const int line = TheApp.LineHeight;
+    const int margin = line * 2 / 3;
+    const int gap = line / 2;
+    const int height = line * 7 / 4;                // a button's, an edit box's
+    const int pad = line * 2;                       // a button's room around its text
+    const int width = client.right - 2 * margin;
+    int y = margin;
+
+    const int open = WidthOf(kOpenButton, pad);
+    Place(kOpenButton, client.right - margin - open, y, open, height);
+    Place(kListLabel, margin, y + (height - line) / 2, width - open - gap, line + 2);
+    y += height + gap;
+    const int notice = line * 5 + line * 2 / 3;
+    Place(kNotice, margin, y, width, notice);
+    y += notice + gap;
+
+    const int rows_below = 2 * (height + gap) + gap;
+    const int lists = client.bottom - y - rows_below - margin;
+    const int zones = lists * 3 / 5;
+    Place(kZoneList, margin, y, width, zones);
+    SetColumns(Item(kZoneList), width, {line * 14, line * 9});
+    y += zones + gap;
+
+    int x = margin;
+    const int label = WidthOf(kAddLabel, gap);
+    Place(kAddLabel, x, y + (height - line) / 2, label, line + 2);
+    x += label;
+    Place(kAddEdit, x, y, line * 14, height);
+    x += line * 14 + gap;
+    for (Control id : {kAddButton, kRemoveButton}) {
+        const int w = WidthOf(id, pad);
+        Place(id, x, y, w, height);
+        x += w + gap;
+    }
+    int right = client.right - margin;
+    for (Control id : {kCheckButton, kSaveButton}) {
+        const int w = WidthOf(id, pad);
+        right -= w;
+        Place(id, right, y, w, height);
+        right -= gap;
+    }
+    y += height + gap;
+
+    x = margin;
+    const int address = WidthOf(kAddressLabel, gap);
+    Place(kAddressLabel, x, y + (height - line) / 2, address, line + 2);
+    x += address;
+    Place(kAddressEdit, x, y, line * 9, height);
+    x += line * 9 + gap;
+    const int look_up = WidthOf(kLookUpButton, pad);
+    Place(kLookUpButton, x, y, look_up, height);
+    x += look_up + gap;
+    const int cancel = WidthOf(kCancelButton, pad);
+    Place(kCancelButton, client.right - margin - cancel, y, cancel, height);
+    const int bar = client.right - margin - cancel - gap - x;
+    Place(kProgress, x, y + height / 4, bar, height / 2);
+    y += height + gap;
+
+    Place(kResults, margin, y, width, client.bottom - margin - y);
+    SetColumns(Item(kResults), width, {line * 16, line * 8});
+}
+
+void SetBusy(bool busy, int expected)
+{
+    TheApp.Busy = busy;
+    TheApp.Expected = expected;
+    SendMessageW(Item(kProgress), PBM_SETRANGE32, 0, expected > 0 ? expected : 1);
+    SendMessageW(Item(kProgress), PBM_SETPOS, 0, 0);
+    EnableWindow(Item(kCancelButton), busy);
+    for (Control id : {kCheckButton, kLookUpButton, kOpenButton})
+        EnableWindow(Item(id), !busy);
+}
+
+// OnCancel: the running job's findings are dropped when they come; the window is free at once.
+static void OnCancel()
+{
+    if (!TheApp.Busy)
+        return;
+    ++TheApp.Job;
+    SetBusy(false, 0);
+    SetNotice({Words(Text::kWindowCancelled, {})});
+}
+
+// ChooseFolder: a folder picked in Windows' folder dialog, or "" when none was.
+static std::string ChooseFolder()
+{
+    IFileOpenDialog* dialog = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(&dialog))))
+        return "";
+    std::string folder;
+    DWORD options = 0;
+    dialog->GetOptions(&options);
+    dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM);
+    IShellItem* item = nullptr;
+    if (SUCCEEDED(dialog->Show(TheApp.Window)) && SUCCEEDED(dialog->GetResult(&item))) {
+        wchar_t* path = nullptr;
+        if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
+            folder = Utf8(path);
+            CoTaskMemFree(path);
+        }
+        item->Release();
+    }
+    dialog->Release();
+    return folder;
+}
+
+// UseFolder: the plug-in and its list in folder, then their check.
+static void UseFolder(const std::string& folder)
+{
+    std::string dll = FullPath(folder);
+    if (!dll.empty() && dll.back() != '\\' && dll.back() != '/')
+        dll += '\\';
+    TheApp.Dll = dll + varnok::kPlugInFileName;
+    TheApp.ListPath = BesideModule(TheApp.Dll, varnok::kZoneListExtension);
+    SetWindowTextW(Item(kListLabel), Wide(Words(Text::kWindowListLabel, {TheApp.ListPath})).c_str());
+    StartCheck();
+}
+
+static void OnCommand(int id)
+{
+    switch (id) {
+    case IDOK: {
+        // Enter acts on the box that has the focus.
+        const HWND focus = GetFocus();
+        if (focus == Item(kAddEdit))
+            OnAdd();
+        else if (focus == Item(kAddressEdit))
+            OnLookUp();
+        return;
+    }
+    case IDCANCEL:
+        if (TheApp.Busy)
+            OnCancel();
+        else
+            PostMessageW(TheApp.Window, WM_CLOSE, 0, 0);
+        return;
+    case kOpenButton: {
+        const std::string folder = ChooseFolder();
+        if (!folder.empty() && MayClose())
+            UseFolder(folder);
+        return;
+    }
+    case kAddButton:
+        OnAdd();
+        return;
+    case kRemoveButton:
+        OnRemove();
+        return;
+    case kSaveButton:
+        OnSave();
+        return;
+    case kCheckButton:
+        if (MayClose())
+            StartCheck();
+        return;
+    case kLookUpButton:
+        OnLookUp();
+        return;
+    case kCancelButton:
+        OnCancel();
+        return;
+    default:
+        return;
+    }
+}
+
+static LRESULT OnNotify(const NMHDR& header)
+{
+    if (header.idFrom != kZoneList)
+        return 0;
+    switch (header.code) {
+    case LVN_ITEMCHANGING:
+        return RefuseZoneItemChange(reinterpret_cast<const NMLISTVIEW&>(header)) ? TRUE : FALSE;
+    case LVN_ITEMCHANGED:
+        OnZoneItemChanged(reinterpret_cast<const NMLISTVIEW&>(header));
+        return 0;
+    case NM_CUSTOMDRAW:
+        return PaintZoneItem(reinterpret_cast<NMLVCUSTOMDRAW&>(const_cast<NMHDR&>(header)));
+    default:
+        return 0;
+    }
+}
+
+static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_SIZE:
+        Layout();
+        return 0;
+    case WM_GETMINMAXINFO: {
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
+        limits->ptMinTrackSize = {TheApp.LineHeight * 40, TheApp.LineHeight * 30};
+        return 0;
+    }
+    case WM_DPICHANGED: {
+        TheApp.Dpi = HIWORD(wparam);
+        ApplyFont();
+        const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+        SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        Layout();
+        return 0;
+    }
+    case WM_COMMAND:
+        OnCommand(LOWORD(wparam));
+        return 0;
+    case WM_NOTIFY:
+        return OnNotify(*reinterpret_cast<const NMHDR*>(lparam));
+    case kReviewedMessage:
+    case kCheckedMessage:
+    case kAddressMessage: {
+        // What an older job posts is dropped.
+        const bool current = static_cast<int>(wparam) == TheApp.Job;
+        if (message == kAddressMessage) {
+            std::unique_ptr<AddressCheckReport> report(reinterpret_cast<AddressCheckReport*>(lparam));
+            if (current)
+                OnAddressChecked(std::move(report));
+        } else {
+            std::unique_ptr<DoctorReport> report(reinterpret_cast<DoctorReport*>(lparam));
+            if (current && message == kReviewedMessage)
+                OnReviewed(std::move(report));
+            else if (current)
+                OnChecked(std::move(report));
+        }
+        return 0;
+    }
+    case kProgressMessage:
+        if (static_cast<int>(wparam) == TheApp.Job)
+            SendMessageW(Item(kProgress), PBM_SETPOS, static_cast<WPARAM>(lparam), 0);
+        return 0;
+    case WM_CLOSE:
+        if (MayClose())
+            DestroyWindow(window);
+        return 0;
+    case WM_DESTROY:
+        // A job still running ends with the process: it writes nothing, and its posts fail.
+        ++TheApp.Job;
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+}
+
+struct Arguments {
+    LanguageChoice Lang = LanguageChoice::kWindows;
+    std::string Folder;
+};
+
+static Arguments ReadArguments()
+{
+    Arguments read;
+    int count = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 1; argv && i < count; ++i) {
+        const std::string argument = Utf8(argv[i]);
+        if (argument == "--lang" && i + 1 < count) {
+            const std::string value = Utf8(argv[++i]);
+            read.Lang = value == "ja" ? LanguageChoice::kJapanese
+                        : value == "en" ? LanguageChoice::kEnglish
+                                        : LanguageChoice::kWindows;
+        } else {
+            read.Folder = argument;
+        }
+    }
+    LocalFree(argv);
+    return read;
+}
+
+static int Run(HINSTANCE instance, int show)
+{
+    const Arguments arguments = ReadArguments();
+    TheApp.Lang = arguments.Lang == LanguageChoice::kJapanese ? Language::kJapanese
+                  : arguments.Lang == LanguageChoice::kEnglish ? Language::kEnglish
+                  : PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE
+                      ? Language::kJapanese
+                      : Language::kEnglish;
+    const INITCOMMONCONTROLSEX controls = {sizeof controls,
+                                           ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS |
+                                               ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+
+    WNDCLASSEXW window_class = {};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = WindowProcedure;
+    window_class.hInstance = instance;
+    window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    window_class.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                         GetSystemMetrics(SM_CXSMICON),
+                                                         GetSystemMetrics(SM_CYSMICON), 0));
+    window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));   // IDC_ARROW
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    window_class.lpszClassName = kClassName;
+    RegisterClassExW(&window_class);
+
+    TheApp.Dpi = DpiOf(nullptr);
+    const int unit = MulDiv(16, static_cast<int>(TheApp.Dpi), 96);
+    TheApp.Window = CreateWindowExW(WS_EX_CONTROLPARENT, kClassName,
+                                    Wide(Words(Text::kWindowTitle, {})).c_str(),
+                                    WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                    unit * 70, unit * 44, nullptr, nullptr, instance, nullptr);
+    if (!TheApp.Window)
+        return 1;
+    TheApp.Dpi = DpiOf(TheApp.Window);
+    MakeControls();
+    Layout();
+    // The check starts before the window shows, so that a shown window is busy until it ends.
+    UseFolder(!arguments.Folder.empty() ? arguments.Folder : FolderOf(ThisProgram()));
+    ShowWindow(TheApp.Window, show);
+    UpdateWindow(TheApp.Window);
+    SetFocus(Item(kZoneList));
+
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (!IsDialogMessageW(TheApp.Window, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return static_cast<int>(message.wParam);
+}
+
+}  // namespace varnok_window
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
+{
+    return varnok_window::Run(instance, show);
+}

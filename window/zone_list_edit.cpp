@@ -1,0 +1,251 @@
+// The zone list's rows, the zones added to them and the bytes a save writes.
+#include "window/zone_list_edit.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "try/jobs/zone_list_input.h"
+#include "zones/zone_list_parse.h"
+
+namespace varnok_window {
+
+using varnok_try::Said;
+using varnok_try::Text;
+
+namespace {
+
+// One line of the file: its bytes without the LF, and whether an LF ends it.
+struct FileLine {
+    std::string Bytes;
+    bool Ended = false;
+    std::size_t Start = 0;      // its offset in the file
+};
+
+std::vector<FileLine> LinesOf(const std::string& file)
+{
+    std::vector<FileLine> lines;
+    std::size_t start = 0;
+    while (start < file.size()) {
+        const std::size_t lf = file.find('\n', start);
+        if (lf == std::string::npos) {
+            lines.push_back({file.substr(start), false, start});
+            break;
+        }
+        lines.push_back({file.substr(start, lf - start), true, start});
+        start = lf + 1;
+    }
+    return lines;
+}
+
+// CleanName: whether text is a zone name as the window writes one: name characters only,
+// with a dot, and a plausible DNS name.
+bool CleanName(const std::string& text)
+{
+    if (text.empty() || text.find('.') == std::string::npos)
+        return false;
+    for (unsigned char c : text) {
+        if (!varnok::IsZoneNameChar(c))
+            return false;
+    }
+    return varnok_try::DnsNameFault(text) == varnok_try::NameFault::kNone;
+}
+
+// SwitchedOffName: the zone of a line switched off, "#name" with blanks allowed after the
+// '#', or of an unterminated last line, which the plug-in drops; "" when it is neither.
+std::string SwitchedOffName(const FileLine& line)
+{
+    std::string text = Trimmed(line.Bytes);
+    if (!text.empty() && text[0] == '#')
+        text = Trimmed(text.substr(1));
+    else if (line.Ended)
+        return "";
+    return CleanName(text) ? text : "";
+}
+
+// LineEndOf: a kept line's own LF, or the line end an unterminated last line gets.
+std::string LineEndOf(const FileLine& line)
+{
+    if (line.Ended || (!line.Bytes.empty() && line.Bytes.back() == '\r'))
+        return "\n";
+    return "\r\n";
+}
+
+std::string LineOfRow(const ZoneRow& row)
+{
+    return (row.On ? "" : "#") + row.Zone + "\r\n";
+}
+
+// The plug-in's read stops at 0x1A and after this many bytes: no row comes from past it.
+std::size_t ReadEnd(const std::string& file)
+{
+    const std::size_t mark = file.find(varnok::kZoneListEnd);
+    return std::min<std::size_t>(mark, varnok::kZoneListReadMax);
+}
+
+// What the plug-in's text-mode read delivers of bytes: at most its first 65,535, each CR LF
+// an LF.
+std::string DeliveredOf(const std::string& bytes)
+{
+    std::string delivered;
+    const std::size_t end = std::min<std::size_t>(bytes.size(), varnok::kZoneListReadMax);
+    for (std::size_t i = 0; i < end; ++i) {
+        if (!(bytes[i] == '\r' && i + 1 < end && bytes[i + 1] == '\n'))
+            delivered += bytes[i];
+    }
+    return delivered;
+}
+
+}  // namespace
+
+const std::vector<StarterZone>& StarterZones()
+{
+    static const std::vector<StarterZone> zones = {
+        {"zen.spamhaus.org", Text::kWindowStarterSpamhaus},
+        {"bl.spamcop.net", Text::kWindowStarterSpamCop},
+        {"psbl.surriel.com", Text::kWindowStarterPsbl},
+        {"b.barracudacentral.org", Text::kWindowStarterBarracuda},
+    };
+    return zones;
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const char* const blanks = " \t\r\n";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+ZoneListEdit EditOf(const std::string& file, const varnok_try::ZoneListReview& review)
+{
+    ZoneListEdit edit;
+    edit.File = file;
+    const std::vector<FileLine> lines = LinesOf(file);
+    const std::size_t read_end = ReadEnd(file);
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        if (used < review.Zones.size() && review.Zones[used].Line == number) {
+            edit.Rows.push_back({review.Zones[used].Zone, true, true, number, false});
+            ++used;
+            continue;
+        }
+        if (lines[i].Start >= read_end)
+            break;
+        const std::string name = SwitchedOffName(lines[i]);
+        if (!name.empty())
+            edit.Rows.push_back({name, false, false, number, false});
+    }
+    for (const StarterZone& starter : StarterZones()) {
+        const bool named = std::any_of(edit.Rows.begin(), edit.Rows.end(), [&](const ZoneRow& row) {
+            return row.Zone == starter.Zone;
+        });
+        if (!named)
+            edit.Rows.push_back({starter.Zone, false, false, 0, false});
+    }
+    return edit;
+}
+
+std::vector<std::string> ZonesShown(const ZoneListEdit& edit)
+{
+    std::vector<std::string> zones;
+    for (const ZoneRow& row : edit.Rows) {
+        if (row.On && !row.Removed)
+            zones.push_back(row.Zone);
+    }
+    return zones;
+}
+
+bool Changed(const ZoneListEdit& edit)
+{
+    std::optional<Refusal> refusal;
+    const std::string bytes = SavedBytes(edit, refusal);
+    return refusal || bytes != edit.File;
+}
+
+std::optional<Refusal> RefusalOfZone(const ZoneListEdit& edit, const std::string& typed)
+{
+    const std::string zone = Trimmed(typed);
+    if (zone.empty())
+        return Refusal{{Text::kWindowZoneEmpty, {}}, {Text::kWindowTypeZone, {}}};
+    // The line as it would be written, read as the plug-in reads it: its first note is the
+    // reason, and so is any other zone than the one typed.
+    const std::string line = zone + "\r\n";
+    const varnok_try::ZoneListReview review =
+        varnok_try::ReviewZoneList(varnok_try::DeliveredOfGiven(line), line);
+    for (const varnok_try::LineNote& note : review.Notes) {
+        if (note.Line == 1)
+            return Refusal{{note.What, note.Arguments}, {note.Fix, note.Arguments}};
+    }
+    if (review.Zones.size() != 1 || review.Zones[0].Zone != zone || !CleanName(zone))
+        return Refusal{{Text::kWindowZoneNotAName, {zone}}, {Text::kWindowTypeZone, {}}};
+    for (const ZoneRow& row : edit.Rows) {
+        if (row.Zone == zone && row.On && !row.Removed)
+            return Refusal{{Text::kWindowZoneInList, {zone}}, {Text::kFixNothing, {}}};
+    }
+    return std::nullopt;
+}
+
+void AddZone(ZoneListEdit& edit, const std::string& typed)
+{
+    const std::string zone = Trimmed(typed);
+    for (ZoneRow& row : edit.Rows) {
+        if (row.Zone == zone && !row.Removed) {
+            row.On = true;
+            return;
+        }
+    }
+    edit.Rows.push_back({zone, true, false, 0, false});
+}
+
+std::string SavedBytes(const ZoneListEdit& edit, std::optional<Refusal>& refusal)
+{
+    refusal.reset();
+    const std::vector<FileLine> lines = LinesOf(edit.File);
+    std::vector<const ZoneRow*> at_line(lines.size() + 1, nullptr);
+    int last_row_line = 0;
+    for (const ZoneRow& row : edit.Rows) {
+        if (row.Line > 0) {
+            at_line[static_cast<std::size_t>(row.Line)] = &row;
+            last_row_line = row.Line;
+        }
+    }
+    // The zones not in the file go after the last zone line, or at the end of a list that
+    // has none: before anything past it that the plug-in might not read.
+    std::string added;
+    for (const ZoneRow& row : edit.Rows) {
+        if (row.Line == 0 && !row.Removed && row.On)
+            added += LineOfRow(row);
+    }
+    std::string bytes;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const FileLine& line = lines[i];
+        const ZoneRow* row = at_line[i + 1];
+        if (row && !row->Removed && (row->On != row->OnAsRead || !line.Ended))
+            bytes += LineOfRow(*row);
+        else if (!row || !row->Removed)
+            bytes += line.Bytes + LineEndOf(line);
+        if (static_cast<int>(i) + 1 == last_row_line)
+            bytes += added;
+    }
+    if (last_row_line == 0)
+        bytes += added;
+    if (bytes.size() > static_cast<std::size_t>(varnok::kZoneListReadMax)) {
+        refusal = Refusal{{Text::kWindowListTooLong, {std::to_string(bytes.size())}},
+                          {Text::kWindowFixInNotepad, {}}};
+        return "";
+    }
+    // What the plug-in will read of these bytes must be what the rows show.
+    std::vector<std::string> read;
+    for (const varnok_try::ZoneInUse& used :
+         varnok_try::ReviewZoneList(DeliveredOf(bytes), bytes).Zones)
+        read.push_back(used.Zone);
+    if (read != ZonesShown(edit)) {
+        refusal = Refusal{{Text::kWindowListNotAsShown, {}}, {Text::kWindowFixInNotepad, {}}};
+        return "";
+    }
+    return bytes;
+}
+
+}  // namespace varnok_window

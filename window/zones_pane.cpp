@@ -1,0 +1,445 @@
+// The zone list's part of the window: the doctor's findings shown a line a zone and a line a
+// note, next to the line they are about; zones switched on and off, added and removed; Save.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <map>
+
+#include "try/findings/module_file.h"
+#include "try/windows/error_text.h"
+#include "try/windows/files.h"
+#include "try/windows/text_codes.h"
+#include "window/app.h"
+#include "window/save_list.h"
+
+namespace varnok_window {
+
+using namespace varnok_try;
+
+constexpr DWORD kModuleHead = 4096;         // bytes enough for the PE header
+
+// DllNotes: what is wrong with the plug-in beside the list: missing, unreadable, no 32-bit
+// Windows DLL; nothing when it is one the mail client can load.
+static std::vector<Note> DllNotes(const std::string& dll)
+{
+    if (!Exists(dll))
+        return {NoteOf(Text::kWindowNoPlugIn, {dll})};
+    std::string head;
+    const DWORD error = ReadFileBytes(dll, head, kModuleHead);
+    if (error)
+        return {ErrorNote(Text::kCannotReadPlugIn, {dll}, error)};
+    const ModuleKind kind = ExamineModuleFile(head);
+    if (kind != ModuleKind::kWin32Dll)
+        return {NoteOf(ModuleKindText(kind), {dll})};
+    return {};
+}
+
+static bool IsUtf16(const ZoneListReview& review)
+{
+    return std::any_of(review.Notes.begin(), review.Notes.end(), [](const LineNote& note) {
+        return note.What == Text::kNoteUtf16 || note.What == Text::kNoteUtf16Breaks;
+    });
+}
+
+void StartCheck(const std::string& told)
+{
+    TheApp.Told = told;
+    TheApp.Reviewed = false;
+    TheApp.DllNotes = DllNotes(TheApp.Dll);
+    TheApp.Checked = false;
+    TheApp.Report = DoctorReport();
+    TheApp.Edit = ZoneListEdit();
+    TheApp.Editable = false;
+    FillZoneList();
+    SetNotice({told, Words(Text::kWindowCheckingZones, {})});
+    SetBusy(true, 0);
+    StartDoctor(++TheApp.Job, {{{}, "", TheApp.Dll}, false});
+}
+
+// Notice: what is told of the plug-in and the list, then how the check went.
+static void ShowNotice(const std::vector<std::string>& last)
+{
+    std::vector<std::string> lines;
+    if (!TheApp.Told.empty())
+        lines.push_back(TheApp.Told);
+    for (const Note& note : TheApp.DllNotes)
+        lines.push_back(NoteWords(note));
+    const ZoneListInput& list = TheApp.Report.List;
+    for (const Note& note : ZoneListNotices(list))
+        lines.push_back(NoteWords(note));
+    if (list.Problem == ZoneListProblem::kMissing)
+        lines.push_back(Words(Text::kWindowListMissing, {list.Name}));
+    if (list.Problem == ZoneListProblem::kNone && IsUtf16(TheApp.Report.Review))
+        lines.push_back(Words(Text::kWindowCannotEditUtf16, {}));
+    lines.insert(lines.end(), last.begin(), last.end());
+    SetNotice(lines);
+}
+
+void OnReviewed(std::unique_ptr<DoctorReport> report)
+{
+    TheApp.Report = std::move(*report);
+    TheApp.Reviewed = true;
+    const ZoneListInput& list = TheApp.Report.List;
+    TheApp.ListExisted = list.Problem != ZoneListProblem::kMissing;
+    // A missing list is written new from the starter zones; a folder, a message or a list
+    // that cannot be read is left alone, and so is a UTF-16 one, which the window cannot keep
+    // byte for byte.
+    TheApp.Editable = list.Problem == ZoneListProblem::kMissing ||
+                      (list.Problem == ZoneListProblem::kNone && !IsUtf16(TheApp.Report.Review));
+    if (TheApp.Editable)
+        TheApp.Edit = EditOf(list.File, TheApp.Report.Review);
+    TheApp.Expected = 2 * static_cast<int>(TheApp.Report.Review.Zones.size());
+    SendMessageW(Item(kProgress), PBM_SETRANGE32, 0, TheApp.Expected > 0 ? TheApp.Expected : 1);
+    FillZoneList();
+    ShowNotice({Words(Text::kWindowCheckingZones, {})});
+}
+
+// Tally: the count of each verdict, as the console's summary says it ("2 ok, 1 no-answer").
+static std::string Tally(const DoctorSummary& summary)
+{
+    std::string tally;
+    for (const auto& entry : summary.Counts) {
+        if (!tally.empty())
+            tally += Words(Text::kListSeparator, {});
+        tally += Words(Text::kVerdictCount, {std::to_string(entry.second), VerdictName(entry.first)});
+    }
+    return tally;
+}
+
+void OnChecked(std::unique_ptr<DoctorReport> report)
+{
+    // A list that could not be read is never reviewed: its report comes here alone.
+    if (!TheApp.Reviewed)
+        OnReviewed(std::make_unique<DoctorReport>(*report));
+    TheApp.Report = std::move(*report);
+    TheApp.Checked = TheApp.Report.Checked;
+    SetBusy(false, 0);
+    FillZoneList();
+    std::vector<std::string> last;
+    if (TheApp.Report.WinsockError)
+        last.push_back(Words(Text::kWinsockFailed, {ErrorText(TheApp.Lang,
+                                          static_cast<DWORD>(TheApp.Report.WinsockError))}));
+    if (TheApp.Report.List.Problem == ZoneListProblem::kNone) {
+        const std::string zones = std::to_string(TheApp.Report.Review.Zones.size());
+        if (TheApp.Report.Review.Zones.empty())
+            last.push_back(Words(Text::kNothingChecked, {}));
+        else if (TheApp.Checked)
+            last.push_back(Words(Text::kSummary, {zones, Tally(TheApp.Report.Summary)}));
+    }
+    ShowNotice(last);
+}
+
+// ---- the list view ----
+
+static std::string ZoneMeaning(const ZoneRow& row)
+{
+    if (!row.On) {
+        for (const StarterZone& starter : StarterZones()) {
+            if (row.Zone == starter.Zone)
+                return Words(starter.Lists, {});
+        }
+        return Words(Text::kWindowZoneOff, {});
+    }
+    if (!row.OnAsRead || row.Line == 0)
+        return Words(Text::kWindowZoneNew, {});
+    if (!TheApp.Checked)
+        return Words(Text::kWindowChecking, {});
+    const auto found = TheApp.Report.Checks.find(row.Zone);
+    if (found == TheApp.Report.Checks.end())
+        return "";
+    const ZoneVerdict& verdict = found->second.Judged;
+    if (verdict.Result == Verdict::kOk)
+        return Words(Text::kWindowVerdictOk, {});
+    if (verdict.Result == Verdict::kUnchecked)
+        return "";
+    const Said advice = AdviceFor({verdict, {row.Zone}}, TheApp.Report.Summary,
+                                  TheApp.Report.List.Name);
+    return Message(TheApp.Lang, advice.Id, advice.Arguments);
+}
+
+static std::string ZoneVerdictName(const ZoneRow& row)
+{
+    if (!row.On || !row.OnAsRead || row.Line == 0 || !TheApp.Checked)
+        return "";
+    const auto found = TheApp.Report.Checks.find(row.Zone);
+    if (found == TheApp.Report.Checks.end())
+        return "";
+    return std::string(VerdictName(found->second.Judged.Result)) + (found->second.Slow ? " slow" : "");
+}
+
+static void SetCell(HWND list, int item, int column, const std::string& text)
+{
+    std::wstring wide = Wide(text);
+    LVITEMW cell = {};
+    cell.iSubItem = column;
+    cell.pszText = wide.data();
+    SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell));
+}
+
+static void AddItem(HWND list, int index, const std::vector<std::string>& cells, int check)
+{
+    std::wstring first = Wide(cells[0]);
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = index;
+    item.pszText = first.data();
+    item.lParam = index;
+    const int at = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    for (std::size_t column = 1; column < cells.size(); ++column)
+        SetCell(list, at, static_cast<int>(column), cells[column]);
+    LVITEMW state = {};
+    state.stateMask = LVIS_STATEIMAGEMASK;
+    state.state = INDEXTOSTATEIMAGEMASK(check);     // 0 no box, 1 unticked, 2 ticked
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&state));
+}
+
+// Entries: the rows and notes in line order, a row before the notes on its line, the
+// file's own notes and the rows that are in no line of the file last.
+static std::vector<ZoneEntry> Entries()
+{
+    std::vector<std::pair<int, ZoneEntry>> lines;
+    const std::vector<ZoneRow>& rows = TheApp.Edit.Rows;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].Removed)
+            lines.push_back({rows[i].Line > 0 ? rows[i].Line * 2 : 1 << 30,
+                             {static_cast<int>(i), -1}});
+    }
+    const std::vector<LineNote>& notes = TheApp.Report.Review.Notes;
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        lines.push_back({notes[i].Line > 0 ? notes[i].Line * 2 + 1 : (1 << 30) - 1,
+                         {-1, static_cast<int>(i)}});
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<ZoneEntry> entries;
+    for (const auto& line : lines)
+        entries.push_back(line.second);
+    return entries;
+}
+
+void FillZoneList()
+{
+    const HWND list = Item(kZoneList);
+    TheApp.Filling = true;
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    TheApp.Detail.clear();
+    TheApp.Entries = Entries();
+    for (std::size_t i = 0; i < TheApp.Entries.size(); ++i) {
+        const ZoneEntry& entry = TheApp.Entries[i];
+        const int index = static_cast<int>(i);
+        if (entry.Row >= 0) {
+            const ZoneRow& row = TheApp.Edit.Rows[static_cast<std::size_t>(entry.Row)];
+            AddItem(list, index, {row.Zone, ZoneVerdictName(row), ZoneMeaning(row)},
+                    TheApp.Editable ? (row.On ? 2 : 1) : 0);
+        } else {
+            const LineNote& note = TheApp.Report.Review.Notes[static_cast<std::size_t>(entry.Note)];
+            const std::string where = note.Line > 0
+                ? Words(Text::kWindowNoteRow, {std::to_string(note.Line)})
+                : Words(Text::kWindowFileRow, {});
+            const std::string what = Message(TheApp.Lang, note.What, note.Arguments);
+            const std::string fix = Message(TheApp.Lang, note.Fix, note.Arguments);
+            AddItem(list, index, {where, Words(Text::kWindowNoteVerdict, {}),
+                                  Words(Text::kNoteFile, {what, fix})}, 0);
+        }
+    }
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+    TheApp.Filling = false;
+    for (Control id : {kAddButton, kRemoveButton, kSaveButton, kAddEdit})
+        EnableWindow(Item(id), TheApp.Editable);
+}
+
+static const ZoneEntry* EntryAt(int item)
+{
+    if (item < 0 || static_cast<std::size_t>(item) >= TheApp.Entries.size())
+        return nullptr;
+    return &TheApp.Entries[static_cast<std::size_t>(item)];
+}
+
+static bool ChangesCheck(const NMLISTVIEW& change)
+{
+    return (change.uChanged & LVIF_STATE) &&
+           ((change.uNewState ^ change.uOldState) & LVIS_STATEIMAGEMASK);
+}
+
+// RefuseZoneItemChange: a note's line has no box, and a list the window cannot edit none.
+bool RefuseZoneItemChange(const NMLISTVIEW& change)
+{
+    if (TheApp.Filling || !ChangesCheck(change))
+        return false;
+    const ZoneEntry* entry = EntryAt(change.iItem);
+    return !entry || entry->Row < 0 || !TheApp.Editable;
+}
+
+// DetailOf: an entry's cells in one line, for the notice box.
+static std::string DetailOf(int item)
+{
+    std::string detail;
+    for (int column = 0; column < 3; ++column) {
+        wchar_t text[4096] = {};
+        LVITEMW cell = {};
+        cell.iSubItem = column;
+        cell.pszText = text;
+        cell.cchTextMax = 4096;
+        SendMessageW(Item(kZoneList), LVM_GETITEMTEXTW, static_cast<WPARAM>(item),
+                     reinterpret_cast<LPARAM>(&cell));
+        const std::string said = Utf8(text);
+        if (!said.empty())
+            detail += (detail.empty() ? "" : ": ") + said;
+    }
+    return detail;
+}
+
+void OnZoneItemChanged(const NMLISTVIEW& change)
+{
+    if (TheApp.Filling)
+        return;
+    if ((change.uChanged & LVIF_STATE) && ((change.uNewState ^ change.uOldState) & LVIS_SELECTED))
+        SetDetail(change.uNewState & LVIS_SELECTED ? DetailOf(change.iItem) : "");
+    if (!ChangesCheck(change))
+        return;
+    const ZoneEntry* entry = EntryAt(change.iItem);
+    if (!entry || entry->Row < 0)
+        return;
+    ZoneRow& row = TheApp.Edit.Rows[static_cast<std::size_t>(entry->Row)];
+    row.On = (change.uNewState & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
+    SetCell(Item(kZoneList), change.iItem, 1, ZoneVerdictName(row));
+    SetCell(Item(kZoneList), change.iItem, 2, ZoneMeaning(row));
+}
+
+// PaintZoneItem: the verdict's colour: green for ok, red for a verdict or note that needs
+// the user, grey for a zone switched off and a note that costs nothing.
+LRESULT PaintZoneItem(NMLVCUSTOMDRAW& draw)
+{
+    if (draw.nmcd.dwDrawStage == CDDS_PREPAINT)
+        return CDRF_NOTIFYITEMDRAW;
+    if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT)
+        return CDRF_DODEFAULT;
+    const ZoneEntry* entry = EntryAt(static_cast<int>(draw.nmcd.dwItemSpec));
+    if (!entry)
+        return CDRF_DODEFAULT;
+    const COLORREF green = RGB(0, 110, 0), red = RGB(190, 0, 0), grey = RGB(110, 110, 110);
+    if (entry->Note >= 0) {
+        const LineNote& note = TheApp.Report.Review.Notes[static_cast<std::size_t>(entry->Note)];
+        draw.clrText = NeedsAttention(note) ? red : grey;
+        return CDRF_NEWFONT;
+    }
+    const ZoneRow& row = TheApp.Edit.Rows[static_cast<std::size_t>(entry->Row)];
+    const std::string verdict = ZoneVerdictName(row);
+    if (!row.On)
+        draw.clrText = grey;
+    else if (verdict == "ok")
+        draw.clrText = green;
+    else if (!verdict.empty())
+        draw.clrText = red;
+    return CDRF_NEWFONT;
+}
+
+// ---- editing and saving ----
+
+static std::string TextOf(Control id)
+{
+    const int length = GetWindowTextLengthW(Item(id));
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(Item(id), text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    return Utf8(text);
+}
+
+static std::string SaidWords(const Said& said)
+{
+    return Message(TheApp.Lang, said.Id, said.Arguments);
+}
+
+void OnAdd()
+{
+    if (!TheApp.Editable)
+        return;
+    const std::string typed = TextOf(kAddEdit);
+    const std::optional<Refusal> refusal = RefusalOfZone(TheApp.Edit, typed);
+    if (refusal) {
+        SetNotice({Words(Text::kWindowZoneRefused,
+                         {SaidWords(refusal->What), SaidWords(refusal->Fix)})});
+        SetFocus(Item(kAddEdit));
+        SendMessageW(Item(kAddEdit), EM_SETSEL, 0, -1);
+        return;
+    }
+    AddZone(TheApp.Edit, typed);
+    SetWindowTextW(Item(kAddEdit), L"");
+    FillZoneList();
+    SetNotice({});
+}
+
+void OnRemove()
+{
+    const HWND list = Item(kZoneList);
+    const int item = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
+                                                   LVNI_SELECTED));
+    const ZoneEntry* entry = EntryAt(item);
+    if (!TheApp.Editable || !entry || entry->Row < 0)
+        return;
+    TheApp.Edit.Rows[static_cast<std::size_t>(entry->Row)].Removed = true;
+    FillZoneList();
+    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    const int next = std::min(item, count - 1);
+    if (next >= 0) {
+        LVITEMW state = {};
+        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(next), reinterpret_cast<LPARAM>(&state));
+    }
+}
+
+static int Ask(const std::string& question)
+{
+    return MessageBoxW(TheApp.Window, Wide(question).c_str(),
+                       Wide(Words(Text::kWindowTitle, {})).c_str(),
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+}
+
+void OnSave()
+{
+    if (!TheApp.Editable)
+        return;
+    std::optional<Refusal> refusal;
+    const std::string bytes = SavedBytes(TheApp.Edit, refusal);
+    if (refusal) {
+        SetNotice({Words(Text::kWindowNotSaved,
+                         {SaidWords(refusal->What), SaidWords(refusal->Fix)})});
+        return;
+    }
+    if (TheApp.ListExisted && bytes == TheApp.Edit.File) {
+        SetNotice({Words(Text::kWindowNothingToSave, {})});
+        return;
+    }
+    const std::string& path = TheApp.ListPath;
+    SaveOutcome outcome = SaveZoneListFile(path, bytes, TheApp.Edit.File, TheApp.ListExisted, false);
+    if (outcome.Result == SaveOutcome::kChangedOnDisk) {
+        if (Ask(Words(Text::kWindowChangedOnDisk, {path})) != IDYES) {
+            SetNotice({Words(Text::kWindowSaveDeclined, {})});
+            return;
+        }
+        outcome = SaveZoneListFile(path, bytes, TheApp.Edit.File, TheApp.ListExisted, true);
+    }
+    if (outcome.Result != SaveOutcome::kSaved) {
+        SetNotice({Words(Text::kWindowSaveFailed, {path, ErrorText(TheApp.Lang, outcome.Error)})});
+        return;
+    }
+    const std::string saved = outcome.Backup
+        ? Words(Text::kWindowSaved, {NameOf(path), NameOf(path) + kBackupExtension})
+        : Words(Text::kWindowSavedNew, {NameOf(path)});
+    StartCheck(saved);
+}
+
+// MayClose: whether the list may be left: nothing unsaved, or the user says to drop it.
+bool MayClose()
+{
+    if (!TheApp.Editable || !Changed(TheApp.Edit))
+        return true;
+    if (!TheApp.ListExisted && ZonesShown(TheApp.Edit).empty())
+        return true;
+    return Ask(Words(Text::kWindowUnsaved, {})) == IDYES;
+}
+
+}  // namespace varnok_window
