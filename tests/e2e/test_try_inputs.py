@@ -190,8 +190,7 @@ class ZoneOptionTest(harness.TryTestCase):
              "--zone", "a.test,b.test"]).status_and_lines()
         self.assertEqual(status, 1)
         self.assertIn("--zone 2: a comma parts no zones: the plug-in reads a.test,b.test as the "
-                      "one zone a.testb.test; give --zone once for each zone: --zone a.test "
-                      "--zone b.test", lines)
+                      "one zone a.testb.test", lines)
         self.assertEqual(lines[-1], "  --zone 2: give --zone once for each zone: --zone a.test "
                          "--zone b.test")
         self.assertEqual(verdict_lines(lines), ["zone bl.test: unchecked",

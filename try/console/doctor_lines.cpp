@@ -8,6 +8,7 @@
 #include "try/console/job_lines.h"
 #include "try/console/say.h"
 #include "try/findings/address_query.h"
+#include "try/findings/zone_list_review.h"
 #include "try/jobs/doctor.h"
 
 namespace varnok_try {
@@ -32,18 +33,30 @@ static void SayLookup(const std::string& name, const LookupResult& result)
     Say(result.TimedOut() ? Text::kLookupTimedOut : Text::kLookupNoAnswer, {name, seconds});
 }
 
-// SayNote: a note on the zone list, what the plug-in makes of its line and the fix; a line
-// of the --zone names (given) is the --zone of that number.
+// SayNote: a note on the zone list, what the plug-in makes of its line; a line of the --zone
+// names (given) is the --zone of that number. A note that only informs carries its fix; the
+// fix of one that needs attention is said once, under "what to do", where the person mends
+// the list.
 static void SayNote(const LineNote& note, bool given)
 {
     const std::string what = Message(CurrentLanguage, note.What, note.Arguments);
+    const std::string line = std::to_string(note.Line);
+    if (NeedsAttention(note)) {
+        if (note.Line == 0)
+            Say(Text::kNoteFileToFix, {what});
+        else if (given)
+            Say(Text::kNoteZoneOptionToFix, {line, what});
+        else
+            Say(Text::kNoteLineToFix, {line, what});
+        return;
+    }
     const std::string fix = Message(CurrentLanguage, note.Fix, note.Arguments);
     if (note.Line == 0)
         Say(Text::kNoteFile, {what, fix});
     else if (given)
-        Say(Text::kNoteZoneOption, {std::to_string(note.Line), what, fix});
+        Say(Text::kNoteZoneOption, {line, what, fix});
     else
-        Say(Text::kNoteLine, {std::to_string(note.Line), what, fix});
+        Say(Text::kNoteLine, {line, what, fix});
 }
 
 // SayNoteFixes: the fix of each note that needs attention, for "what to do".
@@ -195,8 +208,14 @@ int ConsoleDoctor(const Options& options, const std::string& dll)
     SayProbe(probe);
     if (report.WinsockError)
         SayWinsockFailed(report.WinsockError);
-    if (!report.Checked)
+    if (!report.Checked) {
+        // No verdicts, but the notes' fixes are said only here.
+        if (!report.Review.Zones.empty() && !report.NotesToFix.empty()) {
+            Say(Text::kWhatToDo);
+            SayNoteFixes(report.NotesToFix, report.List.Given);
+        }
         return report.Status;
+    }
     SayVerdicts(report);
     SaySummary(report);
     if (NeedsWhatToDo(report.NotesToFix, report.Summary))
