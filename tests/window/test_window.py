@@ -116,12 +116,25 @@ class Opening(WindowTest):
                 verdicts = ["zone %s: %s" % (zone, verdict) for box, zone, verdict, _ in rows
                             if box == "[x]"]
                 self.assertEqual(verdicts, [l for l in console if l.startswith("zone ")])
+                # A row of a line with a note shows the note and its fix, as the console's
+                # note line (what the plug-in makes of it) and its "what to do" line give them.
                 line_of = text("kNoteLine", language, "{1}", "{2}", "{3}").split("{2}")[0]
-                notes = [line_of.replace("{1}", zone.split()[-1 if language == "en" else 0])
-                         + meaning for box, zone, verdict, meaning in rows if box == "[-]"]
+                lines = [l.strip() for l in console]
+
+                def said(name, number, which):
+                    start = text(name, language, number, "{2}").split("{2}")[0].strip()
+                    found = [l for l in lines if l.startswith(start)]
+                    self.assertTrue(found, (name, number, lines))
+                    return found[which][len(start):].strip().rstrip("\u3002")
+                notes = [(zone.split()[-1 if language == "en" else 0], meaning)
+                         for box, zone, verdict, meaning in rows if box == "[-]"]
                 self.assertTrue(notes)
-                for note in notes:
-                    self.assertIn(note, [l.strip() for l in console])
+                for number, meaning in notes:
+                    self.assertEqual(line_of.replace("{1}", number) + meaning,
+                                     text("kNoteLine", language, number,
+                                          said("kNoteLineToFix", number, 0),
+                                          # the fix's line stands under "what to do", last
+                                          said("kFixLine", number, -1)))
                 ok = [r for r in rows if r[1] == "bl.test"][0]
                 self.assertEqual(ok, ("[x]", "bl.test", "ok", text("kWindowVerdictOk", language)))
                 self.assertIn(("[ ]", "bl2.test", "", text("kWindowZoneOff", language)), rows)
@@ -218,13 +231,14 @@ class Refusals(WindowTest):
                     one = self.folder(rbl=(name + "\r\n").encode("utf-8"))
                     console = self.console(one, language, "--zones", "--dll",
                                            harness.winpath(one.dll))
-                    line_1 = text("kNoteLine", language, "1", "{2}", "{3}").split("{2}")[0]
-                    said = [l for l in console if l.startswith(line_1)][0][len(line_1):]
+                    # The note says what the plug-in makes of line 1; "what to do" its fix.
+                    def said(name):
+                        start = text(name, language, "1", "{2}").split("{2}")[0]
+                        found = [l for l in console if l.startswith(start)]
+                        self.assertTrue(found, (name, console))
+                        return found[0][len(start):].rstrip("\u3002")
+                    what, fix = said("kNoteLineToFix"), said("kFixLine")
                     want = text("kWindowZoneRefused", language, "{1}", "{2}")
-                    if language == "en":
-                        what, fix = said.split("; ", 1)
-                    else:
-                        what, fix = said.rstrip("\u3002").split("\u3002", 1)
                     self.assertEqual(notice, want.replace("{1}", what).replace("{2}", fix))
 
 
