@@ -94,6 +94,14 @@ bool MayClose();
 void OnLookUp();
 void OnAddressChecked(std::unique_ptr<varnok_try::AddressCheckReport> report);
 
+// The install's part (install_pane.cpp): the folder asked for, then InstallInto it.
+void OnInstall();
+void InstallInto(const std::string& folder);
+
+// ChooseFolder: a folder picked in Windows' folder dialog titled title ("": Windows' own
+// title), or "" when none was.
+std::string ChooseFolder(const std::string& title);
+
 // Background work (background.cpp): the doctor and the address check in the thread pool.
 void StartDoctor(int job, const varnok_try::DoctorJob& doctor);
 void StartAddressCheck(int job, const varnok_try::AddressJob& check);

@@ -198,13 +198,11 @@ static void MakeControls()
     Make(kAddressLabel, WC_STATICW, SS_LEFT, Words(Text::kWindowAddressLabel, {}));
     Make(kAddressEdit, WC_EDITW, WS_TABSTOP | ES_AUTOHSCROLL, "", WS_EX_CLIENTEDGE);
     Make(kLookUpButton, WC_BUTTONW, button, Words(Text::kWindowLookUpButton, {}));
-    // The dry run of dropped messages and the install come in the next version: their
-    // buttons stand in the Tab order already, hidden until then.
+    // The dry run of dropped messages comes in the next version: its button stands in the
+    // Tab order already, hidden until then.
     ShowWindow(Make(kTryButton, WC_BUTTONW, button | WS_DISABLED, Words(Text::kWindowTryButton, {})),
                SW_HIDE);
-    ShowWindow(Make(kInstallButton, WC_BUTTONW, button | WS_DISABLED,
-                    Words(Text::kWindowInstallButton, {})),
-               SW_HIDE);
+    Make(kInstallButton, WC_BUTTONW, button, Words(Text::kWindowInstallButton, {}));
     Make(kProgress, PROGRESS_CLASSW, 0, "");
     Make(kCancelButton, WC_BUTTONW, button | WS_DISABLED, Words(Text::kWindowCancelButton, {}));
     const HWND results = Make(kResults, WC_LISTVIEWW, list, "");
@@ -245,9 +243,17 @@ static void Layout()
     const int width = client.right - 2 * margin;
     int y = margin;
 
-    const int open = WidthOf(kOpenButton, pad);
-    Place(kOpenButton, client.right - margin - open, y, open, height);
-    Place(kListLabel, margin, y + (height - line) / 2, width - open - gap, line + 2);
+    // The top row: the list's path, then the buttons that work on the whole folder.
+    int top_right = client.right - margin;
+    for (Control id : {kOpenButton, kInstallButton, kTryButton}) {
+        if (!(GetWindowLongW(Item(id), GWL_STYLE) & WS_VISIBLE))
+            continue;
+        const int w = WidthOf(id, pad);
+        top_right -= w;
+        Place(id, top_right, y, w, height);
+        top_right -= gap;
+    }
+    Place(kListLabel, margin, y + (height - line) / 2, top_right - margin, line + 2);
     y += height + gap;
     const int notice = line * 5 + line * 2 / 3;
     Place(kNotice, margin, y, width, notice);
@@ -320,8 +326,7 @@ static void OnCancel()
     SetNotice({Words(Text::kWindowCancelled, {})});
 }
 
-// ChooseFolder: a folder picked in Windows' folder dialog, or "" when none was.
-static std::string ChooseFolder()
+std::string ChooseFolder(const std::string& title)
 {
     IFileOpenDialog* dialog = nullptr;
     if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
@@ -331,6 +336,8 @@ static std::string ChooseFolder()
     DWORD options = 0;
     dialog->GetOptions(&options);
     dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM);
+    if (!title.empty())
+        dialog->SetTitle(Wide(title).c_str());
     IShellItem* item = nullptr;
     if (SUCCEEDED(dialog->Show(TheApp.Window)) && SUCCEEDED(dialog->GetResult(&item))) {
         wchar_t* path = nullptr;
@@ -375,7 +382,7 @@ static void OnCommand(int id)
             PostMessageW(TheApp.Window, WM_CLOSE, 0, 0);
         return;
     case kOpenButton: {
-        const std::string folder = ChooseFolder();
+        const std::string folder = ChooseFolder("");
         if (!folder.empty() && MayClose())
             UseFolder(folder);
         return;
@@ -398,6 +405,9 @@ static void OnCommand(int id)
         return;
     case kCancelButton:
         OnCancel();
+        return;
+    case kInstallButton:
+        OnInstall();
         return;
     default:
         return;

@@ -5,6 +5,8 @@ exact bytes and backup, a save that fails or meets a list changed on disk, the n
 refuses, one address, the keyboard, and a close while a check runs. Each in both languages
 where its words matter."""
 import os
+import shutil
+import struct
 import subprocess
 import tempfile
 import time
@@ -294,6 +296,78 @@ class Faces(WindowTest):
                                start="open")
             self.assertIn("notice: " + text("kWindowCancelled", "en"), lines)
             self.assertIn("cancel: %s (disabled)" % text("kWindowCancelButton", "en"), lines)
+
+
+def dll_version(data):
+    """The file version in a DLL's version resource, as "a.b.c.d"."""
+    at = data.index(b"\xbd\x04\xef\xfe") + 8
+    high, low = struct.unpack_from("<II", data, at)
+    return "%d.%d.%d.%d" % (high >> 16, high & 0xFFFF, low >> 16, low & 0xFFFF)
+
+
+def with_version(data, major):
+    """The DLL's bytes with its file version made major.0.0.0."""
+    at = data.index(b"\xbd\x04\xef\xfe") + 8
+    return data[:at] + struct.pack("<II", major << 16, 0) + data[at + 8:]
+
+
+class Installing(WindowTest):
+
+    def read(self, path):
+        with open(path, "rb") as f:
+            return f.read()
+
+    def client_folder(self, files):
+        """A mail client's plug-in folder holding files (name: bytes), removed after the test."""
+        target = tempfile.mkdtemp(prefix="varnok-client-")
+        self.addCleanup(shutil.rmtree, target)
+        for name, data in files.items():
+            with open(os.path.join(target, name), "wb") as f:
+                f.write(data)
+        return target
+
+    def test_install_copies_the_plug_in_and_its_list_and_says_to_restart(self):
+        for language, _ in LANGUAGES:
+            with self.subTest(language=language):
+                folder = self.folder(rbl=LIST)
+                target = self.client_folder({"varnok.rbl": b"old.test\r\n"})
+                lines = self.drive(folder, language, "click", "install",
+                                   "pick", harness.winpath(target), "notice")
+                self.assertEqual(self.notice(lines),
+                                 text("kWindowInstalled", language, "varnok.dll", "varnok.rbl",
+                                      harness.winpath(target)))
+                self.assertEqual(self.read(os.path.join(target, "varnok.dll")),
+                                 self.read(folder.dll))
+                self.assertEqual(self.read(os.path.join(target, "varnok.rbl")), LIST)
+                self.assertEqual(self.read(os.path.join(target, "varnok.rbl.bak")),
+                                 b"old.test\r\n")
+
+    def test_program_files_is_refused_with_the_reason(self):
+        for language, _ in LANGUAGES:
+            with self.subTest(language=language):
+                lines = self.drive(self.folder(), language, "click", "install",
+                                   "pick", "C:\\Program Files", "notice")
+                self.assertEqual(self.notice(lines),
+                                 text("kWindowInstallProgramFiles", language,
+                                      "C:\\Program Files", "C:\\Program Files"))
+
+    def test_a_newer_plug_in_there_is_replaced_only_when_the_user_says_so(self):
+        folder = self.folder()
+        ours = self.read(folder.dll)
+        newer = with_version(ours, 99)
+        for answer, kept in (("no", True), ("yes", False)):
+            with self.subTest(answer=answer):
+                target = self.client_folder({"varnok.dll": newer})
+                lines = self.drive(folder, "en", "click", "install", "pick",
+                                   harness.winpath(target), "box", "answer", answer, "notice")
+                self.assertIn("box: " + text("kWindowInstallNewer", "en", harness.winpath(target),
+                                             "99.0.0.0", dll_version(ours)), lines)
+                self.assertEqual(self.read(os.path.join(target, "varnok.dll")),
+                                 newer if kept else ours)
+                if kept:
+                    self.assertEqual(self.notice(lines),
+                                     text("kWindowInstallKept", "en", harness.winpath(target)))
+                    self.assertFalse(os.path.exists(os.path.join(target, "varnok.rbl")))
 
 
 if __name__ == "__main__":

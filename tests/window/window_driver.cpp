@@ -17,6 +17,7 @@
 //   escape                     Esc pressed
 //   box                        wait for a message box, write "box: TEXT"
 //   answer yes|no              press that button of the message box
+//   pick PATH                  wait for the folder dialog, type PATH in its name box, press OK
 //   drop PATH...               drop the files on the window
 //   overlaps                   each pair of visible controls that overlap
 //   close                      ask the window to close (unless it is closed already), wait
@@ -358,6 +359,30 @@ void Drop(const std::vector<std::string>& paths)
     Rest();
 }
 
+BOOL CALLBACK FirstEdit(HWND child, LPARAM context)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(child, name, 64);
+    HWND& found = *reinterpret_cast<HWND*>(context);
+    if (!found && _wcsicmp(name, L"Edit") == 0 && IsWindowVisible(child))
+        found = child;
+    return TRUE;
+}
+
+// Pick: the path typed in the folder dialog's name box, then its OK button pressed.
+void Pick(const std::string& path)
+{
+    const HWND dialog = MessageBoxWindow();
+    HWND edit = nullptr;
+    EnumChildWindows(dialog, FirstEdit, reinterpret_cast<LPARAM>(&edit));
+    if (!edit)
+        Fail("the folder dialog has no name box");
+    const std::wstring wide = Wide(path);
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    Rest();
+}
+
 BOOL CALLBACK EachControl(HWND child, LPARAM context)
 {
     reinterpret_cast<std::vector<HWND>*>(context)->push_back(child);
@@ -487,6 +512,8 @@ int wmain(int argc, wchar_t** argv)
             const HWND box = MessageBoxWindow();
             PostMessageW(GetDlgItem(box, next(i) == "yes" ? IDYES : IDNO), BM_CLICK, 0, 0);
             Rest();
+        } else if (step == "pick") {
+            Pick(next(i));
         } else if (step == "drop") {
             std::vector<std::string> paths;
             while (i + 1 < args.size() && args[i + 1].find('\\') != std::string::npos)
