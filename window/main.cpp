@@ -317,7 +317,7 @@ void LayoutResults()
     const HWND header = reinterpret_cast<HWND>(SendMessageW(Item(kResults), LVM_GETHEADER, 0, 0));
     if (SendMessageW(header, HDM_GETITEMCOUNT, 0, 0) == 4)
         SetColumns(Item(kResults), client.right + GetSystemMetrics(SM_CXVSCROLL) + 4,
-                   {line * 12, line * 12, line * 6});
+                   {line * 10, line * 12, line * 8});
     else
         SetColumns(Item(kResults), client.right + GetSystemMetrics(SM_CXVSCROLL) + 4,
                    {line * 16, line * 8});
