@@ -51,7 +51,8 @@ void OnLookUp()
         SetNotice({Words(Text::kWindowNoZonesUsed, {})});
         return;
     }
-    SendMessageW(Item(kResults), LVM_DELETEALLITEMS, 0, 0);
+    SetResultColumns({Text::kWindowColumnQuery, Text::kWindowColumnAnswer,
+                      Text::kWindowColumnMeaning});
     SetNotice({Words(Text::kWindowAddressAsking, {typed})});
     SetBusy(true, static_cast<int>(zones.size()));
     StartAddressCheck(++TheApp.Job, {{zones, "", TheApp.Dll}, {address}});
@@ -71,13 +72,8 @@ void OnAddressChecked(std::unique_ptr<AddressCheckReport> report)
             const std::string answered = answer.Kind == Outcome::kAddresses
                 ? FormatAddresses(answer.Addresses)
                 : Words(Text::kWindowNoAnswer, {});
-            const Said meaning = MeaningText(asked.Meaning, asked.Code);
-            std::string said = Message(TheApp.Lang, meaning.Id, meaning.Arguments);
-            // The meaning, then the list's own reason ("listed; reason: ..."), as a
-            // sentence of each language follows another.
-            if (!asked.Reason.Text.empty())
-                said += (TheApp.Lang == Language::kEnglish ? "; " : " ") +
-                        Trimmed(Words(Text::kReasonLine, {asked.Reason.Text}));
+            const std::string said =
+                AnswerMeaning(asked.Meaning, asked.Code, asked.Reason.Text);
             AddResult({asked.QueryName, answered, said});
         }
         SetNotice({Words(Text::kWindowAddressDone,

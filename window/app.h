@@ -23,7 +23,7 @@ namespace varnok_window {
 enum Control : int {
     kOpenButton = 101, kNotice, kListLabel, kZoneList, kAddLabel, kAddEdit, kAddButton,
     kRemoveButton, kSaveButton, kCheckButton, kAddressLabel, kAddressEdit, kLookUpButton,
-    kTryButton, kInstallButton, kProgress, kCancelButton, kResults
+    kTryButton, kInstallButton, kProgress, kCancelButton, kResults, kSaveTableButton
 };
 
 // What the background work posts to the window: wParam the job's number, lParam a report
@@ -33,6 +33,8 @@ enum : UINT {
     kCheckedMessage,                    // DoctorReport*: the verdicts
     kAddressMessage,                    // AddressCheckReport*
     kProgressMessage,                   // lParam: the lookups made so far
+    kDryRunRowMessage,                  // std::string*: a row of the second run
+    kDryRunEndMessage,                  // DryRunEnded*: the dry run's end
 };
 
 // One line of the zone list view: a row of the edit, or a note on a line of the file.
@@ -43,7 +45,7 @@ struct ZoneEntry {
 
 struct App {
     HWND Window = nullptr;
-    HWND Controls[kResults - kOpenButton + 1] = {};
+    HWND Controls[kSaveTableButton - kOpenButton + 1] = {};
     varnok_try::Language Lang = varnok_try::Language::kEnglish;
     HFONT Font = nullptr;
     UINT Dpi = 96;
@@ -63,6 +65,9 @@ struct App {
     std::vector<std::string> NoticeLines;   // what SetNotice last said
     std::string Detail;             // the selected zone line's whole text, shown after them
     bool Filling = false;           // the zone list view is being filled: no edits from it
+
+    std::string Table;              // the last dry run's table, in the temporary folder
+    std::vector<std::string> DryRunNotes;   // what the running dry run told
 
     int Job = 0;                    // the number of the latest background job
     bool Busy = false;
@@ -93,6 +98,36 @@ bool MayClose();
 // The address check's part (address_pane.cpp).
 void OnLookUp();
 void OnAddressChecked(std::unique_ptr<varnok_try::AddressCheckReport> report);
+
+// The install's part (install_pane.cpp): the folder asked for, then InstallInto it.
+void OnInstall();
+void InstallInto(const std::string& folder);
+
+// ChooseFolder: a folder picked in Windows' folder dialog titled title ("": Windows' own
+// title), or "" when none was.
+std::string ChooseFolder(const std::string& title);
+
+// Trying mail (dry_run_pane.cpp, and copy_run_face.cpp for its second run).
+// What a dry run posts at its end (kDryRunEndMessage): the first run's notes, before and
+// after the second run, and its status.
+struct DryRunEnded {
+    std::vector<varnok_try::Note> Notes;
+    int Status = 1;
+};
+void OnTry();
+void OnDropFiles(HDROP drop);
+void StartDryRun(const std::vector<std::string>& inputs);
+void OnDryRunRow(const std::string& line);
+void OnDryRunEnded(std::unique_ptr<DryRunEnded> ended);
+void CancelDryRun();
+void OnSaveTable();
+void ForgetTable();
+void SetResultColumns(const std::vector<varnok_try::Text>& titles);
+void LayoutResults();
+int RunCopyForWindow(const std::vector<std::string>& arguments);
+// AnswerMeaning: what an answer means, then the list's own reason, in the window's language.
+std::string AnswerMeaning(varnok_try::Meaning meaning, varnok_try::Address code,
+                          const std::string& reason);
 
 // Background work (background.cpp): the doctor and the address check in the thread pool.
 void StartDoctor(int job, const varnok_try::DoctorJob& doctor);

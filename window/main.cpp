@@ -9,6 +9,7 @@
 // usage: "Varnok Setup.exe" [--lang ja|en] [FOLDER]
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 #include <shobjidl.h>
 
 #include <string>
@@ -198,19 +199,15 @@ static void MakeControls()
     Make(kAddressLabel, WC_STATICW, SS_LEFT, Words(Text::kWindowAddressLabel, {}));
     Make(kAddressEdit, WC_EDITW, WS_TABSTOP | ES_AUTOHSCROLL, "", WS_EX_CLIENTEDGE);
     Make(kLookUpButton, WC_BUTTONW, button, Words(Text::kWindowLookUpButton, {}));
-    // The dry run of dropped messages and the install come in the next version: their
-    // buttons stand in the Tab order already, hidden until then.
-    ShowWindow(Make(kTryButton, WC_BUTTONW, button | WS_DISABLED, Words(Text::kWindowTryButton, {})),
-               SW_HIDE);
-    ShowWindow(Make(kInstallButton, WC_BUTTONW, button | WS_DISABLED,
-                    Words(Text::kWindowInstallButton, {})),
-               SW_HIDE);
+    Make(kTryButton, WC_BUTTONW, button, Words(Text::kWindowTryButton, {}));
+    Make(kInstallButton, WC_BUTTONW, button, Words(Text::kWindowInstallButton, {}));
     Make(kProgress, PROGRESS_CLASSW, 0, "");
     Make(kCancelButton, WC_BUTTONW, button | WS_DISABLED, Words(Text::kWindowCancelButton, {}));
     const HWND results = Make(kResults, WC_LISTVIEWW, list, "");
     SendMessageW(results, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, list_extras);
     AddColumns(results, {Text::kWindowColumnQuery, Text::kWindowColumnAnswer,
                          Text::kWindowColumnMeaning});
+    Make(kSaveTableButton, WC_BUTTONW, button | WS_DISABLED, Words(Text::kWindowSaveTableButton, {}));
     ApplyFont();
 }
 
@@ -245,9 +242,17 @@ static void Layout()
     const int width = client.right - 2 * margin;
     int y = margin;
 
-    const int open = WidthOf(kOpenButton, pad);
-    Place(kOpenButton, client.right - margin - open, y, open, height);
-    Place(kListLabel, margin, y + (height - line) / 2, width - open - gap, line + 2);
+    // The top row: the list's path, then the buttons that work on the whole folder.
+    int top_right = client.right - margin;
+    for (Control id : {kOpenButton, kInstallButton, kTryButton}) {
+        if (!(GetWindowLongW(Item(id), GWL_STYLE) & WS_VISIBLE))
+            continue;
+        const int w = WidthOf(id, pad);
+        top_right -= w;
+        Place(id, top_right, y, w, height);
+        top_right -= gap;
+    }
+    Place(kListLabel, margin, y + (height - line) / 2, top_right - margin, line + 2);
     y += height + gap;
     const int notice = line * 5 + line * 2 / 3;
     Place(kNotice, margin, y, width, notice);
@@ -291,12 +296,31 @@ static void Layout()
     x += look_up + gap;
     const int cancel = WidthOf(kCancelButton, pad);
     Place(kCancelButton, client.right - margin - cancel, y, cancel, height);
-    const int bar = client.right - margin - cancel - gap - x;
+    const int save_table = WidthOf(kSaveTableButton, pad);
+    Place(kSaveTableButton, client.right - margin - cancel - gap - save_table, y, save_table,
+          height);
+    const int bar = client.right - margin - cancel - gap - save_table - gap - x;
     Place(kProgress, x, y + height / 4, bar, height / 2);
     y += height + gap;
 
     Place(kResults, margin, y, width, client.bottom - margin - y);
-    SetColumns(Item(kResults), width, {line * 16, line * 8});
+    LayoutResults();
+}
+
+// LayoutResults: the results' columns shared out: an address's query names and answers, or
+// a dry run's messages, hits and answers.
+void LayoutResults()
+{
+    RECT client = {};
+    GetClientRect(Item(kResults), &client);
+    const int line = TheApp.LineHeight;
+    const HWND header = reinterpret_cast<HWND>(SendMessageW(Item(kResults), LVM_GETHEADER, 0, 0));
+    if (SendMessageW(header, HDM_GETITEMCOUNT, 0, 0) == 4)
+        SetColumns(Item(kResults), client.right + GetSystemMetrics(SM_CXVSCROLL) + 4,
+                   {line * 10, line * 12, line * 8});
+    else
+        SetColumns(Item(kResults), client.right + GetSystemMetrics(SM_CXVSCROLL) + 4,
+                   {line * 16, line * 8});
 }
 
 void SetBusy(bool busy, int expected)
@@ -306,7 +330,7 @@ void SetBusy(bool busy, int expected)
     SendMessageW(Item(kProgress), PBM_SETRANGE32, 0, expected > 0 ? expected : 1);
     SendMessageW(Item(kProgress), PBM_SETPOS, 0, 0);
     EnableWindow(Item(kCancelButton), busy);
-    for (Control id : {kCheckButton, kLookUpButton, kOpenButton})
+    for (Control id : {kCheckButton, kLookUpButton, kOpenButton, kTryButton, kInstallButton})
         EnableWindow(Item(id), !busy);
 }
 
@@ -316,12 +340,12 @@ static void OnCancel()
     if (!TheApp.Busy)
         return;
     ++TheApp.Job;
+    CancelDryRun();
     SetBusy(false, 0);
     SetNotice({Words(Text::kWindowCancelled, {})});
 }
 
-// ChooseFolder: a folder picked in Windows' folder dialog, or "" when none was.
-static std::string ChooseFolder()
+std::string ChooseFolder(const std::string& title)
 {
     IFileOpenDialog* dialog = nullptr;
     if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
@@ -331,6 +355,8 @@ static std::string ChooseFolder()
     DWORD options = 0;
     dialog->GetOptions(&options);
     dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM);
+    if (!title.empty())
+        dialog->SetTitle(Wide(title).c_str());
     IShellItem* item = nullptr;
     if (SUCCEEDED(dialog->Show(TheApp.Window)) && SUCCEEDED(dialog->GetResult(&item))) {
         wchar_t* path = nullptr;
@@ -375,7 +401,7 @@ static void OnCommand(int id)
             PostMessageW(TheApp.Window, WM_CLOSE, 0, 0);
         return;
     case kOpenButton: {
-        const std::string folder = ChooseFolder();
+        const std::string folder = ChooseFolder("");
         if (!folder.empty() && MayClose())
             UseFolder(folder);
         return;
@@ -398,6 +424,15 @@ static void OnCommand(int id)
         return;
     case kCancelButton:
         OnCancel();
+        return;
+    case kInstallButton:
+        OnInstall();
+        return;
+    case kTryButton:
+        OnTry();
+        return;
+    case kSaveTableButton:
+        OnSaveTable();
         return;
     default:
         return;
@@ -465,6 +500,21 @@ static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam
         }
         return 0;
     }
+    case kDryRunRowMessage: {
+        std::unique_ptr<std::string> row(reinterpret_cast<std::string*>(lparam));
+        if (static_cast<int>(wparam) == TheApp.Job)
+            OnDryRunRow(*row);
+        return 0;
+    }
+    case kDryRunEndMessage: {
+        std::unique_ptr<DryRunEnded> ended(reinterpret_cast<DryRunEnded*>(lparam));
+        if (static_cast<int>(wparam) == TheApp.Job)
+            OnDryRunEnded(std::move(ended));
+        return 0;
+    }
+    case WM_DROPFILES:
+        OnDropFiles(reinterpret_cast<HDROP>(wparam));
+        return 0;
     case kProgressMessage:
         if (static_cast<int>(wparam) == TheApp.Job)
             SendMessageW(Item(kProgress), PBM_SETPOS, static_cast<WPARAM>(lparam), 0);
@@ -475,7 +525,10 @@ static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam
         return 0;
     case WM_DESTROY:
         // A job still running ends with the process: it writes nothing, and its posts fail.
+        // A dry run's second run sees its lifeline break, and ends too.
         ++TheApp.Job;
+        CancelDryRun();
+        ForgetTable();
         PostQuitMessage(0);
         return 0;
     default:
@@ -508,8 +561,23 @@ static Arguments ReadArguments()
     return read;
 }
 
+// SecondRun: the arguments after the program's name when this is a dry run's second run,
+// which shows no window.
+static bool SecondRun(std::vector<std::string>& arguments)
+{
+    int count = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 1; argv && i < count; ++i)
+        arguments.push_back(Utf8(argv[i]));
+    LocalFree(argv);
+    return !arguments.empty() && arguments[0] == kRunCopyOption;
+}
+
 static int Run(HINSTANCE instance, int show)
 {
+    std::vector<std::string> second;
+    if (SecondRun(second))
+        return RunCopyForWindow(second);
     const Arguments arguments = ReadArguments();
     TheApp.Lang = arguments.Lang == LanguageChoice::kJapanese ? Language::kJapanese
                   : arguments.Lang == LanguageChoice::kEnglish ? Language::kEnglish
@@ -551,6 +619,7 @@ static int Run(HINSTANCE instance, int show)
     ShowWindow(TheApp.Window, show);
     UpdateWindow(TheApp.Window);
     SetFocus(Item(kZoneList));
+    DragAcceptFiles(TheApp.Window, TRUE);
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

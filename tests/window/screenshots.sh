@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the window's screenshots for the README, docs/window-en.png and docs/window-ja.png,
 # from a fresh build: the window on a zone list with a note and a list that refuses the DNS
-# server, an address looked up in its zones, a zone name refused as typed, and the whole
-# text of a zone line that its column is too narrow for, shown when the line is selected. The
+# server, the release's test message dropped on it with its hits in the table, a zone name
+# refused as typed, and the whole text of a zone line that its column is too narrow for, shown
+# when the line is selected. The
 # window runs under Wine on an Xvfb display of this script's own, in the DNS sandbox, with no
 # window manager and so no frame: the picture is its client area, which the driver tells
 # ("place") before it stops at its "mark shot" line while xwd takes it.
@@ -40,7 +41,7 @@ shot() {            # shot LANGUAGE LOCALE TYPED
     : > "$out"
     LANG=$2 wine "$build/tests/window/window-driver.exe" \
         --out "Z:${out//\//\\}" start "Z:${build//\//\\}\\window\\Varnok Setup.exe" "$1" \
-        "Z:${folder//\//\\}" type address-edit 127.0.0.2 click look-up \
+        "Z:${folder//\//\\}" drop "Z:${top//\//\\}\\packaging\\test-listed.eml" \
         type add-edit "$3" click add select refuses.test place mark shot wait 4 > /dev/null 2>&1 &
     local driver=$!
     for _ in $(seq 600); do grep -q '^mark shot' "$out" && break; sleep 0.1; done

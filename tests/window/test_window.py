@@ -5,6 +5,8 @@ exact bytes and backup, a save that fails or meets a list changed on disk, the n
 refuses, one address, the keyboard, and a close while a check runs. Each in both languages
 where its words matter."""
 import os
+import shutil
+import struct
 import subprocess
 import tempfile
 import time
@@ -308,6 +310,133 @@ class Faces(WindowTest):
                                start="open")
             self.assertIn("notice: " + text("kWindowCancelled", "en"), lines)
             self.assertIn("cancel: %s (disabled)" % text("kWindowCancelButton", "en"), lines)
+
+
+def dll_version(data):
+    """The file version in a DLL's version resource, as "a.b.c.d"."""
+    at = data.index(b"\xbd\x04\xef\xfe") + 8
+    high, low = struct.unpack_from("<II", data, at)
+    return "%d.%d.%d.%d" % (high >> 16, high & 0xFFFF, low >> 16, low & 0xFFFF)
+
+
+def with_version(data, major):
+    """The DLL's bytes with its file version made major.0.0.0."""
+    at = data.index(b"\xbd\x04\xef\xfe") + 8
+    return data[:at] + struct.pack("<II", major << 16, 0) + data[at + 8:]
+
+
+class Installing(WindowTest):
+
+    def read(self, path):
+        with open(path, "rb") as f:
+            return f.read()
+
+    def client_folder(self, files):
+        """A mail client's plug-in folder holding files (name: bytes), removed after the test."""
+        target = tempfile.mkdtemp(prefix="varnok-client-")
+        self.addCleanup(shutil.rmtree, target)
+        for name, data in files.items():
+            with open(os.path.join(target, name), "wb") as f:
+                f.write(data)
+        return target
+
+    def test_install_copies_the_plug_in_and_its_list_and_says_to_restart(self):
+        for language, _ in LANGUAGES:
+            with self.subTest(language=language):
+                folder = self.folder(rbl=LIST)
+                target = self.client_folder({"varnok.rbl": b"old.test\r\n"})
+                lines = self.drive(folder, language, "click", "install",
+                                   "pick", harness.winpath(target), "notice")
+                self.assertEqual(self.notice(lines),
+                                 text("kWindowInstalled", language, "varnok.dll", "varnok.rbl",
+                                      harness.winpath(target)))
+                self.assertEqual(self.read(os.path.join(target, "varnok.dll")),
+                                 self.read(folder.dll))
+                self.assertEqual(self.read(os.path.join(target, "varnok.rbl")), LIST)
+                self.assertEqual(self.read(os.path.join(target, "varnok.rbl.bak")),
+                                 b"old.test\r\n")
+
+    def test_program_files_is_refused_with_the_reason(self):
+        for language, _ in LANGUAGES:
+            with self.subTest(language=language):
+                lines = self.drive(self.folder(), language, "click", "install",
+                                   "pick", "C:\\Program Files", "notice")
+                self.assertEqual(self.notice(lines),
+                                 text("kWindowInstallProgramFiles", language,
+                                      "C:\\Program Files", "C:\\Program Files"))
+
+    def test_a_newer_plug_in_there_is_replaced_only_when_the_user_says_so(self):
+        folder = self.folder()
+        ours = self.read(folder.dll)
+        newer = with_version(ours, 99)
+        for answer, kept in (("no", True), ("yes", False)):
+            with self.subTest(answer=answer):
+                target = self.client_folder({"varnok.dll": newer})
+                lines = self.drive(folder, "en", "click", "install", "pick",
+                                   harness.winpath(target), "box", "answer", answer, "notice")
+                self.assertIn("box: " + text("kWindowInstallNewer", "en", harness.winpath(target),
+                                             "99.0.0.0", dll_version(ours)), lines)
+                self.assertEqual(self.read(os.path.join(target, "varnok.dll")),
+                                 newer if kept else ours)
+                if kept:
+                    self.assertEqual(self.notice(lines),
+                                     text("kWindowInstallKept", "en", harness.winpath(target)))
+                    self.assertFalse(os.path.exists(os.path.join(target, "varnok.rbl")))
+
+
+MESSAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging",
+                       "test-listed.eml")
+
+
+class Trying(WindowTest):
+
+    def test_a_dropped_message_gives_its_hits_answers_and_totals_and_the_table_is_saved(self):
+        for language, _ in LANGUAGES:
+            with self.subTest(language=language):
+                folder = self.folder(rbl=b"bl.test\r\n#bl2.test\r\nnotest.test\r\n")
+                table = os.path.join(tempfile.mkdtemp(prefix="varnok-table-"), "mine.csv")
+                self.addCleanup(shutil.rmtree, os.path.dirname(table))
+                message = harness.winpath(MESSAGE)
+                lines = self.drive(folder, language, "drop", message, "results", "notice",
+                                   "click", "save-table", "pick", harness.winpath(table),
+                                   "notice")
+                rows = [cells(l)[1] for l in lines if l[:1] == "["]
+                # The message, its one hit (bl2.test is switched off, notest.test lists
+                # nothing), then a line a zone.
+                self.assertEqual([r[0] for r in rows], [message, "", "bl.test", "notest.test"])
+                self.assertEqual(rows[1][1:3], ["2.0.0.127.bl.test", "127.0.0.2"])
+                self.assertTrue(rows[1][3].startswith(text("kMeaningListed", language)),
+                                rows[1][3])
+                flagged = text("kSummaryFlagged", language, message, "1", "{3}").split("{3}")[0]
+                self.assertTrue(rows[0][3].startswith(flagged), rows[0][3])
+                self.assertIn(text("kZoneTotals", language, "bl.test", "1", "1", "1", "0", "1",
+                                   "0", "{8}", "{9}").split("{8}")[0].strip(), rows[2][3])
+                self.assertIn(text("kZoneTotals", language, "notest.test", "0", "1", "0", "0",
+                                   "1", "0", "{8}", "{9}").split("{8}")[0].strip(), rows[3][3])
+                self.assertEqual(self.notice(lines), text("kWindowTableSaved", language,
+                                                          harness.winpath(table)))
+                with open(table, "rb") as f:
+                    saved = f.read().decode("utf-8-sig").splitlines()
+                # The header row, then one a message and zone, as varnok-try --csv writes.
+                self.assertEqual(len(saved), 3, saved)
+                self.assertIn("bl.test", saved[1])
+                self.assertIn("notest.test", saved[2])
+
+    def test_cancel_ends_the_second_run_within_a_second(self):
+        folder = self.folder(rbl=b"bl.test\r\n")
+        # An address whose lookup is never answered; the zone's test entries, which the window
+        # asks on opening, are.
+        message = folder.write("silent.eml", b"Received: from [192.0.2.99]\r\n"
+                                             b"Subject: slow\r\n\r\nbody\r\n")
+        with harness.resolver({"99.2.0.192.bl.test": harness.SILENT}, timeout=30):
+            lines = self.drive(folder, "en", "drop-busy", harness.winpath(message), "wait", "1",
+                               "count", "Varnok Setup.exe", "click", "cancel", "wait", "1",
+                               "count", "Varnok Setup.exe", "notice", "texts")
+        counts = [l for l in lines if l.startswith("count ")]
+        # The window and its second run, then the window alone.
+        self.assertEqual(counts, ["count 2", "count 1"])
+        self.assertIn("notice: " + text("kWindowCancelled", "en"), lines)
+        self.assertIn("try: %s" % text("kWindowTryButton", "en"), lines)
 
 
 if __name__ == "__main__":

@@ -17,7 +17,10 @@
 //   escape                     Esc pressed
 //   box                        wait for a message box, write "box: TEXT"
 //   answer yes|no              press that button of the message box
-//   drop PATH...               drop the files on the window
+//   pick PATH                  wait for the folder dialog, type PATH in its name box, press OK
+//   drop PATH...               drop the files on the window; then wait until it rests
+//   drop-busy PATH...          the same, waiting only until the window is busy with them
+//   count PROGRAM              write "count N", the processes running PROGRAM (a file name)
 //   overlaps                   each pair of visible controls that overlap
 //   close                      ask the window to close (unless it is closed already), wait
 //                              for its program to end, and write "exit STATUS SECONDS"
@@ -31,6 +34,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <map>
@@ -44,6 +48,7 @@ const std::map<std::string, int> kControls = {
     {"add-edit", 106}, {"add", 107}, {"remove", 108}, {"save", 109}, {"check", 110},
     {"address-label", 111}, {"address-edit", 112}, {"look-up", 113}, {"try", 114},
     {"install", 115}, {"progress", 116}, {"cancel", 117}, {"results", 118},
+    {"save-table", 119},
 };
 
 constexpr wchar_t kWindowClass[] = L"VarnokSetupWindow";
@@ -337,7 +342,7 @@ BOOL CALLBACK BoxText(HWND child, LPARAM context)
 // Drop: a WM_DROPFILES as Explorer's drop hands it over: a DROPFILES block followed by the
 // wide names, each ended, then one more NUL. The block is built with GlobalAlloc here and
 // copied into the window's process, where a fixed block's handle is its address.
-void Drop(const std::vector<std::string>& paths)
+void Drop(const std::vector<std::string>& paths, bool rest)
 {
     std::wstring names;
     for (const std::string& path : paths)
@@ -355,6 +360,54 @@ void Drop(const std::vector<std::string>& paths)
         Fail("cannot copy the drop into the window's process");
     GlobalFree(memory);
     PostMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(theirs), 0);
+    if (rest) {
+        Rest();
+        return;
+    }
+    const DWORD start = GetTickCount();
+    while (!IsWindowEnabled(Control("cancel"))) {
+        if (GetTickCount() - start > 10000)
+            Fail("the window did not take the drop");
+        Sleep(20);
+    }
+}
+
+// Count: the processes whose program file is named name.
+int Count(const std::string& name)
+{
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        Fail("CreateToolhelp32Snapshot: " + std::to_string(GetLastError()));
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        count += _wcsicmp(entry.szExeFile, Wide(name).c_str()) == 0;
+    CloseHandle(snapshot);
+    return count;
+}
+
+BOOL CALLBACK FirstEdit(HWND child, LPARAM context)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(child, name, 64);
+    HWND& found = *reinterpret_cast<HWND*>(context);
+    if (!found && _wcsicmp(name, L"Edit") == 0 && IsWindowVisible(child))
+        found = child;
+    return TRUE;
+}
+
+// Pick: the path typed in the folder dialog's name box, then its OK button pressed.
+void Pick(const std::string& path)
+{
+    const HWND dialog = MessageBoxWindow();
+    HWND edit = nullptr;
+    EnumChildWindows(dialog, FirstEdit, reinterpret_cast<LPARAM>(&edit));
+    if (!edit)
+        Fail("the folder dialog has no name box");
+    const std::wstring wide = Wide(path);
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     Rest();
 }
 
@@ -487,11 +540,16 @@ int wmain(int argc, wchar_t** argv)
             const HWND box = MessageBoxWindow();
             PostMessageW(GetDlgItem(box, next(i) == "yes" ? IDYES : IDNO), BM_CLICK, 0, 0);
             Rest();
-        } else if (step == "drop") {
+        } else if (step == "pick") {
+            Pick(next(i));
+        } else if (step == "drop" || step == "drop-busy") {
             std::vector<std::string> paths;
             while (i + 1 < args.size() && args[i + 1].find('\\') != std::string::npos)
                 paths.push_back(args[++i]);
-            Drop(paths);
+            Drop(paths, step == "drop");
+        } else if (step == "count") {
+            const std::string name = next(i);
+            Write("count " + std::to_string(Count(name)));
         } else if (step == "overlaps") {
             Overlaps();
         } else if (step == "close") {

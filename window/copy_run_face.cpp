@@ -1,0 +1,171 @@
+// The window's second run: "Varnok Setup.exe --run-copy COPY ..." as the dry run starts it, with
+// no window. It loads the plug-in's copy, hands it each message as the mail client does, writes
+// the dry run's table (--csv) and hands the window, through its standard output, a row for each
+// thing it finds (copy_run_rows.h), its texts in the window's language. Its standard input is
+// the window's lifeline: when the window cancels the run or ends, the pipe breaks and this run
+// ends at once, lookups in flight or not.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "try/console/options.h"
+#include "try/findings/address_query.h"
+#include "try/findings/dry_run_table.h"
+#include "try/findings/ipv4_address.h"
+#include "try/jobs/dry_run.h"
+#include "try/windows/error_text.h"
+#include "try/windows/table_file.h"
+#include "try/windows/text_codes.h"
+#include "window/app.h"
+#include "window/copy_run_rows.h"
+
+namespace varnok_window {
+
+using namespace varnok_try;
+
+static HANDLE output = INVALID_HANDLE_VALUE;
+
+// Hand: one row to the window. A window that is gone reads nothing; the lifeline ends us then.
+static void Hand(const std::vector<std::string>& fields)
+{
+    const std::string line = RowLine(fields);
+    DWORD written = 0;
+    WriteFile(output, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+}
+
+static DWORD WINAPI WatchLifeline(void* input)
+{
+    char byte;
+    DWORD read = 0;
+    while (ReadFile(static_cast<HANDLE>(input), &byte, 1, &read, nullptr) && read)
+        continue;
+    TerminateProcess(GetCurrentProcess(), 1);
+    return 0;
+}
+
+std::string SecondsText(double seconds)
+{
+    char number[32];
+    if (seconds < 1.0)
+        std::snprintf(number, sizeof number, "%.1f", seconds * 1000);
+    else
+        std::snprintf(number, sizeof number, "%.2f", seconds);
+    return Words(seconds < 1.0 ? Text::kMilliseconds : Text::kSeconds, {number});
+}
+
+// MessageName: the message as a person finds it: its file, and in a mailbox its place there
+// and its Subject.
+static std::string MessageName(const MessageFindings& message)
+{
+    if (message.Number == 0)
+        return message.Path;
+    const std::string number = std::to_string(message.Number);
+    if (message.Subject.empty())
+        return Words(Text::kMailboxMessageNoSubject, {message.Path, number});
+    return Words(Text::kMailboxMessage, {message.Path, number, message.Subject});
+}
+
+std::string AnswerMeaning(Meaning meaning, Address code, const std::string& reason)
+{
+    const Said said = MeaningText(meaning, code);
+    std::string text = Words(said.Id, said.Arguments);
+    // The meaning, then the list's own reason ("listed; reason: ..."), as a sentence of each
+    // language follows another.
+    if (!reason.empty())
+        text += (TheApp.Lang == Language::kEnglish ? "; " : " ") +
+                Trimmed(Words(Text::kReasonLine, {reason}));
+    return text;
+}
+
+// HandMessage: the message's row, then a row for each hit with its answer and meaning.
+static void HandMessage(const MessageFindings& message)
+{
+    const std::string name = MessageName(message);
+    int hits = 0;
+    for (const BlockLine& line : message.Block)
+        hits += !line.QueryName.empty();
+    const double wait = MailClientWait(message);
+    const std::string waited =
+        !message.Followed ? ""
+                          : Words(wait > kSlowWait ? Text::kSummaryWaitSlow : Text::kSummaryWait,
+                                  {SecondsText(wait)});
+    Hand({kRowMessage, name,
+          Words(hits ? Text::kSummaryFlagged : Text::kSummaryNoHit,
+                {name, std::to_string(hits), waited})});
+    for (const BlockLine& line : message.Block) {
+        if (line.QueryName.empty())
+            continue;
+        if (!line.Answered) {
+            Hand({kRowHit, name, line.QueryName, "", Trimmed(Words(Text::kAnswerLineUnseen, {}))});
+            continue;
+        }
+        const HitAnswer& answer = line.Answer;
+        const std::string answered = !answer.Result.Addresses.empty()
+                                         ? FormatAddresses(answer.Result.Addresses)
+                                         : Words(Text::kWindowNoAnswer, {});
+        Hand({kRowHit, name, line.QueryName, answered,
+              AnswerMeaning(answer.Meaning, answer.Code, answer.Reason)});
+    }
+}
+
+static void HandTotals(const RunTotals& totals)
+{
+    Hand({kRowTotals, Words(Text::kTotals, {std::to_string(totals.Messages),
+                                            SecondsText(totals.Seconds),
+                                            std::to_string(totals.Lookups),
+                                            std::to_string(totals.Flagged)})});
+    for (const ZoneTotals& zone : totals.Zones)
+        Hand({kRowZone, zone.Zone,
+              Trimmed(Words(Text::kZoneTotals,
+                            {zone.Zone, std::to_string(zone.Flagged),
+                             std::to_string(totals.Messages), std::to_string(zone.ByListing),
+                             std::to_string(zone.Flagged - zone.ByListing),
+                             std::to_string(zone.Lookups), std::to_string(zone.NoAnswer),
+                             SecondsText(zone.Seconds), SecondsText(zone.Slowest)}))});
+}
+
+int RunCopyForWindow(const std::vector<std::string>& arguments)
+{
+    output = GetStdHandle(STD_OUTPUT_HANDLE);
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (input && input != INVALID_HANDLE_VALUE) {
+        const HANDLE watcher = CreateThread(nullptr, 0, WatchLifeline, input, 0, nullptr);
+        if (watcher)
+            CloseHandle(watcher);
+    }
+    Options options;
+    if (ParseArguments(arguments, options).Outcome != Parsed::kRun || options.RunCopy.empty())
+        return 2;
+    TheApp.Lang = options.Lang == LanguageChoice::kJapanese ? Language::kJapanese
+                                                            : Language::kEnglish;
+    TableFile table;
+    DWORD table_error = options.Csv.empty() ? ERROR_INVALID_PARAMETER : 0;
+    CopyRunProgress progress;
+    progress.Started = [&](const CopyRunStart& start) {
+        for (const Note& note : start.Notes)
+            Hand({kRowNote, NoteWords(note)});
+        if (start.Loaded && !table_error)
+            table_error = table.Open(options.Csv, TableStart());
+    };
+    progress.MessageDone = [&](const MessageFindings& message) {
+        HandMessage(message);
+        if (!table_error)
+            table_error = table.Append(TableRows(message));
+    };
+    progress.Working = [](const RunProgress& now) {
+        Hand({kRowProgress, std::to_string(now.MessagesDone), std::to_string(now.Messages)});
+    };
+    progress.Told = [](const Note& note) { Hand({kRowNote, NoteWords(note)}); };
+    const CopyRunEnd end = CopyRun(options, progress);
+    HandTotals(end.Totals);
+    if (!table_error)
+        table_error = table.Commit();
+    if (table_error && !options.Csv.empty())
+        Hand({kRowNote, Words(Text::kCannotWriteTable,
+                              {options.Csv, ErrorText(TheApp.Lang, table_error)})});
+    return end.Status;
+}
+
+}  // namespace varnok_window

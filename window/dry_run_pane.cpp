@@ -1,0 +1,371 @@
+// Trying mail: messages, folders or mailboxes dropped on the window (or chosen with "Try
+// messages..."), run through the plug-in's copy as the mail client would hand them over, and
+// shown as a table: a row for each message with what it got, a row for each hit with its
+// answer, what the answer means and the list's reason, then a row for each zone with what it
+// did to the messages and what it cost the mail client. The table is saved as CSV.
+//
+// The dry run is varnok-try's own job, run in the thread pool: its first run here, its second
+// run (the one that loads the copy, which a process must end to let go of) this program again,
+// with no window. That run hands its findings back as rows through a pipe that stands as its
+// standard output, its texts already in the window's language; the rows are in our own program
+// on both ends, so they need no format but a line each. Its standard input is a second pipe
+// that only the window writes to: Cancel closes it, the second run sees it break and ends at
+// once, and the first run then removes the copy's folder as it always does.
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+#include <shobjidl.h>
+
+#include <cstdlib>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "try/jobs/dry_run.h"
+#include "try/windows/error_text.h"
+#include "try/windows/files.h"
+#include "try/windows/text_codes.h"
+#include "window/app.h"
+#include "window/copy_run_rows.h"
+
+namespace varnok_window {
+
+using namespace varnok_try;
+
+// ---- the run, in the thread pool ----
+
+// The standard handles are the process's: one dry run at a time sets them for its second
+// run. RunLock keeps a run that is cancelled, and still removing its folder, from meeting the
+// next one; Lifeline is the running one's pipe to its second run, closed to end it.
+static SRWLOCK RunLock = SRWLOCK_INIT;
+static SRWLOCK LifelineLock = SRWLOCK_INIT;
+static HANDLE Lifeline = nullptr;
+
+void CancelDryRun()
+{
+    AcquireSRWLockExclusive(&LifelineLock);
+    if (Lifeline)
+        CloseHandle(Lifeline);
+    Lifeline = nullptr;
+    ReleaseSRWLockExclusive(&LifelineLock);
+}
+
+// LeftNote: the temporary folder the run could not remove, and what stays in it.
+static Note LeftNote(const FolderLeft& left, Language language)
+{
+    if (left.Files.empty())
+        return ErrorNote(Text::kTemporaryFolderLeft, {left.Folder}, left.Error);
+    std::string files;
+    for (const std::string& file : left.Files)
+        files += (files.empty() ? "" : ", ") + file;
+    // The error's words stand second, before the files.
+    Note note = NoteOf(Text::kTemporaryFilesLeft, {left.Folder, "", files});
+    note.What.Arguments[1] = ErrorText(language, left.Error);
+    return note;
+}
+
+struct DryRunWork {
+    HWND Window;
+    int Job;
+    Options Asked;
+    Language Lang;
+    HANDLE Rows = nullptr;          // the read end of the second run's output
+
+    void Post(UINT message, void* report)
+    {
+        if (!PostMessageW(Window, message, static_cast<WPARAM>(Job),
+                          reinterpret_cast<LPARAM>(report))) {
+            if (message == kDryRunRowMessage)
+                delete static_cast<std::string*>(report);
+            else
+                delete static_cast<DryRunEnded*>(report);
+        }
+    }
+
+    // ReadRows: each line the second run writes, posted to the window, until its end.
+    void ReadRows()
+    {
+        std::string pending;
+        char buffer[4096];
+        DWORD read = 0;
+        while (ReadFile(Rows, buffer, sizeof buffer, &read, nullptr) && read) {
+            pending.append(buffer, read);
+            for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+                Post(kDryRunRowMessage, new std::string(pending.substr(0, end)));
+                pending.erase(0, end + 1);
+            }
+        }
+    }
+
+    static DWORD WINAPI ReadRowsOf(void* self)
+    {
+        static_cast<DryRunWork*>(self)->ReadRows();
+        return 0;
+    }
+
+    void Run()
+    {
+        AcquireSRWLockExclusive(&RunLock);
+        auto ended = std::make_unique<DryRunEnded>();
+        SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+        HANDLE rows_out = nullptr, life_in = nullptr, life_out = nullptr;
+        if (!CreatePipe(&Rows, &rows_out, &inherited, 0) ||
+            !CreatePipe(&life_in, &life_out, &inherited, 0)) {
+            ended->Notes.push_back(ErrorNote(Text::kCannotStartSecondRun, {}, GetLastError()));
+        } else {
+            // Only the second run's ends are handed down.
+            SetHandleInformation(Rows, HANDLE_FLAG_INHERIT, 0);
+            SetHandleInformation(life_out, HANDLE_FLAG_INHERIT, 0);
+            AcquireSRWLockExclusive(&LifelineLock);
+            Lifeline = life_out;
+            ReleaseSRWLockExclusive(&LifelineLock);
+            SetStdHandle(STD_OUTPUT_HANDLE, rows_out);
+            SetStdHandle(STD_INPUT_HANDLE, life_in);
+            SetStdHandle(STD_ERROR_HANDLE, rows_out);
+            const HANDLE reader = CreateThread(nullptr, 0, ReadRowsOf, this, 0, nullptr);
+            const DryRunEnd end = DryRun(Asked, Asked.Dll, Lang, [&](const DryRunStart& start) {
+                ended->Notes = start.Notes;
+                ended->Notes.insert(ended->Notes.end(), start.ZoneListNotes.begin(),
+                                    start.ZoneListNotes.end());
+                if (start.Left)
+                    ended->Notes.push_back(LeftNote(*start.Left, Lang));
+            });
+            SetStdHandle(STD_OUTPUT_HANDLE, nullptr);
+            SetStdHandle(STD_INPUT_HANDLE, nullptr);
+            SetStdHandle(STD_ERROR_HANDLE, nullptr);
+            // The second run has ended: with our write end closed, the reader meets the end.
+            CloseHandle(rows_out);
+            CloseHandle(life_in);
+            if (reader) {
+                WaitForSingleObject(reader, INFINITE);
+                CloseHandle(reader);
+            }
+            CloseHandle(Rows);
+            CancelDryRun();
+            if (end.NotStarted)
+                ended->Notes.push_back(*end.NotStarted);
+            if (end.Left)
+                ended->Notes.push_back(LeftNote(*end.Left, Lang));
+            ended->Status = end.Status;
+        }
+        ReleaseSRWLockExclusive(&RunLock);
+        Post(kDryRunEndMessage, ended.release());
+    }
+};
+
+static void CALLBACK RunDryRunWork(PTP_CALLBACK_INSTANCE, void* context)
+{
+    std::unique_ptr<DryRunWork> owned(static_cast<DryRunWork*>(context));
+    owned->Run();
+}
+
+// ---- the window's side ----
+
+// TablePath: where the second run writes this window's table, in the temporary folder.
+static std::string TablePath()
+{
+    wchar_t folder[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    if (length == 0 || length > MAX_PATH)
+        return "";
+    return Utf8(folder) + "Varnok Setup " + std::to_string(GetCurrentProcessId()) + ".csv";
+}
+
+void ForgetTable()
+{
+    if (!TheApp.Table.empty())
+        DeleteFileW(WidePath(TheApp.Table).c_str());
+    TheApp.Table.clear();
+    EnableWindow(Item(kSaveTableButton), FALSE);
+}
+
+void SetResultColumns(const std::vector<Text>& titles)
+{
+    const HWND list = Item(kResults);
+    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    while (SendMessageW(list, LVM_DELETECOLUMN, 0, 0))
+        continue;
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        std::wstring title = Wide(Words(titles[i], {}));
+        LVCOLUMNW column = {};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+        column.pszText = title.data();
+        column.cx = 100;
+        column.iSubItem = static_cast<int>(i);
+        SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+    }
+    LayoutResults();
+}
+
+void StartDryRun(const std::vector<std::string>& inputs)
+{
+    if (TheApp.Busy || inputs.empty())
+        return;
+    Options run;
+    if (TheApp.Editable) {
+        // The zones the window shows switched on, saved or not, are the ones tried.
+        run.ZoneNames = ZonesShown(TheApp.Edit);
+        if (run.ZoneNames.empty()) {
+            SetNotice({Words(Text::kWindowNoZonesUsed, {})});
+            return;
+        }
+    }
+    run.Dll = TheApp.Dll;
+    run.Inputs = inputs;
+    ForgetTable();
+    run.Csv = TablePath();
+    TheApp.Table = run.Csv;
+    TheApp.DryRunNotes.clear();
+    SetResultColumns({Text::kWindowColumnItem, Text::kWindowColumnQuery,
+                      Text::kWindowColumnAnswer, Text::kWindowColumnMeaning});
+    SetNotice({Words(Text::kWindowTrying, {std::to_string(inputs.size())})});
+    SetBusy(true, 1);
+    auto* work = new DryRunWork{TheApp.Window, ++TheApp.Job, run, TheApp.Lang};
+    if (!TrySubmitThreadpoolCallback(RunDryRunWork, work, nullptr)) {
+        delete work;
+        SetBusy(false, 0);
+    }
+}
+
+void OnDropFiles(HDROP drop)
+{
+    std::vector<std::string> paths;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring path(length + 1, L'\0');
+        DragQueryFileW(drop, i, path.data(), length + 1);
+        path.resize(length);
+        paths.push_back(Utf8(path));
+    }
+    DragFinish(drop);
+    StartDryRun(paths);
+}
+
+// ChooseMessages: the message files and mailboxes picked in Windows' file dialog.
+static std::vector<std::string> ChooseMessages()
+{
+    std::vector<std::string> chosen;
+    IFileOpenDialog* dialog = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(&dialog))))
+        return chosen;
+    DWORD options = 0;
+    dialog->GetOptions(&options);
+    dialog->SetOptions(options | FOS_ALLOWMULTISELECT | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST);
+    IShellItemArray* items = nullptr;
+    if (SUCCEEDED(dialog->Show(TheApp.Window)) && SUCCEEDED(dialog->GetResults(&items))) {
+        DWORD count = 0;
+        items->GetCount(&count);
+        for (DWORD i = 0; i < count; ++i) {
+            IShellItem* item = nullptr;
+            wchar_t* path = nullptr;
+            if (SUCCEEDED(items->GetItemAt(i, &item)) &&
+                SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)))
+                chosen.push_back(Utf8(path));
+            CoTaskMemFree(path);
+            if (item)
+                item->Release();
+        }
+        items->Release();
+    }
+    dialog->Release();
+    return chosen;
+}
+
+void OnTry()
+{
+    StartDryRun(ChooseMessages());
+}
+
+static void AddRow(const std::vector<std::string>& cells)
+{
+    const HWND list = Item(kResults);
+    std::wstring first = Wide(cells[0]);
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    item.pszText = first.data();
+    const int at = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    for (std::size_t column = 1; column < cells.size(); ++column) {
+        std::wstring text = Wide(cells[column]);
+        LVITEMW cell = {};
+        cell.iSubItem = static_cast<int>(column);
+        cell.pszText = text.data();
+        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&cell));
+    }
+}
+
+void OnDryRunRow(const std::string& line)
+{
+    const std::vector<std::string> row = RowFields(line);
+    const std::string& kind = row[0];
+    auto field = [&row](std::size_t i) { return i < row.size() ? row[i] : std::string(); };
+    if (kind == kRowProgress) {
+        const int all = std::atoi(field(2).c_str());
+        SendMessageW(Item(kProgress), PBM_SETRANGE32, 0, all > 0 ? all : 1);
+        SendMessageW(Item(kProgress), PBM_SETPOS, static_cast<WPARAM>(std::atoi(field(1).c_str())), 0);
+    } else if (kind == kRowMessage) {
+        AddRow({field(1), "", "", field(2)});
+    } else if (kind == kRowHit) {
+        AddRow({"", field(2), field(3), field(4)});
+    } else if (kind == kRowZone) {
+        AddRow({field(1), "", "", field(2)});
+    } else if (kind == kRowTotals || kind == kRowNote) {
+        TheApp.DryRunNotes.push_back(field(1));
+        SetNotice(TheApp.DryRunNotes);
+    }
+}
+
+void OnDryRunEnded(std::unique_ptr<DryRunEnded> ended)
+{
+    SetBusy(false, 0);
+    std::vector<std::string> lines;
+    for (const Note& note : ended->Notes)
+        lines.push_back(NoteWords(note));
+    lines.insert(lines.end(), TheApp.DryRunNotes.begin(), TheApp.DryRunNotes.end());
+    SetNotice(lines);
+    const bool table = !TheApp.Table.empty() && Exists(TheApp.Table);
+    EnableWindow(Item(kSaveTableButton), table);
+}
+
+// ChooseTableFile: where to save the table, from Windows' save dialog; "" when none.
+static std::string ChooseTableFile()
+{
+    IFileSaveDialog* dialog = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(&dialog))))
+        return "";
+    std::string path;
+    const COMDLG_FILTERSPEC types[] = {{L"CSV", L"*.csv"}};
+    dialog->SetFileTypes(1, types);
+    dialog->SetDefaultExtension(L"csv");
+    dialog->SetFileName(L"varnok-dry-run.csv");
+    IShellItem* item = nullptr;
+    if (SUCCEEDED(dialog->Show(TheApp.Window)) && SUCCEEDED(dialog->GetResult(&item))) {
+        wchar_t* chosen = nullptr;
+        if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &chosen))) {
+            path = Utf8(chosen);
+            CoTaskMemFree(chosen);
+        }
+        item->Release();
+    }
+    dialog->Release();
+    return path;
+}
+
+void OnSaveTable()
+{
+    if (TheApp.Table.empty())
+        return;
+    const std::string path = ChooseTableFile();
+    if (path.empty())
+        return;
+    if (!CopyFileW(WidePath(TheApp.Table).c_str(), WidePath(path).c_str(), FALSE))
+        SetNotice({Words(Text::kCannotWriteTable, {path, ErrorText(TheApp.Lang, GetLastError())})});
+    else
+        SetNotice({Words(Text::kWindowTableSaved, {path})});
+}
+
+}  // namespace varnok_window
