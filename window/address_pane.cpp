@@ -13,7 +13,7 @@ namespace varnok_window {
 
 using namespace varnok_try;
 
-static void AddResult(const std::vector<std::string>& cells)
+void AddResultRow(const std::vector<std::string>& cells)
 {
     const HWND list = Item(kResults);
     std::wstring first = Wide(cells[0]);
@@ -74,7 +74,7 @@ void OnAddressChecked(std::unique_ptr<AddressCheckReport> report)
                 : Words(Text::kWindowNoAnswer, {});
             const std::string said =
                 AnswerMeaning(asked.Meaning, asked.Code, asked.Reason.Text);
-            AddResult({asked.QueryName, answered, said});
+            AddResultRow({asked.QueryName, answered, said});
         }
         SetNotice({Words(Text::kWindowAddressDone,
                          {checked.Address.Written, std::to_string(checked.Lookups.size())})});

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <shobjidl.h>
 
 #include <memory>
 #include <string>
@@ -106,6 +107,13 @@ void InstallInto(const std::string& folder);
 // ChooseFolder: a folder picked in Windows' folder dialog titled title ("": Windows' own
 // title), or "" when none was.
 std::string ChooseFolder(const std::string& title);
+
+// ShownDialogPath: the file system path picked in dialog once shown, or "" when none was.
+std::string ShownDialogPath(IFileDialog* dialog);
+
+// AddResultRow: a row of cells at the end of the results list (address_pane.cpp), the
+// address check's and the dry run's alike.
+void AddResultRow(const std::vector<std::string>& cells);
 
 // Trying mail (dry_run_pane.cpp, and copy_run_face.cpp for its second run).
 // What a dry run posts at its end (kDryRunEndMessage): the first run's notes, before and

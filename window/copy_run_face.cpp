@@ -45,28 +45,6 @@ static DWORD WINAPI WatchLifeline(void* input)
     return 0;
 }
 
-std::string SecondsText(double seconds)
-{
-    char number[32];
-    if (seconds < 1.0)
-        std::snprintf(number, sizeof number, "%.1f", seconds * 1000);
-    else
-        std::snprintf(number, sizeof number, "%.2f", seconds);
-    return Words(seconds < 1.0 ? Text::kMilliseconds : Text::kSeconds, {number});
-}
-
-// MessageName: the message as a person finds it: its file, and in a mailbox its place there
-// and its Subject.
-static std::string MessageName(const MessageFindings& message)
-{
-    if (message.Number == 0)
-        return message.Path;
-    const std::string number = std::to_string(message.Number);
-    if (message.Subject.empty())
-        return Words(Text::kMailboxMessageNoSubject, {message.Path, number});
-    return Words(Text::kMailboxMessage, {message.Path, number, message.Subject});
-}
-
 std::string AnswerMeaning(Meaning meaning, Address code, const std::string& reason)
 {
     const Said said = MeaningText(meaning, code);
@@ -82,7 +60,7 @@ std::string AnswerMeaning(Meaning meaning, Address code, const std::string& reas
 // HandMessage: the message's row, then a row for each hit with its answer and meaning.
 static void HandMessage(const MessageFindings& message)
 {
-    const std::string name = MessageName(message);
+    const std::string name = MessageName(TheApp.Lang, message);
     int hits = 0;
     for (const BlockLine& line : message.Block)
         hits += !line.QueryName.empty();
@@ -90,7 +68,7 @@ static void HandMessage(const MessageFindings& message)
     const std::string waited =
         !message.Followed ? ""
                           : Words(wait > kSlowWait ? Text::kSummaryWaitSlow : Text::kSummaryWait,
-                                  {SecondsText(wait)});
+                                  {SecondsText(TheApp.Lang, wait)});
     Hand({kRowMessage, name,
           Words(hits ? Text::kSummaryFlagged : Text::kSummaryNoHit,
                 {name, std::to_string(hits), waited})});
@@ -113,7 +91,7 @@ static void HandMessage(const MessageFindings& message)
 static void HandTotals(const RunTotals& totals)
 {
     Hand({kRowTotals, Words(Text::kTotals, {std::to_string(totals.Messages),
-                                            SecondsText(totals.Seconds),
+                                            SecondsText(TheApp.Lang, totals.Seconds),
                                             std::to_string(totals.Lookups),
                                             std::to_string(totals.Flagged)})});
     for (const ZoneTotals& zone : totals.Zones)
@@ -123,7 +101,8 @@ static void HandTotals(const RunTotals& totals)
                              std::to_string(totals.Messages), std::to_string(zone.ByListing),
                              std::to_string(zone.Flagged - zone.ByListing),
                              std::to_string(zone.Lookups), std::to_string(zone.NoAnswer),
-                             SecondsText(zone.Seconds), SecondsText(zone.Slowest)}))});
+                             SecondsText(TheApp.Lang, zone.Seconds),
+                             SecondsText(TheApp.Lang, zone.Slowest)}))});
 }
 
 int RunCopyForWindow(const std::vector<std::string>& arguments)

@@ -279,24 +279,6 @@ void OnTry()
     StartDryRun(ChooseMessages());
 }
 
-static void AddRow(const std::vector<std::string>& cells)
-{
-    const HWND list = Item(kResults);
-    std::wstring first = Wide(cells[0]);
-    LVITEMW item = {};
-    item.mask = LVIF_TEXT;
-    item.iItem = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    item.pszText = first.data();
-    const int at = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-    for (std::size_t column = 1; column < cells.size(); ++column) {
-        std::wstring text = Wide(cells[column]);
-        LVITEMW cell = {};
-        cell.iSubItem = static_cast<int>(column);
-        cell.pszText = text.data();
-        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&cell));
-    }
-}
-
 void OnDryRunRow(const std::string& line)
 {
     const std::vector<std::string> row = RowFields(line);
@@ -307,11 +289,11 @@ void OnDryRunRow(const std::string& line)
         SendMessageW(Item(kProgress), PBM_SETRANGE32, 0, all > 0 ? all : 1);
         SendMessageW(Item(kProgress), PBM_SETPOS, static_cast<WPARAM>(std::atoi(field(1).c_str())), 0);
     } else if (kind == kRowMessage) {
-        AddRow({field(1), "", "", field(2)});
+        AddResultRow({field(1), "", "", field(2)});
     } else if (kind == kRowHit) {
-        AddRow({"", field(2), field(3), field(4)});
+        AddResultRow({"", field(2), field(3), field(4)});
     } else if (kind == kRowZone) {
-        AddRow({field(1), "", "", field(2)});
+        AddResultRow({field(1), "", "", field(2)});
     } else if (kind == kRowTotals || kind == kRowNote) {
         TheApp.DryRunNotes.push_back(field(1));
         SetNotice(TheApp.DryRunNotes);
@@ -342,15 +324,7 @@ static std::string ChooseTableFile()
     dialog->SetFileTypes(1, types);
     dialog->SetDefaultExtension(L"csv");
     dialog->SetFileName(L"varnok-dry-run.csv");
-    IShellItem* item = nullptr;
-    if (SUCCEEDED(dialog->Show(TheApp.Window)) && SUCCEEDED(dialog->GetResult(&item))) {
-        wchar_t* chosen = nullptr;
-        if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &chosen))) {
-            path = Utf8(chosen);
-            CoTaskMemFree(chosen);
-        }
-        item->Release();
-    }
+    path = ShownDialogPath(dialog);
     dialog->Release();
     return path;
 }

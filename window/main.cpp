@@ -357,17 +357,24 @@ std::string ChooseFolder(const std::string& title)
     dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM);
     if (!title.empty())
         dialog->SetTitle(Wide(title).c_str());
+    folder = ShownDialogPath(dialog);
+    dialog->Release();
+    return folder;
+}
+
+std::string ShownDialogPath(IFileDialog* dialog)
+{
+    std::string path;
     IShellItem* item = nullptr;
     if (SUCCEEDED(dialog->Show(TheApp.Window)) && SUCCEEDED(dialog->GetResult(&item))) {
-        wchar_t* path = nullptr;
-        if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
-            folder = Utf8(path);
-            CoTaskMemFree(path);
+        wchar_t* chosen = nullptr;
+        if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &chosen))) {
+            path = Utf8(chosen);
+            CoTaskMemFree(chosen);
         }
         item->Release();
     }
-    dialog->Release();
-    return folder;
+    return path;
 }
 
 // UseFolder: the plug-in and its list in folder, then their check.

@@ -155,22 +155,9 @@ static void SayAnswer(const HitAnswer& answer)
         Say(Text::kReasonLine, {answer.Reason});
 }
 
-// MessageName: the message as a person finds it: its file, and in a mailbox its place there
-// and its Subject.
-static std::string MessageName(const MessageFindings& message)
-{
-    if (message.Number == 0)
-        return message.Path;
-    const std::string number = std::to_string(message.Number);
-    if (message.Subject.empty())
-        return Message(CurrentLanguage, Text::kMailboxMessageNoSubject, {message.Path, number});
-    return Message(CurrentLanguage, Text::kMailboxMessage,
-                   {message.Path, number, message.Subject});
-}
-
 static void SayMessage(const MessageFindings& message, bool& ranges_said)
 {
-    Say(Text::kMessageHeading, {MessageName(message)});
+    Say(Text::kMessageHeading, {MessageName(CurrentLanguage, message)});
     const std::string bare_lf = std::to_string(message.BareLf);
     if (message.BareLf)
         Say(message.Raw ? Text::kPassedRaw : Text::kPassedWithCrLf, {bare_lf});
@@ -237,7 +224,7 @@ constexpr double kProgressAfter = 1.0;      // seconds
 // flagged or needs a look, and what the mail client would wait for it.
 static void SaySummaryLine(const MessageFindings& message)
 {
-    const std::string name = MessageName(message);
+    const std::string name = MessageName(CurrentLanguage, message);
     int hits = 0;
     for (const BlockLine& line : message.Block)
         hits += !line.QueryName.empty();

@@ -135,12 +135,7 @@ void WaitForEnter()
 
 std::string FormatSeconds(double seconds)
 {
-    char number[32];
-    if (seconds < 1.0)
-        std::snprintf(number, sizeof number, "%.1f", seconds * 1000);
-    else
-        std::snprintf(number, sizeof number, "%.2f", seconds);
-    return Message(CurrentLanguage, seconds < 1.0 ? Text::kMilliseconds : Text::kSeconds, {number});
+    return SecondsText(CurrentLanguage, seconds);
 }
 
 std::string ErrorText(DWORD error)

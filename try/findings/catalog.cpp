@@ -1,6 +1,8 @@
 // The message catalog's two languages and the filling of its placeholders.
 #include "try/findings/catalog.h"
 
+#include <cstdio>
+
 namespace varnok_try {
 
 struct Entry {
@@ -59,6 +61,16 @@ std::string Message(Language language, Text text, const std::vector<std::string>
         i = close;
     }
     return out;
+}
+
+std::string SecondsText(Language language, double seconds)
+{
+    char number[32];
+    if (seconds < 1.0)
+        std::snprintf(number, sizeof number, "%.1f", seconds * 1000);
+    else
+        std::snprintf(number, sizeof number, "%.2f", seconds);
+    return Message(language, seconds < 1.0 ? Text::kMilliseconds : Text::kSeconds, {number});
 }
 
 }  // namespace varnok_try

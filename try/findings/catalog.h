@@ -41,6 +41,10 @@ struct Said {
 // placeholder without its argument is left out, which the sources' test keeps from happening).
 std::string Message(Language language, Text text, const std::vector<std::string>& arguments = {});
 
+// SecondsText: a time as a person reads it, "0.4 ms" below a second, "1.25 s" from one on
+// ("0.4 ミリ秒", "1.25 秒").
+std::string SecondsText(Language language, double seconds);
+
 // Template: the text as the catalog holds it, placeholders unfilled; for the tests.
 const char* Template(Language language, Text text);
 

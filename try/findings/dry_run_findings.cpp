@@ -208,4 +208,14 @@ std::vector<Said> ContractBreaks(int removed, int pushed, int action, int result
     return breaks;
 }
 
+std::string MessageName(Language language, const MessageFindings& message)
+{
+    if (message.Number == 0)
+        return message.Path;
+    const std::string number = std::to_string(message.Number);
+    if (message.Subject.empty())
+        return Message(language, Text::kMailboxMessageNoSubject, {message.Path, number});
+    return Message(language, Text::kMailboxMessage, {message.Path, number, message.Subject});
+}
+
 }  // namespace varnok_try
