@@ -35,13 +35,13 @@ sleep 2                         # Wine's display driver fails on a server this y
 shot() {            # shot LANGUAGE LOCALE TYPED
     local folder=$work/$1 out=$work/$1.txt
     mkdir -p "$folder"
-    cp "$build/varnok.dll" "$folder/"
+    cp "$build/varnok.dll" "$top/packaging/test-listed.eml" "$folder/"
     printf '# my zones\r\nbl.test\r\n#bl2.test\r\nnotest.test # spam traps\r\nrefuses.test\r\n' \
         > "$folder/varnok.rbl"
     : > "$out"
     LANG=$2 wine "$build/tests/window/window-driver.exe" \
         --out "Z:${out//\//\\}" start "Z:${build//\//\\}\\window\\Varnok Setup.exe" "$1" \
-        "Z:${folder//\//\\}" drop "Z:${top//\//\\}\\packaging\\test-listed.eml" \
+        "Z:${folder//\//\\}" drop "Z:${folder//\//\\}\\test-listed.eml" \
         type add-edit "$3" click add select refuses.test place mark shot wait 4 > /dev/null 2>&1 &
     local driver=$!
     for _ in $(seq 600); do grep -q '^mark shot' "$out" && break; sleep 0.1; done
