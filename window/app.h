@@ -108,6 +108,9 @@ void InstallInto(const std::string& folder);
 // title), or "" when none was.
 std::string ChooseFolder(const std::string& title);
 
+// AddColumns: the list view's columns, titled from the catalog, in the window's language.
+void AddColumns(HWND list, const std::vector<varnok_try::Text>& titles);
+
 // ShownDialogPath: the file system path picked in dialog once shown, or "" when none was.
 std::string ShownDialogPath(IFileDialog* dialog);
 

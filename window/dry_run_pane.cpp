@@ -186,15 +186,7 @@ void SetResultColumns(const std::vector<Text>& titles)
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
     while (SendMessageW(list, LVM_DELETECOLUMN, 0, 0))
         continue;
-    for (std::size_t i = 0; i < titles.size(); ++i) {
-        std::wstring title = Wide(Words(titles[i], {}));
-        LVCOLUMNW column = {};
-        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-        column.pszText = title.data();
-        column.cx = 100;
-        column.iSubItem = static_cast<int>(i);
-        SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
-    }
+    AddColumns(list, titles);
     LayoutResults();
 }
 

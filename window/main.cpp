@@ -164,7 +164,7 @@ static HWND Make(Control id, const wchar_t* kind, DWORD style, const std::string
     return control;
 }
 
-static void AddColumns(HWND list, const std::vector<Text>& titles)
+void AddColumns(HWND list, const std::vector<Text>& titles)
 {
     for (std::size_t i = 0; i < titles.size(); ++i) {
         std::wstring title = Wide(Words(titles[i], {}));

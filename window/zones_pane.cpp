@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <map>
 
-#include "try/findings/module_file.h"
 #include "try/windows/error_text.h"
 #include "try/windows/files.h"
+#include "try/windows/plug_in_file.h"
 #include "try/windows/text_codes.h"
 #include "window/app.h"
 #include "window/save_list.h"
@@ -17,22 +17,18 @@ namespace varnok_window {
 
 using namespace varnok_try;
 
-constexpr DWORD kModuleHead = 4096;         // bytes enough for the PE header
-
 // DllNotes: what is wrong with the plug-in beside the list: missing, unreadable, no 32-bit
-// Windows DLL; nothing when it is one the mail client can load.
+// Windows DLL, or one without the plug-in's exports; nothing when it may be the plug-in.
 static std::vector<Note> DllNotes(const std::string& dll)
 {
-    if (!Exists(dll))
-        return {NoteOf(Text::kWindowNoPlugIn, {dll})};
-    std::string head;
-    const DWORD error = ReadFileBytes(dll, head, kModuleHead);
-    if (error)
-        return {ErrorNote(Text::kCannotReadPlugIn, {dll}, error)};
-    const ModuleKind kind = ExamineModuleFile(head);
-    if (kind != ModuleKind::kWin32Dll)
-        return {NoteOf(ModuleKindText(kind), {dll})};
-    return {};
+    // The plug-in's file examined as varnok-try examines it; a missing one is told in the
+    // window's words, which point at its own folder rather than at --dll.
+    std::vector<Note> notes = PlugInFileNotes(dll);
+    for (Note& note : notes) {
+        if (note.What.Id == Text::kNoPlugIn)
+            note.What.Id = Text::kWindowNoPlugIn;
+    }
+    return notes;
 }
 
 static bool IsUtf16(const ZoneListReview& review)
