@@ -26,7 +26,7 @@ static std::vector<Note> DllNotes(const std::string& dll)
     std::vector<Note> notes = PlugInFileNotes(dll);
     for (Note& note : notes) {
         if (note.What.Id == Text::kNoPlugIn)
-            note.What.Id = Text::kWindowNoPlugIn;
+            note = NoteOf(Text::kWindowNoPlugIn, {dll});
     }
     return notes;
 }
