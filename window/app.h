@@ -94,6 +94,12 @@ LRESULT PaintZoneItem(NMLVCUSTOMDRAW& draw);
 void OnAdd();
 void OnRemove();
 void OnSave();
+// SaveList: the list saved as the window shows it, told what to say of it ("" when there was
+// nothing to save); false when it was not saved, the notice saying why.
+bool SaveList(std::string& told);
+// Unsaved: whether the list shown has changes that Save would write.
+bool Unsaved();
+// MayClose: whether the list may be left: nothing unsaved, or the user says to drop it.
 bool MayClose();
 
 // The address check's part (address_pane.cpp).
@@ -104,9 +110,17 @@ void OnAddressChecked(std::unique_ptr<varnok_try::AddressCheckReport> report);
 void OnInstall();
 void InstallInto(const std::string& folder);
 
+// Ask: the question in a message box of the window's, buttons and icon as kind says; the
+// button pressed (IDYES, IDNO, IDCANCEL).
+int Ask(const std::string& question, UINT kind);
+
 // ChooseFolder: a folder picked in Windows' folder dialog titled title ("": Windows' own
 // title), or "" when none was.
 std::string ChooseFolder(const std::string& title);
+
+// DetailOf: the list view line's cells in one line, for the notice box: the whole text that
+// the line's columns may be too narrow for.
+std::string DetailOf(HWND list, int item);
 
 // AddColumns: the list view's columns, titled from the catalog, in the window's language.
 void AddColumns(HWND list, const std::vector<varnok_try::Text>& titles);
@@ -130,7 +144,11 @@ void OnDropFiles(HDROP drop);
 void StartDryRun(const std::vector<std::string>& inputs);
 void OnDryRunRow(const std::string& line);
 void OnDryRunEnded(std::unique_ptr<DryRunEnded> ended);
-void CancelDryRun();
+// CancelDryRun: the dry runs numbered below below cancelled: the running one's second run
+// ends at once, and its first run removes the copy's folder and the table.
+void CancelDryRun(int below);
+// EndDryRun: the same for a closing window, then a bounded wait while that run cleans up.
+void EndDryRun(int below);
 void OnSaveTable();
 void ForgetTable();
 void SetResultColumns(const std::vector<varnok_try::Text>& titles);

@@ -57,6 +57,12 @@ std::string AnswerMeaning(Meaning meaning, Address code, const std::string& reas
     return text;
 }
 
+// HandLine: a line of the message's own, under its row, in the meaning's column.
+static void HandLine(const std::string& message, const std::string& text)
+{
+    Hand({kRowHit, message, "", "", Trimmed(text)});
+}
+
 // HandMessage: the message's row, then a row for each hit with its answer and meaning.
 static void HandMessage(const MessageFindings& message)
 {
@@ -69,14 +75,27 @@ static void HandMessage(const MessageFindings& message)
         !message.Followed ? ""
                           : Words(wait > kSlowWait ? Text::kSummaryWaitSlow : Text::kSummaryWait,
                                   {SecondsText(TheApp.Lang, wait)});
-    Hand({kRowMessage, name,
-          Words(hits ? Text::kSummaryFlagged : Text::kSummaryNoHit,
-                {name, std::to_string(hits), waited})});
+    const Text got = NeedsAttention(message) ? Text::kWindowMessageNeedsLook
+                     : hits                  ? Text::kSummaryFlagged
+                                             : Text::kSummaryNoHit;
+    Hand({kRowMessage, name, Words(got, {name, std::to_string(hits), waited})});
+    // Why it needs a look stands in the rows under it: what the call broke, what kept the
+    // lookups from being made, each hit's answer, the lookups that got none.
+    for (const Said& broken : message.ContractBreaks)
+        HandLine(name, Words(broken.Id, broken.Arguments));
+    if (!message.ContractBreaks.empty())
+        HandLine(name, Words(Text::kContractAdvice, {}));
+    if (message.WinsockError)
+        HandLine(name, Words(Text::kWinsockFailed,
+                             {ErrorText(TheApp.Lang, static_cast<DWORD>(message.WinsockError))}));
     for (const BlockLine& line : message.Block) {
         if (line.QueryName.empty())
             continue;
         if (!line.Answered) {
-            Hand({kRowHit, name, line.QueryName, "", Trimmed(Words(Text::kAnswerLineUnseen, {}))});
+            // With Windows Sockets not started, the row above already says why.
+            const std::string unseen =
+                message.WinsockError ? "" : Trimmed(Words(Text::kAnswerLineUnseen, {}));
+            Hand({kRowHit, name, line.QueryName, "", unseen});
             continue;
         }
         const HitAnswer& answer = line.Answer;
@@ -86,6 +105,10 @@ static void HandMessage(const MessageFindings& message)
         Hand({kRowHit, name, line.QueryName, answered,
               AnswerMeaning(answer.Meaning, answer.Code, answer.Reason)});
     }
+    const int no_answer = LookupsWithNoAnswer(message);
+    if (no_answer > 0)
+        HandLine(name, Words(Text::kMessageNoAnswer, {std::to_string(no_answer),
+                                                      std::to_string(message.Asked.size())}));
 }
 
 static void HandTotals(const RunTotals& totals)

@@ -25,6 +25,7 @@
 #include "try/jobs/dry_run.h"
 #include "try/windows/error_text.h"
 #include "try/windows/files.h"
+#include "try/windows/table_file.h"
 #include "try/windows/text_codes.h"
 #include "window/app.h"
 #include "window/copy_run_rows.h"
@@ -37,18 +38,44 @@ using namespace varnok_try;
 
 // The standard handles are the process's: one dry run at a time sets them for its second
 // run. RunLock keeps a run that is cancelled, and still removing its folder, from meeting the
-// next one; Lifeline is the running one's pipe to its second run, closed to end it.
+// next one; Lifeline is the running one's pipe to its second run, closed to end it. A run
+// numbered below CancelledBelow is cancelled: one that has not started its second run yet
+// gives it a broken lifeline, so that it ends at once too.
 static SRWLOCK RunLock = SRWLOCK_INIT;
 static SRWLOCK LifelineLock = SRWLOCK_INIT;
 static HANDLE Lifeline = nullptr;
+static int CancelledBelow = 0;
 
-void CancelDryRun()
+// CloseLifeline: the running second run's lifeline broken; LifelineLock held.
+static void CloseLifeline()
 {
-    AcquireSRWLockExclusive(&LifelineLock);
     if (Lifeline)
         CloseHandle(Lifeline);
     Lifeline = nullptr;
+}
+
+void CancelDryRun(int below)
+{
+    AcquireSRWLockExclusive(&LifelineLock);
+    CancelledBelow = below;
+    CloseLifeline();
     ReleaseSRWLockExclusive(&LifelineLock);
+}
+
+// How long a closing window waits for a cancelled run to remove the copy's folder.
+constexpr DWORD kEndWait = 10000;       // milliseconds
+constexpr DWORD kEndPoll = 50;
+
+void EndDryRun(int below)
+{
+    CancelDryRun(below);
+    for (DWORD waited = 0; waited < kEndWait; waited += kEndPoll) {
+        if (TryAcquireSRWLockExclusive(&RunLock)) {
+            ReleaseSRWLockExclusive(&RunLock);
+            return;
+        }
+        Sleep(kEndPoll);
+    }
 }
 
 // LeftNote: the temporary folder the run could not remove, and what stays in it.
@@ -118,7 +145,10 @@ struct DryRunWork {
             SetHandleInformation(Rows, HANDLE_FLAG_INHERIT, 0);
             SetHandleInformation(life_out, HANDLE_FLAG_INHERIT, 0);
             AcquireSRWLockExclusive(&LifelineLock);
-            Lifeline = life_out;
+            if (Job < CancelledBelow)
+                CloseHandle(life_out);
+            else
+                Lifeline = life_out;
             ReleaseSRWLockExclusive(&LifelineLock);
             SetStdHandle(STD_OUTPUT_HANDLE, rows_out);
             SetStdHandle(STD_INPUT_HANDLE, life_in);
@@ -142,7 +172,15 @@ struct DryRunWork {
                 CloseHandle(reader);
             }
             CloseHandle(Rows);
-            CancelDryRun();
+            AcquireSRWLockExclusive(&LifelineLock);
+            CloseLifeline();
+            const bool cancelled = Job < CancelledBelow;
+            ReleaseSRWLockExclusive(&LifelineLock);
+            // A second run that broke off leaves its table half written; a cancelled run's
+            // table, whole or not, is one the window no longer shows.
+            DeleteFileW(WidePath(PartialTablePath(Asked.Csv)).c_str());
+            if (cancelled)
+                DeleteFileW(WidePath(Asked.Csv).c_str());
             if (end.NotStarted)
                 ended->Notes.push_back(*end.NotStarted);
             if (end.Left)
@@ -184,6 +222,7 @@ void SetResultColumns(const std::vector<Text>& titles)
 {
     const HWND list = Item(kResults);
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    SetDetail("");
     while (SendMessageW(list, LVM_DELETECOLUMN, 0, 0))
         continue;
     AddColumns(list, titles);

@@ -1,7 +1,8 @@
 // "Install into the mail client...": the plug-in folder asked for with Windows' folder dialog,
-// refused under Program Files with the reason, a newer varnok.dll there replaced only when the
-// user says so, then varnok.dll and the zone list the window shows copied there (a list there
-// already kept as varnok.rbl.bak), and the restart the mail client needs said.
+// refused under Program Files and in the window's own folder with the reason, a newer
+// varnok.dll there replaced only when the user says so, changes to the zone list saved first
+// when the user says so, then varnok.dll and the saved list copied there (a list there already
+// kept as varnok.rbl.bak), and the restart the mail client needs said.
 #include <windows.h>
 #include <shlobj.h>
 
@@ -39,6 +40,9 @@ static std::vector<std::string> ProgramFiles()
     return folders;
 }
 
+// A question of the install's: No unless the user says otherwise.
+constexpr UINT kQuestion = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
+
 // VersionOf: the file's version from its version resource; none when it has none.
 static std::optional<FileVersion> VersionOf(const std::string& path)
 {
@@ -62,21 +66,80 @@ static std::optional<FileVersion> VersionOf(const std::string& path)
     return version;
 }
 
-static bool Ask(const std::string& question)
-{
-    return MessageBoxW(TheApp.Window, Wide(question).c_str(),
-                       Wide(Words(Text::kWindowTitle, {})).c_str(),
-                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
-}
-
-// Copy: one file into the folder; false (the notice said why) when it failed.
-static bool Copy(const std::string& from, const std::string& to, const std::string& folder)
+// Copy: one file into the folder; false, with what to say in said, when it failed.
+static bool Copy(const std::string& from, const std::string& to, const std::string& folder,
+                 std::string& said)
 {
     if (CopyFileW(WidePath(from).c_str(), WidePath(to).c_str(), FALSE))
         return true;
     const DWORD error = GetLastError();
-    SetNotice({Words(Text::kWindowInstallFailed, {folder, NameOf(from), ErrorText(TheApp.Lang, error)})});
+    said = Words(Text::kWindowInstallFailed, {folder, NameOf(from), ErrorText(TheApp.Lang, error)});
     return false;
+}
+
+// SameFile: whether the two paths name one file, as the file system knows it (whatever
+// the case, separators or links of the names).
+static bool SameFile(const std::string& one, const std::string& other)
+{
+    BY_HANDLE_FILE_INFORMATION facts[2] = {};
+    const std::string* paths[2] = {&one, &other};
+    for (int i = 0; i < 2; ++i) {
+        const HANDLE file = CreateFileW(WidePath(*paths[i]).c_str(), 0,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        const BOOL known = GetFileInformationByHandle(file, &facts[i]);
+        CloseHandle(file);
+        if (!known)
+            return false;
+    }
+    return facts[0].dwVolumeSerialNumber == facts[1].dwVolumeSerialNumber &&
+           facts[0].nFileIndexHigh == facts[1].nFileIndexHigh &&
+           facts[0].nFileIndexLow == facts[1].nFileIndexLow;
+}
+
+// Install: the refusals and questions, then the copies; what to say of it. saved is what
+// was told of a save made on the way ("" when none was).
+static std::string Install(const std::string& folder, std::string& saved)
+{
+    const std::string under = UnderFolder(folder, ProgramFiles());
+    if (!under.empty())
+        return Words(Text::kWindowInstallProgramFiles, {folder, under});
+    const std::string dll =
+        folder + (folder.back() == '\\' ? "" : "\\") + varnok::kPlugInFileName;
+    // The plug-in the window works on would be copied over itself.
+    if (SameFile(dll, TheApp.Dll))
+        return Words(Text::kWindowInstallSameFolder, {folder});
+    const std::string list = BesideModule(dll, varnok::kZoneListExtension);
+    const std::optional<FileVersion> ours = VersionOf(TheApp.Dll);
+    const std::optional<FileVersion> theirs = Exists(dll) ? VersionOf(dll) : std::nullopt;
+    if (AskBeforeReplacing(ours, theirs) &&
+        Ask(Words(Text::kWindowInstallNewer,
+                  {folder, VersionText(*theirs), ours ? VersionText(*ours) : "?"}),
+            kQuestion) != IDYES)
+        return Words(Text::kWindowInstallKept, {folder});
+    // What is installed is the list on disk: changes not saved yet are saved first, or left
+    // out when the user says so.
+    if (Unsaved()) {
+        const int answer = Ask(Words(Text::kWindowInstallUnsaved, {}),
+                               MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return Words(Text::kWindowNothingInstalled, {});
+        if (answer == IDYES && !SaveList(saved))
+            return "";      // the notice says why it was not saved
+    }
+    if (!Exists(TheApp.ListPath))
+        return Words(Text::kWindowInstallNoList, {NameOf(TheApp.ListPath)});
+    std::string said;
+    if (!Copy(TheApp.Dll, dll, folder, said))
+        return said;
+    // The list there already may be the user's own: it is kept beside the new one.
+    if (Exists(list) && !Copy(list, list + kBackupExtension, folder, said))
+        return said;
+    if (!Copy(TheApp.ListPath, list, folder, said))
+        return said;
+    return Words(Text::kWindowInstalled, {NameOf(dll), NameOf(list), folder});
 }
 
 void InstallInto(const std::string& chosen)
@@ -84,29 +147,13 @@ void InstallInto(const std::string& chosen)
     std::string folder = FullPath(chosen);
     while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/'))
         folder.pop_back();
-    const std::string under = UnderFolder(folder, ProgramFiles());
-    if (!under.empty()) {
-        SetNotice({Words(Text::kWindowInstallProgramFiles, {folder, under})});
-        return;
-    }
-    const std::string dll = folder + "\\" + varnok::kPlugInFileName;
-    const std::string list = BesideModule(dll, varnok::kZoneListExtension);
-    const std::optional<FileVersion> ours = VersionOf(TheApp.Dll);
-    const std::optional<FileVersion> theirs = Exists(dll) ? VersionOf(dll) : std::nullopt;
-    if (AskBeforeReplacing(ours, theirs) &&
-        !Ask(Words(Text::kWindowInstallNewer,
-                   {folder, VersionText(*theirs), ours ? VersionText(*ours) : "?"}))) {
-        SetNotice({Words(Text::kWindowInstallKept, {folder})});
-        return;
-    }
-    if (!Copy(TheApp.Dll, dll, folder))
-        return;
-    // The list there already may be the user's own: it is kept beside the new one.
-    if (Exists(list) && !Copy(list, list + kBackupExtension, folder))
-        return;
-    if (!Copy(TheApp.ListPath, list, folder))
-        return;
-    SetNotice({Words(Text::kWindowInstalled, {NameOf(dll), NameOf(list), folder})});
+    std::string saved;
+    const std::string said = Install(folder, saved);
+    // A save on the way reads the list anew, and tells both.
+    if (!saved.empty())
+        StartCheck(said.empty() ? saved : saved + "\n" + said);
+    else if (!said.empty())
+        SetNotice({said});
 }
 
 void OnInstall()

@@ -164,6 +164,26 @@ static HWND Make(Control id, const wchar_t* kind, DWORD style, const std::string
     return control;
 }
 
+std::string DetailOf(HWND list, int item)
+{
+    const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    const int columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    std::string detail;
+    for (int column = 0; column < columns; ++column) {
+        wchar_t text[4096] = {};
+        LVITEMW cell = {};
+        cell.iSubItem = column;
+        cell.pszText = text;
+        cell.cchTextMax = 4096;
+        SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item),
+                     reinterpret_cast<LPARAM>(&cell));
+        const std::string said = Utf8(text);
+        if (!said.empty())
+            detail += (detail.empty() ? "" : ": ") + said;
+    }
+    return detail;
+}
+
 void AddColumns(HWND list, const std::vector<Text>& titles)
 {
     for (std::size_t i = 0; i < titles.size(); ++i) {
@@ -340,9 +360,16 @@ static void OnCancel()
     if (!TheApp.Busy)
         return;
     ++TheApp.Job;
-    CancelDryRun();
+    CancelDryRun(TheApp.Job);
+    ForgetTable();
     SetBusy(false, 0);
     SetNotice({Words(Text::kWindowCancelled, {})});
+}
+
+int Ask(const std::string& question, UINT kind)
+{
+    return MessageBoxW(TheApp.Window, Wide(question).c_str(),
+                       Wide(Words(Text::kWindowTitle, {})).c_str(), kind);
 }
 
 std::string ChooseFolder(const std::string& title)
@@ -448,6 +475,15 @@ static void OnCommand(int id)
 
 static LRESULT OnNotify(const NMHDR& header)
 {
+    if (header.idFrom == kResults && header.code == LVN_ITEMCHANGED) {
+        // A result's whole text, which its columns may be too narrow for.
+        const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+        if ((change.uChanged & LVIF_STATE) &&
+            ((change.uNewState ^ change.uOldState) & LVIS_SELECTED))
+            SetDetail(change.uNewState & LVIS_SELECTED ? DetailOf(Item(kResults), change.iItem)
+                                                       : "");
+        return 0;
+    }
     if (header.idFrom != kZoneList)
         return 0;
     switch (header.code) {
@@ -531,10 +567,11 @@ static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam
             DestroyWindow(window);
         return 0;
     case WM_DESTROY:
-        // A job still running ends with the process: it writes nothing, and its posts fail.
-        // A dry run's second run sees its lifeline break, and ends too.
+        // A check still running ends with the process: it writes nothing, and its posts are
+        // dropped. A dry run's second run sees its lifeline break and ends; its first run is
+        // waited for while it removes the copy's folder and its table.
         ++TheApp.Job;
-        CancelDryRun();
+        EndDryRun(TheApp.Job);
         ForgetTable();
         PostQuitMessage(0);
         return 0;

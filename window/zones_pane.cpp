@@ -268,31 +268,12 @@ bool RefuseZoneItemChange(const NMLISTVIEW& change)
     return !entry || entry->Row < 0 || !TheApp.Editable;
 }
 
-// DetailOf: an entry's cells in one line, for the notice box.
-static std::string DetailOf(int item)
-{
-    std::string detail;
-    for (int column = 0; column < 3; ++column) {
-        wchar_t text[4096] = {};
-        LVITEMW cell = {};
-        cell.iSubItem = column;
-        cell.pszText = text;
-        cell.cchTextMax = 4096;
-        SendMessageW(Item(kZoneList), LVM_GETITEMTEXTW, static_cast<WPARAM>(item),
-                     reinterpret_cast<LPARAM>(&cell));
-        const std::string said = Utf8(text);
-        if (!said.empty())
-            detail += (detail.empty() ? "" : ": ") + said;
-    }
-    return detail;
-}
-
 void OnZoneItemChanged(const NMLISTVIEW& change)
 {
     if (TheApp.Filling)
         return;
     if ((change.uChanged & LVIF_STATE) && ((change.uNewState ^ change.uOldState) & LVIS_SELECTED))
-        SetDetail(change.uNewState & LVIS_SELECTED ? DetailOf(change.iItem) : "");
+        SetDetail(change.uNewState & LVIS_SELECTED ? DetailOf(Item(kZoneList), change.iItem) : "");
     if (!ChangesCheck(change))
         return;
     const ZoneEntry* entry = EntryAt(change.iItem);
@@ -387,55 +368,64 @@ void OnRemove()
     }
 }
 
-static int Ask(const std::string& question)
-{
-    return MessageBoxW(TheApp.Window, Wide(question).c_str(),
-                       Wide(Words(Text::kWindowTitle, {})).c_str(),
-                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
-}
+// A question of the zone list's: No unless the user says otherwise.
+constexpr UINT kWarning = MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2;
 
-void OnSave()
+bool SaveList(std::string& told)
 {
+    told.clear();
     if (!TheApp.Editable)
-        return;
+        return false;
     std::optional<Refusal> refusal;
     const std::string bytes = SavedBytes(TheApp.Edit, refusal);
     if (refusal) {
         SetNotice({Words(Text::kWindowNotSaved,
                          {SaidWords(refusal->What), SaidWords(refusal->Fix)})});
-        return;
+        return false;
     }
-    if (TheApp.ListExisted && bytes == TheApp.Edit.File) {
-        SetNotice({Words(Text::kWindowNothingToSave, {})});
-        return;
-    }
+    if (TheApp.ListExisted && bytes == TheApp.Edit.File)
+        return true;
     const std::string& path = TheApp.ListPath;
     SaveOutcome outcome = SaveZoneListFile(path, bytes, TheApp.Edit.File, TheApp.ListExisted, false);
     if (outcome.Result == SaveOutcome::kChangedOnDisk) {
-        if (Ask(Words(Text::kWindowChangedOnDisk, {path})) != IDYES) {
+        if (Ask(Words(Text::kWindowChangedOnDisk, {path}), kWarning) != IDYES) {
             SetNotice({Words(Text::kWindowSaveDeclined, {})});
-            return;
+            return false;
         }
         outcome = SaveZoneListFile(path, bytes, TheApp.Edit.File, TheApp.ListExisted, true);
     }
     if (outcome.Result != SaveOutcome::kSaved) {
         SetNotice({Words(Text::kWindowSaveFailed, {path, ErrorText(TheApp.Lang, outcome.Error)})});
-        return;
+        return false;
     }
-    const std::string saved = outcome.Backup
+    told = outcome.Backup
         ? Words(Text::kWindowSaved, {NameOf(path), NameOf(path) + kBackupExtension})
         : Words(Text::kWindowSavedNew, {NameOf(path)});
-    StartCheck(saved);
+    return true;
 }
 
-// MayClose: whether the list may be left: nothing unsaved, or the user says to drop it.
-bool MayClose()
+void OnSave()
+{
+    std::string told;
+    if (!SaveList(told))
+        return;
+    if (told.empty())
+        SetNotice({Words(Text::kWindowNothingToSave, {})});
+    else
+        StartCheck(told);
+}
+
+bool Unsaved()
 {
     if (!TheApp.Editable || !Changed(TheApp.Edit))
-        return true;
-    if (!TheApp.ListExisted && ZonesShown(TheApp.Edit).empty())
-        return true;
-    return Ask(Words(Text::kWindowUnsaved, {})) == IDYES;
+        return false;
+    // A list that was not there, with no zone switched on yet, loses nothing.
+    return TheApp.ListExisted || !ZonesShown(TheApp.Edit).empty();
+}
+
+bool MayClose()
+{
+    return !Unsaved() || Ask(Words(Text::kWindowUnsaved, {}), kWarning) == IDYES;
 }
 
 }  // namespace varnok_window

@@ -4,6 +4,7 @@ shows on opening beside what varnok-try says of the same list, switching zones a
 exact bytes and backup, a save that fails or meets a list changed on disk, the names it
 refuses, one address, the keyboard, and a close while a check runs. Each in both languages
 where its words matter."""
+import glob
 import os
 import shutil
 import struct
@@ -13,6 +14,7 @@ import time
 import unittest
 
 import harness
+from harness import settings
 
 WINDOW = os.environ.get("VARNOK_WINDOW", "")
 DRIVER = os.environ.get("VARNOK_WINDOW_DRIVER", "")
@@ -27,11 +29,36 @@ display = None
 def setUpModule():
     global display
     harness.require_sandbox()
+    remove_tables_of_killed_windows()
     display = Display()
 
 
 def tearDownModule():
     display.stop()
+    remove_tables_of_killed_windows()
+
+
+def remove_tables_of_killed_windows():
+    """The driver ends the window it started by killing it, which leaves its last dry run's
+    table in the temporary folder: removed, so that a process id used again finds none."""
+    for temp in temporary_folders():
+        for name in os.listdir(temp):
+            if name.startswith("Varnok Setup "):
+                os.remove(os.path.join(temp, name))
+
+
+def temporary_folders():
+    """Wine's temporary folders in the project's prefix, a user each."""
+    return glob.glob(os.path.join(settings.WINEPREFIX, "drive_c", "users", "*", "Temp"))
+
+
+def left_by(lines):
+    """What the window whose process id the driver's "pid" step wrote in lines has left in the
+    temporary folder: the table of a dry run ("Varnok Setup PID.csv", its ".partial") and the
+    folder of the plug-in's copy ("varnok-try-PID-...")."""
+    pid = [l.split()[1] for l in lines if l.startswith("pid ")][-1]
+    return [name for temp in temporary_folders() for name in os.listdir(temp)
+            if name.startswith(("Varnok Setup %s." % pid, "varnok-try-%s-" % pid))]
 
 
 class Display:
@@ -384,6 +411,46 @@ class Installing(WindowTest):
                     self.assertFalse(os.path.exists(os.path.join(target, "varnok.rbl")))
 
 
+    def test_changes_not_saved_are_saved_first_or_left_out_as_the_user_says(self):
+        edited = LIST.replace(b"#bl2.test", b"bl2.test")
+        # the answer; the list then in the window's folder, and the one installed (None: none)
+        cases = [("yes", edited, edited), ("no", LIST, LIST), ("cancel", LIST, None)]
+        for answer, ours, installed in cases:
+            with self.subTest(answer=answer):
+                folder = self.folder(rbl=LIST)
+                target = self.client_folder({})
+                lines = self.drive(folder, "en", "tick", "bl2.test", "on", "click", "install",
+                                   "pick", harness.winpath(target), "box", "answer", answer,
+                                   "notice")
+                self.assertIn("box: " + text("kWindowInstallUnsaved", "en"), lines)
+                self.assertEqual(self.read(folder.rbl_path), ours)
+                list_there = os.path.join(target, "varnok.rbl")
+                if installed is None:
+                    self.assertEqual(os.listdir(target), [])
+                    self.assertEqual(self.notice(lines), text("kWindowNothingInstalled", "en"))
+                    continue
+                self.assertEqual(self.read(list_there), installed)
+                self.assertIn("notice: " + text("kWindowInstalled", "en", "varnok.dll",
+                                                "varnok.rbl", harness.winpath(target)), lines)
+                if answer == "yes":
+                    self.assertIn("notice: " + text("kWindowSaved", "en", "varnok.rbl",
+                                                    "varnok.rbl.bak"), lines)
+
+    def test_the_windows_own_folder_and_a_folder_without_a_list_are_refused(self):
+        with_list = self.folder(rbl=LIST)
+        lines = self.drive(with_list, "ja", "click", "install", "pick",
+                           harness.winpath(with_list.dir), "notice")
+        self.assertEqual(self.notice(lines), text("kWindowInstallSameFolder", "ja",
+                                                  harness.winpath(with_list.dir)))
+        self.assertEqual(sorted(os.listdir(with_list.dir)), ["varnok.dll", "varnok.rbl"])
+        without = self.folder(rbl=None)
+        target = self.client_folder({})
+        lines = self.drive(without, "en", "click", "install", "pick", harness.winpath(target),
+                           "notice")
+        self.assertEqual(self.notice(lines), text("kWindowInstallNoList", "en", "varnok.rbl"))
+        self.assertEqual(os.listdir(target), [])
+
+
 MESSAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging",
                        "test-listed.eml")
 
@@ -431,12 +498,50 @@ class Trying(WindowTest):
         with harness.resolver({"99.2.0.192.bl.test": harness.SILENT}, timeout=30):
             lines = self.drive(folder, "en", "drop-busy", harness.winpath(message), "wait", "1",
                                "count", "Varnok Setup.exe", "click", "cancel", "wait", "1",
-                               "count", "Varnok Setup.exe", "notice", "texts")
+                               "count", "Varnok Setup.exe", "notice", "texts", "pid")
         counts = [l for l in lines if l.startswith("count ")]
         # The window and its second run, then the window alone.
         self.assertEqual(counts, ["count 2", "count 1"])
         self.assertIn("notice: " + text("kWindowCancelled", "en"), lines)
         self.assertIn("try: %s" % text("kWindowTryButton", "en"), lines)
+        self.assertIn("save-table: %s (disabled)" % text("kWindowSaveTableButton", "en"), lines)
+        # Neither the copy's folder nor the half-written table stays behind.
+        self.assertEqual(left_by(lines), [])
+
+    def test_closing_during_a_dry_run_ends_it_and_leaves_nothing_behind(self):
+        folder = self.folder(rbl=b"bl.test\r\n")
+        message = folder.write("silent.eml", b"Received: from [192.0.2.99]\r\n"
+                                             b"Subject: slow\r\n\r\nbody\r\n")
+        with harness.resolver({"99.2.0.192.bl.test": harness.SILENT}, timeout=30):
+            lines = self.drive(folder, "en", "drop-busy", harness.winpath(message), "wait", "1",
+                               "pid", "close", "count", "Varnok Setup.exe")
+        status, seconds = [l.split()[1:] for l in lines if l.startswith("exit ")][0]
+        self.assertEqual(status, "0")
+        self.assertLess(float(seconds), 5)
+        self.assertIn("count 0", lines)
+        self.assertEqual(left_by(lines), [])
+
+    def test_a_plug_in_that_breaks_the_contract_needs_a_look_and_says_why(self):
+        # variant, language, the break's text and its arguments
+        cases = [("action", "en", "kContractActionCode", ("7", "8")),
+                 ("text", "ja", "kContractNoText", ())]
+        for variant, language, broke, arguments in cases:
+            with self.subTest(variant=variant):
+                folder = self.folder(rbl=b"bl.test\r\n")
+                shutil.copyfile(os.path.join(settings.BROKEN_DIR, "broken-%s.dll" % variant),
+                                folder.dll)
+                message = folder.message("m.eml", harness.CLEAN)
+                lines = self.drive(folder, language, "drop", message, "results",
+                                   "select-result", "1", "notice")
+                rows = [cells(l)[1] for l in lines if l[:1] == "["]
+                look = text("kWindowMessageNeedsLook", language, message, "0", "{3}")
+                self.assertTrue(rows[0][3].startswith(look.split("{3}")[0]), rows[0][3])
+                # The break, then what to do, under the message's row.
+                self.assertEqual([(r[0], r[3]) for r in rows[1:3]],
+                                 [("", text(broke, language, *arguments).strip()),
+                                  ("", text("kContractAdvice", language).strip())])
+                # Its whole text, which the column is too narrow for, in the notice box.
+                self.assertEqual(self.notice(lines), rows[1][3])
 
 
 if __name__ == "__main__":

@@ -11,12 +11,13 @@
 //   notice | title | texts     the notice box, a line each; the title; every control's text
 //   tick ZONE on|off           the zone's box ticked or not, as a click on it does
 //   select ZONE                the zone's line selected
+//   select-result N            the results' line N (from 0) selected
 //   type CONTROL TEXT          the edit box's text set
 //   click CONTROL              the button pressed; then wait until the window rests
 //   enter CONTROL              Enter pressed in the box, which gets the focus first
 //   escape                     Esc pressed
 //   box                        wait for a message box, write "box: TEXT"
-//   answer yes|no              press that button of the message box
+//   answer yes|no|cancel       press that button of the message box
 //   pick PATH                  wait for the folder dialog, type PATH in its name box, press OK
 //   drop PATH...               drop the files on the window; then wait until it rests
 //   drop-busy PATH...          the same, waiting only until the window is busy with them
@@ -26,6 +27,7 @@
 //                              for its program to end, and write "exit STATUS SECONDS"
 //   wait SECONDS               sleep
 //   mark TEXT                  write "mark TEXT" (a script waiting for that moment reads it)
+//   pid                        write "pid N", the window's process id
 //   place                      write "place WIDTHxHEIGHT+X+Y", the client area on the screen
 //   write PATH TEXT            the file written anew with TEXT (\r and \n in it read as CR, LF)
 //
@@ -520,6 +522,10 @@ int wmain(int argc, wchar_t** argv)
             const HWND list = Control("zones");
             SetState(list, ItemOf(list, next(i)), LVIS_SELECTED | LVIS_FOCUSED,
                      LVIS_SELECTED | LVIS_FOCUSED);
+        } else if (step == "select-result") {
+            const int row = std::stoi(next(i));
+            SetState(Control("results"), row, LVIS_SELECTED | LVIS_FOCUSED,
+                     LVIS_SELECTED | LVIS_FOCUSED);
         } else if (step == "type") {
             const HWND control = Control(next(i));
             const std::wstring text = Wide(next(i));
@@ -538,7 +544,9 @@ int wmain(int argc, wchar_t** argv)
             Write("box: " + text);
         } else if (step == "answer") {
             const HWND box = MessageBoxWindow();
-            PostMessageW(GetDlgItem(box, next(i) == "yes" ? IDYES : IDNO), BM_CLICK, 0, 0);
+            const std::string& which = next(i);
+            const int button = which == "yes" ? IDYES : which == "no" ? IDNO : IDCANCEL;
+            PostMessageW(GetDlgItem(box, button), BM_CLICK, 0, 0);
             Rest();
         } else if (step == "pick") {
             Pick(next(i));
@@ -564,6 +572,8 @@ int wmain(int argc, wchar_t** argv)
             ClientToScreen(window, &origin);
             Write("place " + std::to_string(client.right) + "x" + std::to_string(client.bottom) +
                   "+" + std::to_string(origin.x) + "+" + std::to_string(origin.y));
+        } else if (step == "pid") {
+            Write("pid " + std::to_string(process_id));
         } else if (step == "mark") {
             Write("mark " + next(i));
         } else if (step == "wait") {

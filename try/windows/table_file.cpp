@@ -9,6 +9,11 @@ namespace varnok_try {
 // The first bytes of a file, enough for a table's header row.
 constexpr DWORD kTableHead = 1024;
 
+std::string PartialTablePath(const std::string& path)
+{
+    return path + ".partial";
+}
+
 TableTarget ExamineTableTarget(const std::string& path)
 {
     if (!Exists(path))
@@ -33,7 +38,7 @@ TableFile::~TableFile()
 DWORD TableFile::Open(const std::string& path, const std::string& start)
 {
     path_ = path;
-    partial_ = path + ".partial";
+    partial_ = PartialTablePath(path);
     file_ = CreateFileW(WidePath(partial_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file_ == INVALID_HANDLE_VALUE)

@@ -23,6 +23,9 @@ struct TableTarget {
     DWORD Error = 0;
 };
 
+// PartialTablePath: the new file beside path that a table is written into until it is whole.
+std::string PartialTablePath(const std::string& path);
+
 // ExamineTableTarget: what stands at path now.
 TableTarget ExamineTableTarget(const std::string& path);
 
