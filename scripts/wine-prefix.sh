@@ -2,7 +2,8 @@
 # Creates the project's Wine prefix ($WINEPREFIX, default build/wineprefix) once, so that no
 # two test programs race to create it. Also turns on the relay trace's filter: with
 # WINEDEBUG=+relay, only MessageBoxA, the Windows Sockets calls of a check and the calls that
-# add a vectored exception handler are traced.
+# add a vectored exception handler are traced. Puts Wine's Marlett in the prefix's Fonts, where
+# the window's frame finds the glyphs of its caption buttons (without it they draw as "0 1 r").
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,7 +11,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 
 # The marker names the prefix's version: raise it when what is set up here changes, and an
 # existing prefix is set up again.
-ready="$WINEPREFIX/.varnok-ready-2"
+ready="$WINEPREFIX/.varnok-ready-3"
 [ -f "$ready" ] && exit 0
 mkdir -p "$WINEPREFIX"
 wineboot -i > "$WINEPREFIX/wineboot.log" 2>&1
@@ -19,4 +20,6 @@ wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ \
 'ntdll.RtlAddVectoredExceptionHandler;kernel32.AddVectoredExceptionHandler' /f \
     >> "$WINEPREFIX/wineboot.log" 2>&1
 wineserver -w
+marlett=/usr/share/wine/fonts/marlett.ttf
+[ -f "$marlett" ] && cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/"
 touch "$ready"
