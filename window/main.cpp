@@ -17,6 +17,7 @@
 
 #include "contract/module_path.h"
 #include "try/console/options.h"
+#include "try/findings/verdicts.h"
 #include "try/windows/error_text.h"
 #include "try/windows/files.h"
 #include "try/windows/text_codes.h"
@@ -202,10 +203,14 @@ static void MakeControls()
     const DWORD button = WS_TABSTOP | BS_PUSHBUTTON;
     const DWORD list = WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL;
     const DWORD list_extras = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP;
+    // Made in the order Tab goes through them: left to right, row by row. A label comes just
+    // before the box its access key moves to.
+    Make(kTryButton, WC_BUTTONW, button, Words(Text::kWindowTryButton, {}));
+    Make(kInstallButton, WC_BUTTONW, button, Words(Text::kWindowInstallButton, {}));
     Make(kOpenButton, WC_BUTTONW, button, Words(Text::kWindowOpenButton, {}));
     Make(kNotice, WC_EDITW, ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL, "",
          WS_EX_CLIENTEDGE);
-    Make(kListLabel, WC_STATICW, SS_LEFT | SS_ENDELLIPSIS, "");
+    Make(kListLabel, WC_STATICW, SS_LEFT | SS_PATHELLIPSIS, "");
     const HWND zones = Make(kZoneList, WC_LISTVIEWW, list, "");
     SendMessageW(zones, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, list_extras | LVS_EX_CHECKBOXES);
     AddColumns(zones, {Text::kWindowColumnZone, Text::kWindowColumnVerdict,
@@ -219,15 +224,13 @@ static void MakeControls()
     Make(kAddressLabel, WC_STATICW, SS_LEFT, Words(Text::kWindowAddressLabel, {}));
     Make(kAddressEdit, WC_EDITW, WS_TABSTOP | ES_AUTOHSCROLL, "", WS_EX_CLIENTEDGE);
     Make(kLookUpButton, WC_BUTTONW, button, Words(Text::kWindowLookUpButton, {}));
-    Make(kTryButton, WC_BUTTONW, button, Words(Text::kWindowTryButton, {}));
-    Make(kInstallButton, WC_BUTTONW, button, Words(Text::kWindowInstallButton, {}));
     Make(kProgress, PROGRESS_CLASSW, 0, "");
+    Make(kSaveTableButton, WC_BUTTONW, button | WS_DISABLED, Words(Text::kWindowSaveTableButton, {}));
     Make(kCancelButton, WC_BUTTONW, button | WS_DISABLED, Words(Text::kWindowCancelButton, {}));
     const HWND results = Make(kResults, WC_LISTVIEWW, list, "");
     SendMessageW(results, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, list_extras);
     AddColumns(results, {Text::kWindowColumnQuery, Text::kWindowColumnAnswer,
                          Text::kWindowColumnMeaning});
-    Make(kSaveTableButton, WC_BUTTONW, button | WS_DISABLED, Words(Text::kWindowSaveTableButton, {}));
     ApplyFont();
 }
 
@@ -246,6 +249,19 @@ static void SetColumns(HWND list, int width, const std::vector<int>& firsts)
     }
     const int rest = width - used - GetSystemMetrics(SM_CXVSCROLL) - 4;
     SendMessageW(list, LVM_SETCOLUMNWIDTH, firsts.size(), rest > 100 ? rest : 100);
+}
+
+// VerdictColumnWidth: room for the longest verdict with " slow" after it, and the header.
+static int VerdictColumnWidth()
+{
+    int widest = TextSize(Wide(Words(Text::kWindowColumnVerdict, {}))).cx;
+    for (Verdict verdict : {Verdict::kOk, Verdict::kNoTestEntry, Verdict::kNoAnswer,
+                            Verdict::kMisspeltZone, Verdict::kRefusesResolver,
+                            Verdict::kResolverRewrites, Verdict::kListsEverything}) {
+        const int width = TextSize(Wide(std::string(VerdictName(verdict)) + " slow")).cx;
+        widest = width > widest ? width : widest;
+    }
+    return widest + TheApp.LineHeight;
 }
 
 // Layout: rows of controls from the top, the two lists sharing the height that is left,
@@ -274,7 +290,8 @@ static void Layout()
     }
     Place(kListLabel, margin, y + (height - line) / 2, top_right - margin, line + 2);
     y += height + gap;
-    const int notice = line * 5 + line * 2 / 3;
+    // Six lines: a missing list's notice and its way forward show whole in both languages.
+    const int notice = line * 6 + line * 2 / 3;
     Place(kNotice, margin, y, width, notice);
     y += notice + gap;
 
@@ -282,7 +299,7 @@ static void Layout()
     const int lists = client.bottom - y - rows_below - margin;
     const int zones = lists * 3 / 5;
     Place(kZoneList, margin, y, width, zones);
-    SetColumns(Item(kZoneList), width, {line * 14, line * 9});
+    SetColumns(Item(kZoneList), width, {line * 14, VerdictColumnWidth()});
     y += zones + gap;
 
     int x = margin;
@@ -337,7 +354,7 @@ void LayoutResults()
     const HWND header = reinterpret_cast<HWND>(SendMessageW(Item(kResults), LVM_GETHEADER, 0, 0));
     if (SendMessageW(header, HDM_GETITEMCOUNT, 0, 0) == 4)
         SetColumns(Item(kResults), client.right + GetSystemMetrics(SM_CXVSCROLL) + 4,
-                   {line * 10, line * 12, line * 8});
+                   {line * 11, line * 12, line * 9});
     else
         SetColumns(Item(kResults), client.right + GetSystemMetrics(SM_CXVSCROLL) + 4,
                    {line * 16, line * 8});

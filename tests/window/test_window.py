@@ -223,7 +223,8 @@ class Saving(WindowTest):
                                        "notice")
                 self.assertEqual(self.read(folder.rbl_path), LIST)
                 self.assertFalse(os.path.exists(folder.rbl_path + ".new"))
-                prefix = text("kWindowSaveFailed", "en", harness.winpath(folder.rbl_path), "")
+                prefix = text("kWindowSaveFailed", "en", harness.winpath(folder.rbl_path),
+                              "{2}").split("{2}")[0]
                 self.assertTrue(self.notice(lines).startswith(prefix), self.notice(lines))
 
     def test_a_list_changed_on_disk_is_not_overwritten_without_asking(self):
