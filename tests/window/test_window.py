@@ -6,6 +6,7 @@ refuses, one address, the keyboard, and a close while a check runs. Each in both
 where its words matter."""
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import tempfile
@@ -19,6 +20,8 @@ DRIVER = os.environ.get("VARNOK_WINDOW_DRIVER", "")
 JAPANESE = {"LANG": "ja_JP.UTF-8"}
 ENGLISH = {"LANG": "C.UTF-8"}
 LANGUAGES = (("en", ENGLISH), ("ja", JAPANESE))
+# The seconds a drive may take: beyond the driver's own bound on each step, short of ctest's.
+DRIVE_SECONDS = 240
 LIST = (b"# my zones\r\nbl.test\r\n#bl2.test\r\nnotest.test # remark\r\nrefuses.test\r\n"
         b"#zen.spamhaus.org\r\n")
 display = None
@@ -31,7 +34,33 @@ def setUpModule():
 
 
 def tearDownModule():
+    end_window_programs()
     display.stop()
+
+
+def end_window_programs():
+    """Ends whatever a drive left running (the window, its second run, the driver, the desktop
+    it runs on), found by this build's paths in their command lines: Wine gives a process its
+    Windows command line, and the paths name this tree's build alone, so no other test's
+    program matches. The names of those it ended."""
+    marks = [harness.winpath(WINDOW).lower(), harness.winpath(DRIVER).lower(), DRIVER.lower()]
+    ended = {}
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                line = f.read().replace(b"\0", b" ").decode("utf-8", "replace")
+        except OSError:
+            continue
+        if int(pid) != os.getpid() and any(m in line.lower() for m in marks):
+            try:
+                os.kill(int(pid), signal.SIGKILL)
+                ended[int(pid)] = line[:120]
+            except OSError:
+                pass
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline and any(os.path.exists("/proc/%d" % p) for p in ended):
+        time.sleep(0.1)
+    return list(ended.values())
 
 
 class Display:
@@ -84,14 +113,25 @@ class WindowTest(harness.TryTestCase):
         where = harness.winpath(folder.dir) if folder else "-"
         # A desktop of the window's own, whose Wine process takes this display: the one the
         # other tests' programs share has none.
-        run = harness.run_wine(["explorer", "/desktop=varnok-window,1280x900", DRIVER,
-                                "--out", harness.winpath(out), start, harness.winpath(WINDOW),
-                                language, where, *steps], env=env)
+        stderr = ""
+        try:
+            stderr = harness.run_wine(["explorer", "/desktop=varnok-window,1280x900", DRIVER,
+                                       "--out", harness.winpath(out), start,
+                                       harness.winpath(WINDOW), language, where, *steps],
+                                      env=env, timeout=DRIVE_SECONDS).stderr
+        except subprocess.TimeoutExpired:
+            stderr = "the drive ran past %d s" % DRIVE_SECONDS
+        finally:
+            # The driver ends the window after its last step and when a step fails; this
+            # ends what is left when the driver itself could not.
+            left = end_window_programs()
         with open(out, encoding="utf-8") as f:
             lines = f.read().splitlines()
-        failed = [l for l in lines if l.startswith("driver failed")]
-        self.assertEqual(failed, [], "\n".join(lines) + run.stderr[-3000:])
-        return lines
+        said = "\n".join(lines + ["left running: %s" % p for p in left]) + "\n" + stderr[-3000:]
+        failed = [l for l in lines if l.startswith(("driver failed", "timeout "))]
+        self.assertEqual(failed, [], said)
+        self.assertEqual(lines[-1:], ["done"], said)
+        return lines[:-1]
 
     def rows(self, lines):
         """The zone list's lines of a "zones" step: [(box, zone, verdict, meaning)]."""
