@@ -2,9 +2,11 @@
 in the DNS sandbox, driven by window-driver.exe through the controls' own messages: what it
 shows on opening beside what varnok-try says of the same list, switching zones and Save's
 exact bytes and backup, a save that fails or meets a list changed on disk, the names it
-refuses, one address, the keyboard, and a close while a check runs. Each in both languages
+refuses, one address, the keyboard, a close while a check runs, another folder opened (and
+what it asks first) and messages tried from the file dialog. Each in both languages
 where its words matter."""
 import os
+import re
 import shutil
 import signal
 import struct
@@ -101,6 +103,19 @@ def cells(line):
     return line[:3], line[4:].split(" | ")
 
 
+def parts(lines):
+    """The driver's lines cut at its "mark" lines: {mark: the lines after it, up to the next}."""
+    cut = {"": []}
+    at = ""
+    for line in lines:
+        if line.startswith("mark "):
+            at = line[len("mark "):]
+            cut[at] = []
+        else:
+            cut[at].append(line)
+    return cut
+
+
 class WindowTest(harness.TryTestCase):
 
     def drive(self, folder, language, *steps, start="start"):
@@ -185,6 +200,39 @@ class Opening(WindowTest):
                 # The starter zones the list does not name are offered after its own.
                 self.assertEqual([r[1] for r in rows[-3:]],
                                  ["bl.spamcop.net", "psbl.surriel.com", "b.barracudacentral.org"])
+
+
+class OpeningAnother(WindowTest):
+
+    def test_open_folder_shows_that_folders_zones_and_asks_first_when_edits_are_unsaved(self):
+        for language, _ in LANGUAGES:
+            with self.subTest(language=language):
+                first = self.folder(rbl=b"bl.test\r\n")
+                other = self.folder(rbl=b"bl2.test\r\n#notest.test\r\n")
+                mine, theirs = harness.winpath(first.dir), harness.winpath(other.dir)
+                label = "list-label: " + text("kWindowListLabel", language, "{1}")
+                lines = parts(self.drive(
+                    first, language, "click", "open", "pick", theirs, "mark", "opened", "zones",
+                    "texts", "tick", "bl.spamcop.net", "on", "mark", "asked", "click", "open", "pick",
+                    mine, "box", "answer", "no", "zones", "texts",
+                    "click", "open", "pick", mine, "answer", "yes", "mark", "dropped", "zones"))
+                opened = self.rows(lines["opened"])
+                self.assertEqual([r[:3] for r in opened if r[1] in ("bl2.test", "notest.test")],
+                                 [("[x]", "bl2.test", "ok"), ("[ ]", "notest.test", "")])
+                self.assertNotIn("bl.test", [r[1] for r in opened])
+                self.assertIn(label.replace("{1}", harness.winpath(other.rbl_path)),
+                              lines["opened"])
+                # The list has an edit: Open folder... asks before it drops it, and on No the
+                # window stays on the list with its edit.
+                self.assertIn("box: " + text("kWindowUnsaved", language), lines["asked"])
+                ticked = [("[x]" if r[1] == "bl.spamcop.net" else r[0], r[1]) for r in opened]
+                self.assertEqual([r[:2] for r in self.rows(lines["asked"])], ticked)
+                self.assertIn(label.replace("{1}", harness.winpath(other.rbl_path)),
+                              lines["asked"])
+                self.assertEqual([r[:3] for r in self.rows(lines["dropped"]) if r[0] == "[x]"],
+                                 [("[x]", "bl.test", "ok")])
+                with open(other.rbl_path, "rb") as f:
+                    self.assertEqual(f.read(), b"bl2.test\r\n#notest.test\r\n")
 
 
 class Saving(WindowTest):
@@ -461,6 +509,24 @@ class Trying(WindowTest):
                 self.assertEqual(len(saved), 3, saved)
                 self.assertIn("bl.test", saved[1])
                 self.assertIn("notest.test", saved[2])
+
+    def test_messages_chosen_with_try_messages_give_the_table_their_drop_gives(self):
+        folder = self.folder(rbl=b"bl.test\r\nnotest.test\r\n")
+        other = folder.write("other.eml", b"Received: from [192.0.2.1]\r\nSubject: other\r\n"
+                                          b"\r\nbody\r\n")
+        messages = [harness.winpath(MESSAGE), harness.winpath(other)]
+        lines = parts(self.drive(folder, "ja", "drop", *messages, "mark", "dropped", "results",
+                                 "notice", "click", "try", "pick", *messages, "mark", "chosen",
+                                 "results", "notice"))
+        def table(part):
+            """The results' lines and the notice, each time taken out (no two runs wait alike)."""
+            shown = [l for l in lines[part] if l[:1] == "["] + [self.notice(lines[part])]
+            return [re.sub(r"\d+(\.\d+)? ?(ミリ秒|秒)", "(time)", l) for l in shown]
+        dropped = [cells(l)[1] for l in lines["dropped"] if l[:1] == "["]
+        # Each message with its hits under it, from two folders, then a line a zone.
+        self.assertEqual([r[0] for r in dropped if r[0]],
+                         [*messages, "bl.test", "notest.test"])
+        self.assertEqual(table("chosen"), table("dropped"))
 
     def test_cancel_ends_the_second_run_within_a_second(self):
         folder = self.folder(rbl=b"bl.test\r\n")
