@@ -213,8 +213,8 @@ class OpeningAnother(WindowTest):
                 label = "list-label: " + text("kWindowListLabel", language, "{1}")
                 lines = parts(self.drive(
                     first, language, "click", "open", "pick", theirs, "mark", "opened", "zones",
-                    "texts", "tick", "bl.spamcop.net", "on", "mark", "asked", "click", "open", "pick",
-                    mine, "box", "answer", "no", "zones", "texts",
+                    "texts", "tick", "bl.spamcop.net", "on", "mark", "asked", "click", "open",
+                    "pick", mine, "box", "answer", "no", "zones", "texts",
                     "click", "open", "pick", mine, "answer", "yes", "mark", "dropped", "zones"))
                 opened = self.rows(lines["opened"])
                 self.assertEqual([r[:3] for r in opened if r[1] in ("bl2.test", "notest.test")],

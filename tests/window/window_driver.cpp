@@ -228,8 +228,7 @@ std::string Cell(HWND list, int item, int column)
     cell.pszText = static_cast<wchar_t*>(remote.At(sizeof(LVITEMW)));
     cell.cchTextMax = kCellChars;
     remote.Put(&cell, sizeof cell);
-    Send(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item),
-                 reinterpret_cast<LPARAM>(remote.At()));
+    Send(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(remote.At()));
     std::wstring text(kCellChars, L'\0');
     remote.Get(text.data(), kCellChars * sizeof(wchar_t), sizeof(LVITEMW));
     text.resize(wcslen(text.c_str()));
@@ -274,8 +273,7 @@ void SetState(HWND list, int item, UINT mask, UINT state)
     change.stateMask = mask;
     change.state = state;
     remote.Put(&change, sizeof change);
-    Send(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item),
-                 reinterpret_cast<LPARAM>(remote.At()));
+    Send(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(remote.At()));
 }
 
 // ---- waiting ----
@@ -292,7 +290,11 @@ void Rest()
             TimedOut("the window stayed busy for " + std::to_string(kRestSeconds) + " s");
         Sleep(100);
     }
-    Send(window, WM_NULL, 0, 0);
+    // A window that closes meanwhile rests too.
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerMs, &ignored) &&
+        IsWindow(window))
+        TimedOut("the window did not answer in " + std::to_string(kAnswerMs / 1000) + " s");
 }
 
 struct Found {
