@@ -5,6 +5,7 @@ exact bytes and backup, a save that fails or meets a list changed on disk, the n
 refuses, one address, the keyboard, a close while a check runs, another folder opened (and
 what it asks first) and messages tried from the file dialog. Each in both languages
 where its words matter."""
+import itertools
 import os
 import re
 import shutil
@@ -24,6 +25,7 @@ ENGLISH = {"LANG": "C.UTF-8"}
 LANGUAGES = (("en", ENGLISH), ("ja", JAPANESE))
 # The seconds a drive may take: beyond the driver's own bound on each step, short of ctest's.
 DRIVE_SECONDS = 240
+desktops = itertools.count(1)
 LIST = (b"# my zones\r\nbl.test\r\n#bl2.test\r\nnotest.test # remark\r\nrefuses.test\r\n"
         b"#zen.spamhaus.org\r\n")
 display = None
@@ -127,10 +129,13 @@ class WindowTest(harness.TryTestCase):
         self.addCleanup(os.remove, out)
         where = harness.winpath(folder.dir) if folder else "-"
         # A desktop of the window's own, whose Wine process takes this display: the one the
-        # other tests' programs share has none.
+        # other tests' programs share has none. Each drive names a new one: the last drive's
+        # desktop closes a moment after its programs end, and a program started on it then
+        # never runs, while its explorer waits on.
+        desktop = "/desktop=varnok-window-%d-%d,1280x900" % (os.getpid(), next(desktops))
         stderr = ""
         try:
-            stderr = harness.run_wine(["explorer", "/desktop=varnok-window,1280x900", DRIVER,
+            stderr = harness.run_wine(["explorer", desktop, DRIVER,
                                        "--out", harness.winpath(out), start,
                                        harness.winpath(WINDOW), language, where, *steps],
                                       env=env, timeout=DRIVE_SECONDS).stderr
