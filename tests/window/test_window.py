@@ -2,11 +2,15 @@
 in the DNS sandbox, driven by window-driver.exe through the controls' own messages: what it
 shows on opening beside what varnok-try says of the same list, switching zones and Save's
 exact bytes and backup, a save that fails or meets a list changed on disk, the names it
-refuses, one address, the keyboard, and a close while a check runs. Each in both languages
+refuses, one address, the keyboard, a close while a check runs, another folder opened (and
+what it asks first) and messages tried from the file dialog. Each in both languages
 where its words matter."""
 import glob
+import itertools
 import os
+import re
 import shutil
+import signal
 import struct
 import subprocess
 import tempfile
@@ -21,6 +25,9 @@ DRIVER = os.environ.get("VARNOK_WINDOW_DRIVER", "")
 JAPANESE = {"LANG": "ja_JP.UTF-8"}
 ENGLISH = {"LANG": "C.UTF-8"}
 LANGUAGES = (("en", ENGLISH), ("ja", JAPANESE))
+# The seconds a drive may take: beyond the driver's own bound on each step, short of ctest's.
+DRIVE_SECONDS = 240
+desktops = itertools.count(1)
 LIST = (b"# my zones\r\nbl.test\r\n#bl2.test\r\nnotest.test # remark\r\nrefuses.test\r\n"
         b"#zen.spamhaus.org\r\n")
 display = None
@@ -34,6 +41,7 @@ def setUpModule():
 
 
 def tearDownModule():
+    end_window_programs()
     display.stop()
     remove_tables_of_killed_windows()
 
@@ -59,6 +67,31 @@ def left_by(lines):
     pid = [l.split()[1] for l in lines if l.startswith("pid ")][-1]
     return [name for temp in temporary_folders() for name in os.listdir(temp)
             if name.startswith(("Varnok Setup %s." % pid, "varnok-try-%s-" % pid))]
+
+
+def end_window_programs():
+    """Ends whatever a drive left running (the window, its second run, the driver, the desktop
+    it runs on), found by this build's paths in their command lines: Wine gives a process its
+    Windows command line, and the paths name this tree's build alone, so no other test's
+    program matches. The names of those it ended."""
+    marks = [harness.winpath(WINDOW).lower(), harness.winpath(DRIVER).lower(), DRIVER.lower()]
+    ended = {}
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                line = f.read().replace(b"\0", b" ").decode("utf-8", "replace")
+        except OSError:
+            continue
+        if int(pid) != os.getpid() and any(m in line.lower() for m in marks):
+            try:
+                os.kill(int(pid), signal.SIGKILL)
+                ended[int(pid)] = line[:120]
+            except OSError:
+                pass
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline and any(os.path.exists("/proc/%d" % p) for p in ended):
+        time.sleep(0.1)
+    return list(ended.values())
 
 
 class Display:
@@ -99,6 +132,19 @@ def cells(line):
     return line[:3], line[4:].split(" | ")
 
 
+def parts(lines):
+    """The driver's lines cut at its "mark" lines: {mark: the lines after it, up to the next}."""
+    cut = {"": []}
+    at = ""
+    for line in lines:
+        if line.startswith("mark "):
+            at = line[len("mark "):]
+            cut[at] = []
+        else:
+            cut[at].append(line)
+    return cut
+
+
 class WindowTest(harness.TryTestCase):
 
     def drive(self, folder, language, *steps, start="start"):
@@ -110,15 +156,29 @@ class WindowTest(harness.TryTestCase):
         self.addCleanup(os.remove, out)
         where = harness.winpath(folder.dir) if folder else "-"
         # A desktop of the window's own, whose Wine process takes this display: the one the
-        # other tests' programs share has none.
-        run = harness.run_wine(["explorer", "/desktop=varnok-window,1280x900", DRIVER,
-                                "--out", harness.winpath(out), start, harness.winpath(WINDOW),
-                                language, where, *steps], env=env)
+        # other tests' programs share has none. Each drive names a new one: the last drive's
+        # desktop closes a moment after its programs end, and a program started on it then
+        # never runs, while its explorer waits on.
+        desktop = "/desktop=varnok-window-%d-%d,1280x900" % (os.getpid(), next(desktops))
+        stderr = ""
+        try:
+            stderr = harness.run_wine(["explorer", desktop, DRIVER,
+                                       "--out", harness.winpath(out), start,
+                                       harness.winpath(WINDOW), language, where, *steps],
+                                      env=env, timeout=DRIVE_SECONDS).stderr
+        except subprocess.TimeoutExpired:
+            stderr = "the drive ran past %d s" % DRIVE_SECONDS
+        finally:
+            # The driver ends the window after its last step and when a step fails; this
+            # ends what is left when the driver itself could not.
+            left = end_window_programs()
         with open(out, encoding="utf-8") as f:
             lines = f.read().splitlines()
-        failed = [l for l in lines if l.startswith("driver failed")]
-        self.assertEqual(failed, [], "\n".join(lines) + run.stderr[-3000:])
-        return lines
+        said = "\n".join(lines + ["left running: %s" % p for p in left]) + "\n" + stderr[-3000:]
+        failed = [l for l in lines if l.startswith(("driver failed", "timeout "))]
+        self.assertEqual(failed, [], said)
+        self.assertEqual(lines[-1:], ["done"], said)
+        return lines[:-1]
 
     def rows(self, lines):
         """The zone list's lines of a "zones" step: [(box, zone, verdict, meaning)]."""
@@ -172,6 +232,39 @@ class Opening(WindowTest):
                 # The starter zones the list does not name are offered after its own.
                 self.assertEqual([r[1] for r in rows[-3:]],
                                  ["bl.spamcop.net", "psbl.surriel.com", "b.barracudacentral.org"])
+
+
+class OpeningAnother(WindowTest):
+
+    def test_open_folder_shows_that_folders_zones_and_asks_first_when_edits_are_unsaved(self):
+        for language, _ in LANGUAGES:
+            with self.subTest(language=language):
+                first = self.folder(rbl=b"bl.test\r\n")
+                other = self.folder(rbl=b"bl2.test\r\n#notest.test\r\n")
+                mine, theirs = harness.winpath(first.dir), harness.winpath(other.dir)
+                label = "list-label: " + text("kWindowListLabel", language, "{1}")
+                lines = parts(self.drive(
+                    first, language, "click", "open", "pick", theirs, "mark", "opened", "zones",
+                    "texts", "tick", "bl.spamcop.net", "on", "mark", "asked", "click", "open",
+                    "pick", mine, "box", "answer", "no", "zones", "texts",
+                    "click", "open", "pick", mine, "answer", "yes", "mark", "dropped", "zones"))
+                opened = self.rows(lines["opened"])
+                self.assertEqual([r[:3] for r in opened if r[1] in ("bl2.test", "notest.test")],
+                                 [("[x]", "bl2.test", "ok"), ("[ ]", "notest.test", "")])
+                self.assertNotIn("bl.test", [r[1] for r in opened])
+                self.assertIn(label.replace("{1}", harness.winpath(other.rbl_path)),
+                              lines["opened"])
+                # The list has an edit: Open folder... asks before it drops it, and on No the
+                # window stays on the list with its edit.
+                self.assertIn("box: " + text("kWindowUnsaved", language), lines["asked"])
+                ticked = [("[x]" if r[1] == "bl.spamcop.net" else r[0], r[1]) for r in opened]
+                self.assertEqual([r[:2] for r in self.rows(lines["asked"])], ticked)
+                self.assertIn(label.replace("{1}", harness.winpath(other.rbl_path)),
+                              lines["asked"])
+                self.assertEqual([r[:3] for r in self.rows(lines["dropped"]) if r[0] == "[x]"],
+                                 [("[x]", "bl.test", "ok")])
+                with open(other.rbl_path, "rb") as f:
+                    self.assertEqual(f.read(), b"bl2.test\r\n#notest.test\r\n")
 
 
 class Saving(WindowTest):
@@ -489,6 +582,24 @@ class Trying(WindowTest):
                 self.assertEqual(len(saved), 3, saved)
                 self.assertIn("bl.test", saved[1])
                 self.assertIn("notest.test", saved[2])
+
+    def test_messages_chosen_with_try_messages_give_the_table_their_drop_gives(self):
+        folder = self.folder(rbl=b"bl.test\r\nnotest.test\r\n")
+        other = folder.write("other.eml", b"Received: from [192.0.2.1]\r\nSubject: other\r\n"
+                                          b"\r\nbody\r\n")
+        messages = [harness.winpath(MESSAGE), harness.winpath(other)]
+        lines = parts(self.drive(folder, "ja", "drop", *messages, "mark", "dropped", "results",
+                                 "notice", "click", "try", "pick", *messages, "mark", "chosen",
+                                 "results", "notice"))
+        def table(part):
+            """The results' lines and the notice, each time taken out (no two runs wait alike)."""
+            shown = [l for l in lines[part] if l[:1] == "["] + [self.notice(lines[part])]
+            return [re.sub(r"\d+(\.\d+)? ?(ミリ秒|秒)", "(time)", l) for l in shown]
+        dropped = [cells(l)[1] for l in lines["dropped"] if l[:1] == "["]
+        # Each message with its hits under it, from two folders, then a line a zone.
+        self.assertEqual([r[0] for r in dropped if r[0]],
+                         [*messages, "bl.test", "notest.test"])
+        self.assertEqual(table("chosen"), table("dropped"))
 
     def test_cancel_ends_the_second_run_within_a_second(self):
         folder = self.folder(rbl=b"bl.test\r\n")

@@ -18,7 +18,9 @@
 //   escape                     Esc pressed
 //   box                        wait for a message box, write "box: TEXT"
 //   answer yes|no|cancel       press that button of the message box
-//   pick PATH                  wait for the folder dialog, type PATH in its name box, press OK
+//   pick PATH...               wait for Windows' file or folder dialog, type PATH in its name
+//                              box (several: each in quotes, as a user picks several files),
+//                              press OK, wait until the dialog is gone and the window rests
 //   drop PATH...               drop the files on the window; then wait until it rests
 //   drop-busy PATH...          the same, waiting only until the window is busy with them
 //   count PROGRAM              write "count N", the processes running PROGRAM (a file name)
@@ -33,6 +35,12 @@
 //
 // CONTROL is a control's name below. The control numbers are the window's, copied here on
 // purpose: a change there shows as a failing test.
+//
+// Every wait is bounded: a step that waits too long writes "timeout STEP what it waited for",
+// one that cannot go on "driver failed: why"; either way the driver then ends the window it
+// started and exits with a non-zero status, and so does a step that runs past kStepSeconds in
+// a wait of Windows' own. After the last step it ends the window too and writes "done", so that
+// a test knows every program it started has ended.
 #include <windows.h>
 #include <commctrl.h>
 #include <shlobj.h>
@@ -55,11 +63,15 @@ const std::map<std::string, int> kControls = {
 
 constexpr wchar_t kWindowClass[] = L"VarnokSetupWindow";
 constexpr DWORD kRestSeconds = 90;       // the longest a check may take in the tests
+constexpr DWORD kAnswerMs = 10000;       // the longest the window may take to answer a message
+constexpr DWORD kStepSeconds = 150;      // beyond every bounded wait of one step
 
 FILE* out = nullptr;
+CRITICAL_SECTION writing;                // the steps' lines and the watchdog's
 HWND window = nullptr;
 HANDLE process = nullptr;
 DWORD process_id = 0;
+std::string running_step = "start";      // for a timeout's line
 
 std::string Utf8(const std::wstring& wide)
 {
@@ -86,16 +98,80 @@ std::wstring Wide(const std::string& text)
 
 void Write(const std::string& line)
 {
+    EnterCriticalSection(&writing);
     std::fputs((line + "\n").c_str(), out);
     std::fflush(out);
+    LeaveCriticalSection(&writing);
+}
+
+// EndWindow: the window's program ended, if it was started and runs still. Its dry run's
+// second run sees its lifeline break with it, and ends too.
+void EndWindow(UINT status)
+{
+    if (!process)
+        return;
+    TerminateProcess(process, status);
+    WaitForSingleObject(process, 5000);
+    CloseHandle(process);
+    process = nullptr;
+}
+
+// End: the last line written, the window ended, and the driver with it. Called from the
+// watchdog too: the lock is never let go, so that no step writes after the last line.
+[[noreturn]] void End(const std::string& line, UINT status)
+{
+    EnterCriticalSection(&writing);
+    std::fputs((line + "\n").c_str(), out);
+    std::fflush(out);
+    EndWindow(99);
+    ExitProcess(status);
 }
 
 [[noreturn]] void Fail(const std::string& why)
 {
-    Write("driver failed: " + why);
-    if (process)
-        TerminateProcess(process, 99);
-    std::exit(2);
+    End("driver failed: " + why, 2);
+}
+
+[[noreturn]] void TimedOut(const std::string& waiting_for)
+{
+    End("timeout " + running_step + " " + waiting_for, 3);
+}
+
+// Send: a message sent to a control of the window, its answer awaited at most kAnswerMs.
+LRESULT Send(HWND control, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(control, message, wparam, lparam, SMTO_NORMAL, kAnswerMs, &result)) {
+        if (!IsWindow(control))
+            Fail("the window is gone");
+        TimedOut("the window did not answer in " + std::to_string(kAnswerMs / 1000) + " s");
+    }
+    return static_cast<LRESULT>(result);
+}
+
+// ---- the watchdog ----
+
+// A step's own waits are bounded; one in Windows' own calls (a focus change the window's
+// thread never takes, say) is bounded by the watchdog, which ends the driver when a step runs
+// past its limit.
+HANDLE step_begun = nullptr;             // set as each step begins
+DWORD step_limit_ms = kStepSeconds * 1000;
+
+DWORD WINAPI Watch(void*)
+{
+    for (;;) {
+        if (WaitForSingleObject(step_begun, step_limit_ms) == WAIT_TIMEOUT)
+            TimedOut("ran past " + std::to_string(step_limit_ms / 1000) + " s");
+    }
+}
+
+void BeginStep(const std::string& name, DWORD extra_seconds = 0)
+{
+    EnterCriticalSection(&writing);
+    running_step = name;
+    step_limit_ms = (kStepSeconds + extra_seconds) * 1000;
+    LeaveCriticalSection(&writing);
+    SetEvent(step_begun);
 }
 
 HWND Control(const std::string& name)
@@ -112,8 +188,7 @@ HWND Control(const std::string& name)
 std::string TextOf(HWND control)
 {
     wchar_t text[8192] = {};
-    SendMessageTimeoutW(control, WM_GETTEXT, 8192, reinterpret_cast<LPARAM>(text),
-                        SMTO_ABORTIFHUNG, 5000, nullptr);
+    Send(control, WM_GETTEXT, 8192, reinterpret_cast<LPARAM>(text));
     return Utf8(text);
 }
 
@@ -155,8 +230,7 @@ std::string Cell(HWND list, int item, int column)
     cell.pszText = static_cast<wchar_t*>(remote.At(sizeof(LVITEMW)));
     cell.cchTextMax = kCellChars;
     remote.Put(&cell, sizeof cell);
-    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item),
-                 reinterpret_cast<LPARAM>(remote.At()));
+    Send(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(remote.At()));
     std::wstring text(kCellChars, L'\0');
     remote.Get(text.data(), kCellChars * sizeof(wchar_t), sizeof(LVITEMW));
     text.resize(wcslen(text.c_str()));
@@ -165,17 +239,17 @@ std::string Cell(HWND list, int item, int column)
 
 int Columns(HWND list)
 {
-    const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
-    return static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    const HWND header = reinterpret_cast<HWND>(Send(list, LVM_GETHEADER, 0, 0));
+    return static_cast<int>(Send(header, HDM_GETITEMCOUNT, 0, 0));
 }
 
 void WriteList(HWND list)
 {
-    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    const int count = static_cast<int>(Send(list, LVM_GETITEMCOUNT, 0, 0));
     const int columns = Columns(list);
     for (int item = 0; item < count; ++item) {
         const UINT state = static_cast<UINT>(
-            SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(item), LVIS_STATEIMAGEMASK));
+            Send(list, LVM_GETITEMSTATE, static_cast<WPARAM>(item), LVIS_STATEIMAGEMASK));
         const UINT box = (state & LVIS_STATEIMAGEMASK) >> 12;
         std::string line = box == 2 ? "[x]" : box == 1 ? "[ ]" : "[-]";
         for (int column = 0; column < columns; ++column)
@@ -186,7 +260,7 @@ void WriteList(HWND list)
 
 int ItemOf(HWND list, const std::string& first_cell)
 {
-    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    const int count = static_cast<int>(Send(list, LVM_GETITEMCOUNT, 0, 0));
     for (int item = 0; item < count; ++item) {
         if (Cell(list, item, 0) == first_cell)
             return item;
@@ -201,8 +275,7 @@ void SetState(HWND list, int item, UINT mask, UINT state)
     change.stateMask = mask;
     change.state = state;
     remote.Put(&change, sizeof change);
-    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item),
-                 reinterpret_cast<LPARAM>(remote.At()));
+    Send(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(remote.At()));
 }
 
 // ---- waiting ----
@@ -216,11 +289,14 @@ void Rest()
     const DWORD start = GetTickCount();
     while (IsWindowEnabled(Control("cancel"))) {
         if (GetTickCount() - start > kRestSeconds * 1000)
-            Fail("the window stayed busy");
+            TimedOut("the window stayed busy for " + std::to_string(kRestSeconds) + " s");
         Sleep(100);
     }
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+    // A window that closes meanwhile rests too.
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kAnswerMs, &ignored) &&
+        IsWindow(window))
+        TimedOut("the window did not answer in " + std::to_string(kAnswerMs / 1000) + " s");
 }
 
 struct Found {
@@ -278,7 +354,7 @@ void Start(const std::string& program, const std::string& language, const std::s
     process_id = started.dwProcessId;
     window = WaitForWindow(kWindowClass, 30);
     if (!window)
-        Fail("no window came");
+        TimedOut("no window came in 30 s");
     if (rest)
         Rest();
 }
@@ -325,7 +401,7 @@ HWND MessageBoxWindow()
 {
     const HWND box = WaitForWindow(L"#32770", 20);
     if (!box)
-        Fail("no message box came");
+        TimedOut("no message box or dialog came in 20 s");
     return box;
 }
 
@@ -369,7 +445,7 @@ void Drop(const std::vector<std::string>& paths, bool rest)
     const DWORD start = GetTickCount();
     while (!IsWindowEnabled(Control("cancel"))) {
         if (GetTickCount() - start > 10000)
-            Fail("the window did not take the drop");
+            TimedOut("the window did not take the drop in 10 s");
         Sleep(20);
     }
 }
@@ -399,17 +475,27 @@ BOOL CALLBACK FirstEdit(HWND child, LPARAM context)
     return TRUE;
 }
 
-// Pick: the path typed in the folder dialog's name box, then its OK button pressed.
-void Pick(const std::string& path)
+// Pick: the paths typed in the dialog's name box, one as it is, several each in quotes, then
+// its OK button pressed; the window goes on once the dialog is gone.
+void Pick(const std::vector<std::string>& paths)
 {
     const HWND dialog = MessageBoxWindow();
     HWND edit = nullptr;
     EnumChildWindows(dialog, FirstEdit, reinterpret_cast<LPARAM>(&edit));
     if (!edit)
-        Fail("the folder dialog has no name box");
-    const std::wstring wide = Wide(path);
-    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+        Fail("the dialog has no name box");
+    std::string typed = paths.size() == 1 ? paths[0] : "";
+    for (std::size_t i = 0; paths.size() > 1 && i < paths.size(); ++i)
+        typed += (i ? " \"" : "\"") + paths[i] + "\"";
+    const std::wstring wide = Wide(typed);
+    Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
     PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    const DWORD start = GetTickCount();
+    while (IsWindow(dialog)) {
+        if (GetTickCount() - start > 10000)
+            TimedOut("the dialog stayed open 10 s after OK");
+        Sleep(50);
+    }
     Rest();
 }
 
@@ -462,7 +548,7 @@ void Close()
     if (IsWindow(window))
         PostMessageW(window, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(process, 20000) != WAIT_OBJECT_0)
-        Fail("the window did not close");
+        TimedOut("the window did not close in 20 s");
     DWORD status = 0;
     GetExitCodeProcess(process, &status);
     char seconds[32];
@@ -484,6 +570,11 @@ int wmain(int argc, wchar_t** argv)
     out = _wfopen(argv[2], L"wb");
     if (!out)
         return 2;
+    InitializeCriticalSection(&writing);
+    step_begun = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    const HANDLE watchdog = CreateThread(nullptr, 0, Watch, nullptr, 0, nullptr);
+    if (!step_begun || !watchdog)
+        Fail("cannot start the watchdog: " + std::to_string(GetLastError()));
     auto next = [&](std::size_t& i) -> const std::string& {
         if (++i >= args.size())
             Fail("a step lacks its value");
@@ -491,6 +582,8 @@ int wmain(int argc, wchar_t** argv)
     };
     for (std::size_t i = 2; i < args.size(); ++i) {
         const std::string& step = args[i];
+        const bool waits = step == "wait" && i + 1 < args.size();
+        BeginStep(step, waits ? static_cast<DWORD>(std::atof(args[i + 1].c_str())) : 0);
         if (step == "start" || step == "open") {
             const std::string program = next(i), language = next(i), folder = next(i);
             Start(program, language, folder, step == "start");
@@ -529,7 +622,7 @@ int wmain(int argc, wchar_t** argv)
         } else if (step == "type") {
             const HWND control = Control(next(i));
             const std::wstring text = Wide(next(i));
-            SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+            Send(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
         } else if (step == "click") {
             Click(next(i));
         } else if (step == "enter") {
@@ -549,7 +642,10 @@ int wmain(int argc, wchar_t** argv)
             PostMessageW(GetDlgItem(box, button), BM_CLICK, 0, 0);
             Rest();
         } else if (step == "pick") {
-            Pick(next(i));
+            std::vector<std::string> paths = {next(i)};
+            while (i + 1 < args.size() && args[i + 1].find('\\') != std::string::npos)
+                paths.push_back(args[++i]);
+            Pick(paths);
         } else if (step == "drop" || step == "drop-busy") {
             std::vector<std::string> paths;
             while (i + 1 < args.size() && args[i + 1].find('\\') != std::string::npos)
@@ -582,8 +678,9 @@ int wmain(int argc, wchar_t** argv)
             Fail("unknown step " + step);
         }
     }
-    if (process)
-        TerminateProcess(process, 0);
+    BeginStep("end");
+    EndWindow(0);
+    Write("done");
     std::fclose(out);
     return 0;
 }
