@@ -13,8 +13,9 @@ namespace varnok_window {
 
 using namespace varnok_try;
 
-void AddResultRow(const std::vector<std::string>& cells)
+void AddResultRow(const std::vector<std::string>& cells, const std::string& detail)
 {
+    TheApp.ResultDetails.push_back(detail);
     const HWND list = Item(kResults);
     std::wstring first = Wide(cells[0]);
     LVITEMW item = {};

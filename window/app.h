@@ -59,6 +59,7 @@ struct App {
     ZoneListEdit Edit;
     varnok_try::DoctorReport Report;
     bool Checked = false;           // Report holds verdicts
+    bool Checking = false;          // a check runs; when it is cancelled, Checked stays false
     std::vector<varnok_try::Note> DllNotes;
     std::vector<ZoneEntry> Entries;
     bool Reviewed = false;          // the running check's review came
@@ -67,6 +68,7 @@ struct App {
     std::string Detail;             // the selected zone line's whole text, shown after them
     bool Filling = false;           // the zone list view is being filled: no edits from it
 
+    std::vector<std::string> ResultDetails; // a results line's whole text, when its cells lack it
     std::string Table;              // the last dry run's table, in the temporary folder
     std::vector<std::string> DryRunNotes;   // what the running dry run told
 
@@ -129,8 +131,9 @@ void AddColumns(HWND list, const std::vector<varnok_try::Text>& titles);
 std::string ShownDialogPath(IFileDialog* dialog);
 
 // AddResultRow: a row of cells at the end of the results list (address_pane.cpp), the
-// address check's and the dry run's alike.
-void AddResultRow(const std::vector<std::string>& cells);
+// address check's and the dry run's alike; detail its whole text when the cells do not hold
+// it ("": the cells in one line).
+void AddResultRow(const std::vector<std::string>& cells, const std::string& detail = "");
 
 // Trying mail (dry_run_pane.cpp, and copy_run_face.cpp for its second run).
 // What a dry run posts at its end (kDryRunEndMessage): the first run's notes, before and

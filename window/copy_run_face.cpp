@@ -75,10 +75,11 @@ static void HandMessage(const MessageFindings& message)
         !message.Followed ? ""
                           : Words(wait > kSlowWait ? Text::kSummaryWaitSlow : Text::kSummaryWait,
                                   {SecondsText(TheApp.Lang, wait)});
-    const Text got = NeedsAttention(message) ? Text::kWindowMessageNeedsLook
-                     : hits                  ? Text::kSummaryFlagged
-                                             : Text::kSummaryNoHit;
-    Hand({kRowMessage, name, Words(got, {name, std::to_string(hits), waited})});
+    const std::string got =
+        NeedsAttention(message) ? Words(Text::kWindowMessageNeedsLook, {std::to_string(hits), waited})
+        : hits                  ? Words(Text::kWindowMessageFlagged, {std::to_string(hits), waited})
+                                : Words(Text::kWindowMessageNoHit, {waited});
+    Hand({kRowMessage, MessageName(TheApp.Lang, message, true), name, got});
     // Why it needs a look stands in the rows under it: what the call broke, what kept the
     // lookups from being made, each hit's answer, the lookups that got none.
     for (const Said& broken : message.ContractBreaks)
@@ -119,8 +120,8 @@ static void HandTotals(const RunTotals& totals)
                                             std::to_string(totals.Flagged)})});
     for (const ZoneTotals& zone : totals.Zones)
         Hand({kRowZone, zone.Zone,
-              Trimmed(Words(Text::kZoneTotals,
-                            {zone.Zone, std::to_string(zone.Flagged),
+              Trimmed(Words(Text::kWindowZoneTotals,
+                            {std::to_string(zone.Flagged),
                              std::to_string(totals.Messages), std::to_string(zone.ByListing),
                              std::to_string(zone.Flagged - zone.ByListing),
                              std::to_string(zone.Lookups), std::to_string(zone.NoAnswer),

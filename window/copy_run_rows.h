@@ -13,7 +13,7 @@ namespace varnok_window {
 // What a row is: its first field.
 constexpr char kRowNote[] = "note";             // a text to show: what the run met
 constexpr char kRowProgress[] = "progress";     // messages done, messages in all
-constexpr char kRowMessage[] = "message";       // the message's name, what it got
+constexpr char kRowMessage[] = "message";       // its file's name, its whole name, what it got
 constexpr char kRowHit[] = "hit";               // message, query name, answer, its meaning
 constexpr char kRowZone[] = "zone";             // the zone, what it did to the run's messages
 constexpr char kRowTotals[] = "totals";         // what the run's messages add up to

@@ -222,6 +222,7 @@ void SetResultColumns(const std::vector<Text>& titles)
 {
     const HWND list = Item(kResults);
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    TheApp.ResultDetails.clear();
     SetDetail("");
     while (SendMessageW(list, LVM_DELETECOLUMN, 0, 0))
         continue;
@@ -231,7 +232,8 @@ void SetResultColumns(const std::vector<Text>& titles)
 
 void StartDryRun(const std::vector<std::string>& inputs)
 {
-    if (TheApp.Busy || inputs.empty())
+    // A file that is no plug-in is said in the notice already: nothing to hand messages to.
+    if (TheApp.Busy || inputs.empty() || !TheApp.DllNotes.empty())
         return;
     Options run;
     if (TheApp.Editable) {
@@ -320,7 +322,7 @@ void OnDryRunRow(const std::string& line)
         SendMessageW(Item(kProgress), PBM_SETRANGE32, 0, all > 0 ? all : 1);
         SendMessageW(Item(kProgress), PBM_SETPOS, static_cast<WPARAM>(std::atoi(field(1).c_str())), 0);
     } else if (kind == kRowMessage) {
-        AddResultRow({field(1), "", "", field(2)});
+        AddResultRow({field(1), "", "", field(3)}, field(2) + ": " + field(3));
     } else if (kind == kRowHit) {
         AddResultRow({"", field(2), field(3), field(4)});
     } else if (kind == kRowZone) {

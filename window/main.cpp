@@ -367,8 +367,12 @@ void SetBusy(bool busy, int expected)
     SendMessageW(Item(kProgress), PBM_SETRANGE32, 0, expected > 0 ? expected : 1);
     SendMessageW(Item(kProgress), PBM_SETPOS, 0, 0);
     EnableWindow(Item(kCancelButton), busy);
-    for (Control id : {kCheckButton, kLookUpButton, kOpenButton, kTryButton, kInstallButton})
+    for (Control id : {kCheckButton, kLookUpButton, kOpenButton})
         EnableWindow(Item(id), !busy);
+    // Only a file that may be the plug-in is tried or installed: the notice says what is
+    // wrong with any other.
+    for (Control id : {kTryButton, kInstallButton})
+        EnableWindow(Item(id), !busy && TheApp.DllNotes.empty());
 }
 
 // OnCancel: the running job's findings are dropped when they come; the window is free at once.
@@ -380,6 +384,11 @@ static void OnCancel()
     CancelDryRun(TheApp.Job);
     ForgetTable();
     SetBusy(false, 0);
+    if (TheApp.Checking) {
+        // The zones shown say they were not checked, not that they are being checked.
+        TheApp.Checking = false;
+        FillZoneList();
+    }
     SetNotice({Words(Text::kWindowCancelled, {})});
 }
 
@@ -490,6 +499,15 @@ static void OnCommand(int id)
     }
 }
 
+// ResultDetail: the results line's whole text: what was kept of it, or its cells.
+static std::string ResultDetail(int item)
+{
+    const std::size_t at = static_cast<std::size_t>(item);
+    if (item >= 0 && at < TheApp.ResultDetails.size() && !TheApp.ResultDetails[at].empty())
+        return TheApp.ResultDetails[at];
+    return DetailOf(Item(kResults), item);
+}
+
 static LRESULT OnNotify(const NMHDR& header)
 {
     if (header.idFrom == kResults && header.code == LVN_ITEMCHANGED) {
@@ -497,8 +515,7 @@ static LRESULT OnNotify(const NMHDR& header)
         const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
         if ((change.uChanged & LVIF_STATE) &&
             ((change.uNewState ^ change.uOldState) & LVIS_SELECTED))
-            SetDetail(change.uNewState & LVIS_SELECTED ? DetailOf(Item(kResults), change.iItem)
-                                                       : "");
+            SetDetail(change.uNewState & LVIS_SELECTED ? ResultDetail(change.iItem) : "");
         return 0;
     }
     if (header.idFrom != kZoneList)

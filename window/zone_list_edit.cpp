@@ -164,6 +164,14 @@ bool Changed(const ZoneListEdit& edit)
     return refusal || bytes != edit.File;
 }
 
+varnok_try::Said WindowFix(const varnok_try::LineNote& note)
+{
+    if (note.Fix == varnok_try::Text::kFixAddress)
+        return {varnok_try::Text::kWindowFixAddress,
+                {note.Arguments.empty() ? std::string() : note.Arguments[0]}};
+    return {note.Fix, note.Arguments};
+}
+
 std::optional<Refusal> RefusalOfZone(const ZoneListEdit& edit, const std::string& typed)
 {
     const std::string zone = Trimmed(typed);
@@ -176,7 +184,7 @@ std::optional<Refusal> RefusalOfZone(const ZoneListEdit& edit, const std::string
         varnok_try::ReviewZoneList(varnok_try::DeliveredOfGiven(line), line);
     for (const varnok_try::LineNote& note : review.Notes) {
         if (note.Line == 1)
-            return Refusal{{note.What, note.Arguments}, {note.Fix, note.Arguments}};
+            return Refusal{{note.What, note.Arguments}, WindowFix(note)};
     }
     if (review.Zones.size() != 1 || review.Zones[0].Zone != zone || !CleanName(zone))
         return Refusal{{Text::kWindowZoneNotAName, {zone}}, {Text::kWindowTypeZone, {}}};

@@ -51,6 +51,10 @@ struct Refusal {
     varnok_try::Said Fix;
 };
 
+// WindowFix: a line note's fix as the window says it: the one that points at a command of
+// varnok-try points at the window's own box and button instead.
+varnok_try::Said WindowFix(const varnok_try::LineNote& note);
+
 // RefusalOfZone: why typed cannot be added as a zone, or nothing: the note that the plug-in's
 // reading of the line "typed CR LF" gets, a name that is none, or one in use already.
 std::optional<Refusal> RefusalOfZone(const ZoneListEdit& edit, const std::string& typed);

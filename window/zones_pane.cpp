@@ -23,10 +23,16 @@ static std::vector<Note> DllNotes(const std::string& dll)
 {
     // The plug-in's file examined as varnok-try examines it; a missing one is told in the
     // window's words, which point at its own folder rather than at --dll.
+    // So are a text file and a program found in its place, which on a command line were
+    // given as --dll by mistake, and here were put in the folder in its place.
     std::vector<Note> notes = PlugInFileNotes(dll);
     for (Note& note : notes) {
         if (note.What.Id == Text::kNoPlugIn)
             note = NoteOf(Text::kWindowNoPlugIn, {dll});
+        else if (note.What.Id == Text::kDllIsText)
+            note = NoteOf(Text::kWindowDllIsText, {dll});
+        else if (note.What.Id == Text::kDllIsProgram)
+            note = NoteOf(Text::kWindowDllIsProgram, {dll});
     }
     return notes;
 }
@@ -41,6 +47,7 @@ static bool IsUtf16(const ZoneListReview& review)
 void StartCheck(const std::string& told)
 {
     TheApp.Told = told;
+    TheApp.Checking = true;
     TheApp.Reviewed = false;
     TheApp.DllNotes = DllNotes(TheApp.Dll);
     TheApp.Checked = false;
@@ -62,8 +69,12 @@ static void ShowNotice(const std::vector<std::string>& last)
     for (const Note& note : TheApp.DllNotes)
         lines.push_back(NoteWords(note));
     const ZoneListInput& list = TheApp.Report.List;
-    for (const Note& note : ZoneListNotices(list))
-        lines.push_back(NoteWords(note));
+    // The console's way to write a missing list ("write the zones into this file") is
+    // the window's own here, said after it.
+    for (const Note& note : ZoneListNotices(list)) {
+        if (note.What.Id != Text::kNoZoneListWhy)
+            lines.push_back(NoteWords(note));
+    }
     if (list.Problem == ZoneListProblem::kMissing)
         lines.push_back(Words(Text::kWindowListMissing, {list.Name}));
     if (list.Problem == ZoneListProblem::kNone && IsUtf16(TheApp.Report.Review))
@@ -83,8 +94,13 @@ void OnReviewed(std::unique_ptr<DoctorReport> report)
     // byte for byte.
     TheApp.Editable = list.Problem == ZoneListProblem::kMissing ||
                       (list.Problem == ZoneListProblem::kNone && !IsUtf16(TheApp.Report.Review));
-    if (TheApp.Editable)
+    if (TheApp.Editable) {
         TheApp.Edit = EditOf(list.File, TheApp.Report.Review);
+    } else {
+        // The zones the plug-in reads all the same, shown without boxes.
+        for (const ZoneInUse& zone : TheApp.Report.Review.Zones)
+            TheApp.Edit.Rows.push_back({zone.Zone, true, true, zone.Line, false});
+    }
     TheApp.Expected = 2 * static_cast<int>(TheApp.Report.Review.Zones.size());
     SendMessageW(Item(kProgress), PBM_SETRANGE32, 0, TheApp.Expected > 0 ? TheApp.Expected : 1);
     FillZoneList();
@@ -110,6 +126,7 @@ void OnChecked(std::unique_ptr<DoctorReport> report)
         OnReviewed(std::make_unique<DoctorReport>(*report));
     TheApp.Report = std::move(*report);
     TheApp.Checked = TheApp.Report.Checked;
+    TheApp.Checking = false;
     SetBusy(false, 0);
     FillZoneList();
     std::vector<std::string> last;
@@ -140,28 +157,43 @@ static std::string ZoneMeaning(const ZoneRow& row)
     if (!row.OnAsRead || row.Line == 0)
         return Words(Text::kWindowZoneNew, {});
     if (!TheApp.Checked)
-        return Words(Text::kWindowChecking, {});
+        return Words(TheApp.Checking ? Text::kWindowChecking : Text::kWindowNotChecked, {});
     const auto found = TheApp.Report.Checks.find(row.Zone);
     if (found == TheApp.Report.Checks.end())
         return "";
     const ZoneVerdict& verdict = found->second.Judged;
-    if (verdict.Result == Verdict::kOk)
-        return Words(Text::kWindowVerdictOk, {});
-    if (verdict.Result == Verdict::kUnchecked)
-        return "";
-    const Said advice = AdviceFor({verdict, {row.Zone}}, TheApp.Report.Summary,
-                                  TheApp.Report.List.Name);
-    return Message(TheApp.Lang, advice.Id, advice.Arguments);
+    std::string meaning;
+    if (verdict.Result == Verdict::kOk) {
+        meaning = Words(Text::kWindowVerdictOk, {});
+    } else if (verdict.Result != Verdict::kUnchecked) {
+        const Said advice = AdviceFor({verdict, {row.Zone}}, TheApp.Report.Summary,
+                                      TheApp.Report.List.Name);
+        meaning = Message(TheApp.Lang, advice.Id, advice.Arguments);
+    }
+    // A zone that works but slowly says what that costs; any other verdict's advice comes
+    // first, and its "slow" stands beside it.
+    if (!found->second.Slow || verdict.Result != Verdict::kOk)
+        return meaning;
+    return Words(Text::kWindowZoneSlow,
+                 {meaning, SecondsText(TheApp.Lang, found->second.Slowest)});
+}
+
+// ShownCheck: the check whose verdict the row shows; none for a zone switched off, one not
+// in the list as read, or before the check's end.
+static const ZoneCheck* ShownCheck(const ZoneRow& row)
+{
+    if (!row.On || !row.OnAsRead || row.Line == 0 || !TheApp.Checked)
+        return nullptr;
+    const auto found = TheApp.Report.Checks.find(row.Zone);
+    return found == TheApp.Report.Checks.end() ? nullptr : &found->second;
 }
 
 static std::string ZoneVerdictName(const ZoneRow& row)
 {
-    if (!row.On || !row.OnAsRead || row.Line == 0 || !TheApp.Checked)
+    const ZoneCheck* check = ShownCheck(row);
+    if (!check)
         return "";
-    const auto found = TheApp.Report.Checks.find(row.Zone);
-    if (found == TheApp.Report.Checks.end())
-        return "";
-    return std::string(VerdictName(found->second.Judged.Result)) + (found->second.Slow ? " slow" : "");
+    return std::string(VerdictName(check->Judged.Result)) + (check->Slow ? " slow" : "");
 }
 
 static void SetCell(HWND list, int item, int column, const std::string& text)
@@ -234,7 +266,8 @@ void FillZoneList()
                 ? Words(Text::kWindowNoteRow, {std::to_string(note.Line)})
                 : Words(Text::kWindowFileRow, {});
             const std::string what = Message(TheApp.Lang, note.What, note.Arguments);
-            const std::string fix = Message(TheApp.Lang, note.Fix, note.Arguments);
+            const Said said_fix = WindowFix(note);
+            const std::string fix = Message(TheApp.Lang, said_fix.Id, said_fix.Arguments);
             AddItem(list, index, {where, Words(Text::kWindowNoteVerdict, {}),
                                   Words(Text::kNoteFile, {what, fix})}, 0);
         }
@@ -302,13 +335,16 @@ LRESULT PaintZoneItem(NMLVCUSTOMDRAW& draw)
         draw.clrText = NeedsAttention(note) ? red : grey;
         return CDRF_NEWFONT;
     }
+    // Green for a zone that answers as it should, amber for one that does but slowly, red
+    // for any other verdict.
+    const COLORREF amber = RGB(160, 90, 0);
     const ZoneRow& row = TheApp.Edit.Rows[static_cast<std::size_t>(entry->Row)];
-    const std::string verdict = ZoneVerdictName(row);
+    const ZoneCheck* check = ShownCheck(row);
     if (!row.On)
         draw.clrText = grey;
-    else if (verdict == "ok")
-        draw.clrText = green;
-    else if (!verdict.empty())
+    else if (check && check->Judged.Result == Verdict::kOk)
+        draw.clrText = check->Slow ? amber : green;
+    else if (check)
         draw.clrText = red;
     return CDRF_NEWFONT;
 }
@@ -345,7 +381,7 @@ void OnAdd()
     AddZone(TheApp.Edit, typed);
     SetWindowTextW(Item(kAddEdit), L"");
     FillZoneList();
-    SetNotice({});
+    SetNotice({Words(Text::kWindowZoneAdded, {Trimmed(typed)})});
 }
 
 void OnRemove()

@@ -4,9 +4,9 @@
 # server, the release's test message dropped on it with its hits in the table, a zone name
 # refused as typed, and the whole text of a zone line that its column is too narrow for, shown
 # when the line is selected. The
-# window runs under Wine on an Xvfb display of this script's own, in the DNS sandbox, with no
-# window manager and so no frame: the picture is its client area, which the driver tells
-# ("place") before it stops at its "mark shot" line while xwd takes it.
+# window runs under Wine on an Xvfb display of this script's own, in the DNS sandbox, on a Wine
+# desktop of its own, which draws its frame: the picture is the window with its frame, whose
+# place the driver tells ("frame") before it stops at its "mark shot" line while xwd takes it.
 #
 # usage: tests/window/screenshots.sh     (from anywhere; builds the win32 preset first)
 set -euo pipefail
@@ -39,16 +39,17 @@ shot() {            # shot LANGUAGE LOCALE TYPED
     printf '# my zones\r\nbl.test\r\n#bl2.test\r\nnotest.test # spam traps\r\nrefuses.test\r\n' \
         > "$folder/varnok.rbl"
     : > "$out"
-    LANG=$2 wine "$build/tests/window/window-driver.exe" \
+    LANG=$2 wine explorer "/desktop=varnok-shot-$1,${width}x${height}" \
+        "$build/tests/window/window-driver.exe" \
         --out "Z:${out//\//\\}" start "Z:${build//\//\\}\\window\\Varnok Setup.exe" "$1" \
         "Z:${folder//\//\\}" drop "Z:${folder//\//\\}\\test-listed.eml" \
-        type add-edit "$3" click add select refuses.test place mark shot wait 4 > /dev/null 2>&1 &
+        type add-edit "$3" click add select refuses.test frame mark shot wait 4 > /dev/null 2>&1 &
     local driver=$!
     for _ in $(seq 600); do grep -q '^mark shot' "$out" && break; sleep 0.1; done
     grep -q '^mark shot' "$out" || { cat "$out" >&2; echo "screenshots: no window" >&2; exit 1; }
     sleep 1
     local place
-    place=$(sed -n 's/^place //p' "$out")
+    place=$(sed -n 's/^frame //p' "$out")
     xwd -root -silent | convert xwd:- -crop "$place" +repage "$top/docs/window-$1.png"
     wait "$driver" || true
     echo "screenshots: docs/window-$1.png"

@@ -361,6 +361,9 @@ class Refusals(WindowTest):
                         self.assertTrue(found, (name, console))
                         return found[0][len(start):].rstrip("\u3002")
                     what, fix = said("kNoteLineToFix"), said("kFixLine")
+                    if name == "127.0.0.2":
+                        # Where the console names its own command, the window its own box.
+                        fix = text("kWindowFixAddress", language, name)
                     want = text("kWindowZoneRefused", language, "{1}", "{2}")
                     self.assertEqual(notice, want.replace("{1}", what).replace("{2}", fix))
 
@@ -402,8 +405,13 @@ class Faces(WindowTest):
                       lines)
         folder = self.folder()
         folder.write("varnok.dll", "bl.test\r\n")
-        lines = self.drive(folder, "en", "notice")
-        self.assertIn("notice: " + text("kDllIsText", "en", harness.winpath(folder.dll)), lines)
+        lines = self.drive(folder, "en", "notice", "texts")
+        self.assertIn("notice: " + text("kWindowDllIsText", "en", harness.winpath(folder.dll)),
+                      lines)
+        # Nothing is tried with it or installed.
+        for control in ("try", "install"):
+            self.assertIn([l for l in lines if l.startswith(control + ": ")][0][-len("(disabled)"):],
+                          ["(disabled)"])
 
     def test_the_controls_in_both_languages_with_their_access_keys(self):
         for language, _ in LANGUAGES:
@@ -560,22 +568,28 @@ class Trying(WindowTest):
                 message = harness.winpath(MESSAGE)
                 lines = self.drive(folder, language, "drop", message, "results", "notice",
                                    "click", "save-table", "pick", harness.winpath(table),
-                                   "notice")
+                                   "notice", "select-result", "0", "notice")
                 rows = [cells(l)[1] for l in lines if l[:1] == "["]
                 # The message, its one hit (bl2.test is switched off, notest.test lists
                 # nothing), then a line a zone.
-                self.assertEqual([r[0] for r in rows], [message, "", "bl.test", "notest.test"])
+                # The message by its file's name; its whole path when its line is selected.
+                self.assertEqual([r[0] for r in rows],
+                                 ["test-listed.eml", "", "bl.test", "notest.test"])
                 self.assertEqual(rows[1][1:3], ["2.0.0.127.bl.test", "127.0.0.2"])
                 self.assertTrue(rows[1][3].startswith(text("kMeaningListed", language)),
                                 rows[1][3])
-                flagged = text("kSummaryFlagged", language, message, "1", "{3}").split("{3}")[0]
+                flagged = text("kWindowMessageFlagged", language, "1", "{2}").split("{2}")[0]
                 self.assertTrue(rows[0][3].startswith(flagged), rows[0][3])
-                self.assertIn(text("kZoneTotals", language, "bl.test", "1", "1", "1", "0", "1",
-                                   "0", "{8}", "{9}").split("{8}")[0].strip(), rows[2][3])
-                self.assertIn(text("kZoneTotals", language, "notest.test", "0", "1", "0", "0",
-                                   "1", "0", "{8}", "{9}").split("{8}")[0].strip(), rows[3][3])
-                self.assertEqual(self.notice(lines), text("kWindowTableSaved", language,
-                                                          harness.winpath(table)))
+                self.assertTrue(rows[2][3].startswith(text(
+                    "kWindowZoneTotals", language, "1", "1", "1", "0", "1", "0", "{7}",
+                    "{8}").split("{7}")[0]), rows[2][3])
+                self.assertTrue(rows[3][3].startswith(text(
+                    "kWindowZoneTotals", language, "0", "1", "0", "0", "1", "0", "{7}",
+                    "{8}").split("{7}")[0]), rows[3][3])
+                self.assertIn("notice: " + text("kWindowTableSaved", language,
+                                                harness.winpath(table)), lines)
+                # The message's line selected: its whole path and what it got.
+                self.assertEqual(self.notice(lines), message + ": " + rows[0][3])
                 with open(table, "rb") as f:
                     saved = f.read().decode("utf-8-sig").splitlines()
                 # The header row, then one a message and zone, as varnok-try --csv writes.
@@ -598,7 +612,7 @@ class Trying(WindowTest):
         dropped = [cells(l)[1] for l in lines["dropped"] if l[:1] == "["]
         # Each message with its hits under it, from two folders, then a line a zone.
         self.assertEqual([r[0] for r in dropped if r[0]],
-                         [*messages, "bl.test", "notest.test"])
+                         ["test-listed.eml", "other.eml", "bl.test", "notest.test"])
         self.assertEqual(table("chosen"), table("dropped"))
 
     def test_cancel_ends_the_second_run_within_a_second(self):
@@ -646,8 +660,8 @@ class Trying(WindowTest):
                 lines = self.drive(folder, language, "drop", message, "results",
                                    "select-result", "1", "notice")
                 rows = [cells(l)[1] for l in lines if l[:1] == "["]
-                look = text("kWindowMessageNeedsLook", language, message, "0", "{3}")
-                self.assertTrue(rows[0][3].startswith(look.split("{3}")[0]), rows[0][3])
+                look = text("kWindowMessageNeedsLook", language, "0", "{2}")
+                self.assertTrue(rows[0][3].startswith(look.split("{2}")[0]), rows[0][3])
                 # The break, then what to do, under the message's row.
                 self.assertEqual([(r[0], r[3]) for r in rows[1:3]],
                                  [("", text(broke, language, *arguments).strip()),

@@ -29,6 +29,7 @@
 //                              for its program to end, and write "exit STATUS SECONDS"
 //   wait SECONDS               sleep
 //   mark TEXT                  write "mark TEXT" (a script waiting for that moment reads it)
+//   frame                      write "frame WIDTHxHEIGHT+X+Y", the window with its frame
 //   pid                        write "pid N", the window's process id
 //   place                      write "place WIDTHxHEIGHT+X+Y", the client area on the screen
 //   write PATH TEXT            the file written anew with TEXT (\r and \n in it read as CR, LF)
@@ -668,6 +669,12 @@ int wmain(int argc, wchar_t** argv)
             ClientToScreen(window, &origin);
             Write("place " + std::to_string(client.right) + "x" + std::to_string(client.bottom) +
                   "+" + std::to_string(origin.x) + "+" + std::to_string(origin.y));
+        } else if (step == "frame") {
+            RECT frame = {};
+            GetWindowRect(window, &frame);
+            Write("frame " + std::to_string(frame.right - frame.left) + "x" +
+                  std::to_string(frame.bottom - frame.top) + "+" + std::to_string(frame.left) +
+                  "+" + std::to_string(frame.top));
         } else if (step == "pid") {
             Write("pid " + std::to_string(process_id));
         } else if (step == "mark") {

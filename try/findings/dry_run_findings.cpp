@@ -208,14 +208,18 @@ std::vector<Said> ContractBreaks(int removed, int pushed, int action, int result
     return breaks;
 }
 
-std::string MessageName(Language language, const MessageFindings& message)
+std::string MessageName(Language language, const MessageFindings& message, bool file_name_only)
 {
+    const std::size_t separator = message.Path.find_last_of("\\/");
+    const std::string path = file_name_only && separator != std::string::npos
+                                 ? message.Path.substr(separator + 1)
+                                 : message.Path;
     if (message.Number == 0)
-        return message.Path;
+        return path;
     const std::string number = std::to_string(message.Number);
     if (message.Subject.empty())
-        return Message(language, Text::kMailboxMessageNoSubject, {message.Path, number});
-    return Message(language, Text::kMailboxMessage, {message.Path, number, message.Subject});
+        return Message(language, Text::kMailboxMessageNoSubject, {path, number});
+    return Message(language, Text::kMailboxMessage, {path, number, message.Subject});
 }
 
 }  // namespace varnok_try

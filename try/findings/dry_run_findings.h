@@ -132,9 +132,10 @@ struct MessageFindings {
     std::vector<MessageZone> Zones;     // one a zone the copy read, in the order read
 };
 
-// MessageName: the message as a person finds it: its file, and in a mailbox its place there
-// and its Subject.
-std::string MessageName(Language language, const MessageFindings& message);
+// MessageName: the message as a person finds it: its file (or only the file's name), and in a
+// mailbox its place there and its Subject.
+std::string MessageName(Language language, const MessageFindings& message,
+                        bool file_name_only = false);
 
 // MailClientWait: the seconds the mail client waits for the message's lookups, one after
 // another: their times summed.
