@@ -21,7 +21,11 @@ fi
 
 build=$top/build/win32
 work=$(mktemp -d)
-trap 'rm -rf "$work"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true' EXIT
+# The folder the window opens stands where the readme unpacks the release, so that the
+# picture shows no path of the machine it was made on.
+folder=$WINEPREFIX/drive_c/varnok
+windows_folder='C:\varnok'
+trap 'rm -rf "$work" "$folder"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true' EXIT
 width=1200
 height=780
 exec 3> "$work/display"
@@ -33,7 +37,8 @@ export DISPLAY=:$(cat "$work/display")
 sleep 2                         # Wine's display driver fails on a server this young
 
 shot() {            # shot LANGUAGE LOCALE TYPED
-    local folder=$work/$1 out=$work/$1.txt
+    local out=$work/$1.txt
+    rm -rf "$folder"
     mkdir -p "$folder"
     cp "$build/varnok.dll" "$top/packaging/test-listed.eml" "$folder/"
     printf '# my zones\r\nbl.test\r\n#bl2.test\r\nnotest.test # spam traps\r\nrefuses.test\r\n' \
@@ -42,7 +47,7 @@ shot() {            # shot LANGUAGE LOCALE TYPED
     LANG=$2 wine explorer "/desktop=varnok-shot-$1,${width}x${height}" \
         "$build/tests/window/window-driver.exe" \
         --out "Z:${out//\//\\}" start "Z:${build//\//\\}\\window\\Varnok Setup.exe" "$1" \
-        "Z:${folder//\//\\}" drop "Z:${folder//\//\\}\\test-listed.eml" \
+        "$windows_folder" drop "$windows_folder\\test-listed.eml" \
         type add-edit "$3" click add select refuses.test frame mark shot wait 4 > /dev/null 2>&1 &
     local driver=$!
     for _ in $(seq 600); do grep -q '^mark shot' "$out" && break; sleep 0.1; done
