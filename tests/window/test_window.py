@@ -615,16 +615,21 @@ class Trying(WindowTest):
                          ["test-listed.eml", "other.eml", "bl.test", "notest.test"])
         self.assertEqual(table("chosen"), table("dropped"))
 
-    def test_cancel_ends_the_second_run_within_a_second(self):
+    def drive_a_stuck_dry_run(self, *steps):
+        """The driver's lines for a dry run of a message whose lookup is never answered (the
+        zone's test entries, which the window asks on opening, are), steps taken a second after
+        its drop."""
         folder = self.folder(rbl=b"bl.test\r\n")
-        # An address whose lookup is never answered; the zone's test entries, which the window
-        # asks on opening, are.
         message = folder.write("silent.eml", b"Received: from [192.0.2.99]\r\n"
                                              b"Subject: slow\r\n\r\nbody\r\n")
         with harness.resolver({"99.2.0.192.bl.test": harness.SILENT}, timeout=30):
-            lines = self.drive(folder, "en", "drop-busy", harness.winpath(message), "wait", "1",
-                               "count", "Varnok Setup.exe", "click", "cancel", "wait", "1",
-                               "count", "Varnok Setup.exe", "notice", "texts", "pid")
+            return self.drive(folder, "en", "drop-busy", harness.winpath(message), "wait", "1",
+                              *steps)
+
+    def test_cancel_ends_the_second_run_within_a_second(self):
+        lines = self.drive_a_stuck_dry_run("count", "Varnok Setup.exe", "click", "cancel",
+                                           "wait", "1", "count", "Varnok Setup.exe", "notice",
+                                           "texts", "pid")
         counts = [l for l in lines if l.startswith("count ")]
         # The window and its second run, then the window alone.
         self.assertEqual(counts, ["count 2", "count 1"])
@@ -635,12 +640,7 @@ class Trying(WindowTest):
         self.assertEqual(left_by(lines), [])
 
     def test_closing_during_a_dry_run_ends_it_and_leaves_nothing_behind(self):
-        folder = self.folder(rbl=b"bl.test\r\n")
-        message = folder.write("silent.eml", b"Received: from [192.0.2.99]\r\n"
-                                             b"Subject: slow\r\n\r\nbody\r\n")
-        with harness.resolver({"99.2.0.192.bl.test": harness.SILENT}, timeout=30):
-            lines = self.drive(folder, "en", "drop-busy", harness.winpath(message), "wait", "1",
-                               "pid", "close", "count", "Varnok Setup.exe")
+        lines = self.drive_a_stuck_dry_run("pid", "close", "count", "Varnok Setup.exe")
         status, seconds = [l.split()[1:] for l in lines if l.startswith("exit ")][0]
         self.assertEqual(status, "0")
         self.assertLess(float(seconds), 5)
