@@ -169,6 +169,9 @@ varnok_try::Said WindowFix(const varnok_try::LineNote& note)
     if (note.Fix == varnok_try::Text::kFixAddress)
         return {varnok_try::Text::kWindowFixAddress,
                 {note.Arguments.empty() ? std::string() : note.Arguments[0]}};
+    // A zone switched off is switched on here with its box, not in Notepad.
+    if (note.Fix == varnok_try::Text::kFixRemoveHash)
+        return {varnok_try::Text::kWindowFixTick, {}};
     return {note.Fix, note.Arguments};
 }
 

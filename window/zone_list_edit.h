@@ -51,8 +51,8 @@ struct Refusal {
     varnok_try::Said Fix;
 };
 
-// WindowFix: a line note's fix as the window says it: the one that points at a command of
-// varnok-try points at the window's own box and button instead.
+// WindowFix: a line note's fix as the window says it: one that points at a command of
+// varnok-try or at Notepad points at the window's own boxes and buttons instead.
 varnok_try::Said WindowFix(const varnok_try::LineNote& note);
 
 // RefusalOfZone: why typed cannot be added as a zone, or nothing: the note that the plug-in's

@@ -198,4 +198,26 @@ TEST(ZoneListEdit, ZonesRefusedAsTyped)
     EXPECT_EQ(ZonesShown(edit), (std::vector<std::string>{"bl.test", "bl2.test"}));
 }
 
+// The fixes that name a varnok-try command or Notepad are the window's own; the rest stay.
+TEST(ZoneListEdit, FixesInTheWindowsWords)
+{
+    const struct {
+        Text Fix;
+        std::vector<std::string> Arguments;
+        Text Want;
+        std::vector<std::string> WantArguments;
+    } cases[] = {
+        {Text::kFixAddress, {"127.0.0.2", "2.0.0.127"}, Text::kWindowFixAddress, {"127.0.0.2"}},
+        {Text::kFixRemoveHash, {"bl.test", "3"}, Text::kWindowFixTick, {}},
+        {Text::kFixLine, {"1", "x"}, Text::kFixLine, {"1", "x"}},
+    };
+    for (const auto& c : cases) {
+        const varnok_try::LineNote note{1, varnok_try::NoteKind::kInforms, Text::kNoteAddress,
+                                        c.Fix, c.Arguments};
+        const varnok_try::Said fix = WindowFix(note);
+        EXPECT_EQ(fix.Id, c.Want) << Template(varnok_try::Language::kEnglish, c.Fix);
+        EXPECT_EQ(fix.Arguments, c.WantArguments);
+    }
+}
+
 }  // namespace
