@@ -27,6 +27,7 @@ ENGLISH = {"LANG": "C.UTF-8"}
 LANGUAGES = (("en", ENGLISH), ("ja", JAPANESE))
 # The seconds a drive may take: beyond the driver's own bound on each step, short of ctest's.
 DRIVE_SECONDS = 240
+START_SECONDS = 30
 desktops = itertools.count(1)
 LIST = (b"# my zones\r\nbl.test\r\n#bl2.test\r\nnotest.test # remark\r\nrefuses.test\r\n"
         b"#zen.spamhaus.org\r\n")
@@ -159,26 +160,50 @@ class WindowTest(harness.TryTestCase):
         # other tests' programs share has none. Each drive names a new one: the last drive's
         # desktop closes a moment after its programs end, and a program started on it then
         # never runs, while its explorer waits on.
-        desktop = "/desktop=varnok-window-%d-%d,1280x900" % (os.getpid(), next(desktops))
         stderr = ""
-        try:
-            stderr = harness.run_wine(["explorer", desktop, DRIVER,
-                                       "--out", harness.winpath(out), start,
-                                       harness.winpath(WINDOW), language, where, *steps],
-                                      env=env, timeout=DRIVE_SECONDS).stderr
-        except subprocess.TimeoutExpired:
-            stderr = "the drive ran past %d s" % DRIVE_SECONDS
-        finally:
-            # The driver ends the window after its last step and when a step fails; this
-            # ends what is left when the driver itself could not.
-            left = end_window_programs()
+        # Under load, Wine's explorer now and then makes the desktop and never starts the
+        # driver on it: a drive whose driver has not said "started" in START_SECONDS is ended
+        # and made once more, on a new desktop.
+        for attempt in (1, 2):
+            desktop = "/desktop=varnok-window-%d-%d,1280x900" % (os.getpid(), next(desktops))
+            with tempfile.TemporaryFile() as err:
+                run = harness.start_wine(["explorer", desktop, DRIVER, "--out",
+                                          harness.winpath(out), start, harness.winpath(WINDOW),
+                                          language, where, *steps], env=env, stderr=err)
+                started = self.driver_started(out, run)
+                try:
+                    run.wait(DRIVE_SECONDS if started else 0)
+                except subprocess.TimeoutExpired:
+                    run.kill()
+                    run.wait()
+                    stderr = "the drive ran past %d s" % DRIVE_SECONDS if started else ""
+                finally:
+                    # The driver ends the window after its last step and when a step fails;
+                    # this ends what is left when the driver itself could not.
+                    left = end_window_programs()
+                err.seek(0)
+                stderr += err.read().decode("latin-1")[-3000:]
+            if started:
+                break
         with open(out, encoding="utf-8") as f:
             lines = f.read().splitlines()
+        self.assertEqual(lines[:1], ["started"], "the driver never started on two desktops")
+        lines = lines[1:]
         said = "\n".join(lines + ["left running: %s" % p for p in left]) + "\n" + stderr[-3000:]
         failed = [l for l in lines if l.startswith(("driver failed", "timeout "))]
         self.assertEqual(failed, [], said)
         self.assertEqual(lines[-1:], ["done"], said)
         return lines[:-1]
+
+    def driver_started(self, out, run):
+        """Whether the driver wrote its first line to out within START_SECONDS, or ended."""
+        deadline = time.monotonic() + START_SECONDS
+        while time.monotonic() < deadline and run.poll() is None:
+            with open(out, encoding="utf-8") as f:
+                if f.readline():
+                    return True
+            time.sleep(0.2)
+        return run.poll() is not None
 
     def rows(self, lines):
         """The zone list's lines of a "zones" step: [(box, zone, verdict, meaning)]."""

@@ -3,7 +3,7 @@
 // a buffer in the window's process (VirtualAllocEx, ReadProcessMemory), buttons pressed with
 // BM_CLICK, files dropped with a WM_DROPFILES built in GlobalAlloc'ed memory. It runs the
 // steps its arguments name, one after another, and writes what it reads, a line each, in
-// UTF-8 to the file --out names:
+// UTF-8 to the file --out names, after a first line "started":
 //
 //   start PROGRAM LANG FOLDER  start the window (FOLDER "-": none given), wait until it rests
 //   open PROGRAM LANG FOLDER   the same, without the wait
@@ -572,6 +572,8 @@ int wmain(int argc, wchar_t** argv)
     if (!out)
         return 2;
     InitializeCriticalSection(&writing);
+    // The first line says the driver runs: a desktop that never started it shows as none.
+    Write("started");
     step_begun = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     const HANDLE watchdog = CreateThread(nullptr, 0, Watch, nullptr, 0, nullptr);
     if (!step_begun || !watchdog)

@@ -11,7 +11,7 @@ modules, one job each, and what a test takes from them as harness.NAME:
   wine          the Wine runner: program_path(name), project_version(), winpath(path),
                 run_wine(command) -> Run (returncode, output, stderr, output_lines(),
                 status_and_lines(), lines(prefix), blocks()), run_host(dll, messages),
-                run_try(args) -> Run; DLL,
+                run_try(args) -> Run; start_wine(command) -> Popen; DLL,
                 missing_environment()
   own_resolver  a resolver of the test's own for its runs: with resolver(rules) as view,
                 with no_dns_server(); the rules' behaviours from dns_stand_in (SILENT, slow(),
@@ -47,4 +47,4 @@ from .own_resolver import no_dns_server, resolver
 from .sandbox import HOW_TO_RUN, require_sandbox
 from .try_output import verdict_lines, without_check_times, without_lookup_times
 from .wine import (DLL, Run, missing_environment, program_path, project_version, run_host,
-                   run_try, run_wine, winpath)
+                   run_try, run_wine, start_wine, winpath)

@@ -119,16 +119,30 @@ def unescape(text):
     return bytes(out)
 
 
-def run_wine(command, relay=False, env=None, cwd=None, timeout=TIMEOUT):
-    """Runs a Wine program (command: its path and arguments) in the sandbox with no display,
-    WINEDEBUG=-all or, with relay, -all,+relay; env is laid over that. A Run, whose standard
-    error is kept either way."""
+def wine_environment(relay=False, env=None):
+    """The environment of a Wine program in the sandbox: no display, WINEDEBUG=-all or, with
+    relay, -all,+relay; env laid over that."""
     require_sandbox()
     run_env = dict(os.environ)
     run_env["WINEDEBUG"] = "-all,+relay" if relay else "-all"
     run_env.pop("DISPLAY", None)
     if env:
         run_env.update(env)
+    return run_env
+
+
+def start_wine(command, env=None, stderr=None):
+    """Starts a Wine program (command: its path and arguments) in the sandbox, as run_wine
+    runs it, and returns at once: a subprocess.Popen."""
+    return subprocess.Popen(own_resolver.wrapped(["wine", *command]), stdout=subprocess.DEVNULL,
+                            stderr=stderr, env=wine_environment(env=env))
+
+
+def run_wine(command, relay=False, env=None, cwd=None, timeout=TIMEOUT):
+    """Runs a Wine program (command: its path and arguments) in the sandbox with no display,
+    WINEDEBUG=-all or, with relay, -all,+relay; env is laid over that. A Run, whose standard
+    error is kept either way."""
+    run_env = wine_environment(relay, env)
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
         proc = subprocess.run(own_resolver.wrapped(["wine", *command]), stdout=out,
                               stderr=err, env=run_env, cwd=cwd, timeout=timeout)
