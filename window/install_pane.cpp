@@ -145,6 +145,8 @@ static std::string Install(const std::string& folder, std::string& saved)
 void InstallInto(const std::string& chosen)
 {
     std::string folder = FullPath(chosen);
+    if (folder.empty())
+        return;
     while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/'))
         folder.pop_back();
     std::string saved;
