@@ -32,17 +32,31 @@ desktops = itertools.count(1)
 LIST = (b"# my zones\r\nbl.test\r\n#bl2.test\r\nnotest.test # remark\r\nrefuses.test\r\n"
         b"#zen.spamhaus.org\r\n")
 display = None
+# The window's programs run in a Wine prefix of their own, with a wineserver of their own. A
+# program given a display in the project's prefix can give one to the desktop that the other
+# tests' programs share, where a message box must return at once; once that display is gone,
+# they hang there instead.
+PREFIX = settings.WINEPREFIX + "-window"
+IN_PREFIX = dict(os.environ, WINEPREFIX=PREFIX)
+TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
 def setUpModule():
     global display
     harness.require_sandbox()
+    subprocess.run([os.path.join(TOP, "scripts", "wine-prefix.sh")], env=IN_PREFIX, check=True)
+    # Its server started here, and kept: Wine's server opens the programs' files, and one
+    # started by a drive in a resolver's mount namespace would not see the mounts that
+    # harness.read_only makes in this one.
+    subprocess.run(["wineserver", "-p"], env=IN_PREFIX, check=True)
     remove_tables_of_killed_windows()
     display = Display()
 
 
 def tearDownModule():
     end_window_programs()
+    # Nothing of the prefix outlives the display it was given.
+    subprocess.run(["wineserver", "-k"], env=IN_PREFIX)
     display.stop()
     remove_tables_of_killed_windows()
 
@@ -57,8 +71,8 @@ def remove_tables_of_killed_windows():
 
 
 def temporary_folders():
-    """Wine's temporary folders in the project's prefix, a user each."""
-    return glob.glob(os.path.join(settings.WINEPREFIX, "drive_c", "users", "*", "Temp"))
+    """Wine's temporary folders in the window's prefix, a user each."""
+    return glob.glob(os.path.join(PREFIX, "drive_c", "users", "*", "Temp"))
 
 
 def left_by(lines):
@@ -151,7 +165,8 @@ class WindowTest(harness.TryTestCase):
     def drive(self, folder, language, *steps, start="start"):
         """The driver's lines for the window on folder (a PluginFolder, or None for none given)
         in language, after start, then steps."""
-        env = dict(JAPANESE if language == "ja" else ENGLISH, DISPLAY=display.name)
+        env = dict(JAPANESE if language == "ja" else ENGLISH, DISPLAY=display.name,
+                   WINEPREFIX=PREFIX)
         handle, out = tempfile.mkstemp(prefix="varnok-window-", suffix=".txt")
         os.close(handle)
         self.addCleanup(os.remove, out)
