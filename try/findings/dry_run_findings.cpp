@@ -211,9 +211,9 @@ std::vector<Said> ContractBreaks(int removed, int pushed, int action, int result
 std::string MessageName(Language language, const MessageFindings& message, bool file_name_only)
 {
     const std::size_t separator = message.Path.find_last_of("\\/");
-    const std::string path = file_name_only && separator != std::string::npos
-                                 ? message.Path.substr(separator + 1)
-                                 : message.Path;
+    std::string path = file_name_only && separator != std::string::npos
+                           ? message.Path.substr(separator + 1)
+                           : message.Path;
     if (message.Number == 0)
         return path;
     const std::string number = std::to_string(message.Number);
