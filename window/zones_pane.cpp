@@ -138,7 +138,11 @@ void OnChecked(std::unique_ptr<DoctorReport> report)
         if (TheApp.Report.Review.Zones.empty())
             last.push_back(Words(Text::kNothingChecked, {}));
         else if (TheApp.Checked)
-            last.push_back(Words(Text::kSummary, {zones, Tally(TheApp.Report.Summary)}));
+            last.push_back(TheApp.Report.Summary.Slow.empty()
+                               ? Words(Text::kSummary, {zones, Tally(TheApp.Report.Summary)})
+                               : Words(Text::kSummarySlow,
+                                       {zones, Tally(TheApp.Report.Summary),
+                                        std::to_string(TheApp.Report.Summary.Slow.size())}));
     }
     ShowNotice(last);
 }

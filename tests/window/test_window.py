@@ -475,10 +475,13 @@ class Faces(WindowTest):
             status, seconds = lines[-1].split()[1:]
             self.assertEqual(status, "0")
             self.assertLess(float(seconds), 3)
-            lines = self.drive(folder, "en", "click", "cancel", "notice", "texts", "close",
-                               start="open")
+            lines = self.drive(folder, "en", "wait", "1", "click", "cancel", "notice", "texts",
+                               "zones", "close", start="open")
             self.assertIn("notice: " + text("kWindowCancelled", "en"), lines)
             self.assertIn("cancel: %s (disabled)" % text("kWindowCancelButton", "en"), lines)
+            # The zone whose check was cancelled says so, not that it is being checked.
+            self.assertIn(("[x]", "bl.test", "", text("kWindowNotChecked", "en")),
+                          self.rows(lines))
 
 
 def dll_version(data):
