@@ -6,27 +6,7 @@
 namespace varnok_window {
 
 using varnok_try::WidePath;
-
-// WriteNewFile: bytes into a new file at path, flushed to the disk. Returns 0 or the error of
-// the call that failed, read right after it.
-static DWORD WriteNewFile(const std::string& path, const std::string& bytes)
-{
-    const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return GetLastError();
-    DWORD error = 0;
-    DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
-        error = GetLastError();
-    else if (written != bytes.size())
-        error = ERROR_HANDLE_DISK_FULL;     // written short without a failure: no room
-    else if (!FlushFileBuffers(file))
-        error = GetLastError();
-    if (!CloseHandle(file) && !error)
-        error = GetLastError();
-    return error;
-}
+using varnok_try::WriteNewFile;
 
 SaveOutcome SaveZoneListFile(const std::string& path, const std::string& bytes,
                              const std::string& as_read, bool existed, bool overwrite)

@@ -34,25 +34,6 @@ static std::vector<Note> RefusedTable(const std::string& path)
     return {};
 }
 
-// WriteGivenZones: the --zone names written as the copy's zone list. Returns 0, or the error
-// of the call that failed, read right after it.
-static DWORD WriteGivenZones(const std::string& path, const std::vector<std::string>& zones)
-{
-    const std::string bytes = GivenZoneList(zones);
-    const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return GetLastError();
-    DWORD written = 0;
-    DWORD error = 0;
-    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
-        error = GetLastError();
-    else if (written != bytes.size())
-        error = ERROR_HANDLE_DISK_FULL;     // a file written short without a failure: no room
-    CloseHandle(file);                      // nothing written stays unsaid if this fails
-    return error;
-}
-
 // CopyFiles: the DLL and its zone list (or the --zone names) into the folder as copy and the
 // zone list beside it. Returns 0, or the error of the copy that failed.
 static DWORD CopyFiles(const Options& options, const std::string& dll, const std::string& rbl,
@@ -62,7 +43,7 @@ static DWORD CopyFiles(const Options& options, const std::string& dll, const std
         return GetLastError();
     const std::string rbl_copy = BesideModule(copy, varnok::kZoneListExtension);
     if (!options.ZoneNames.empty())
-        return WriteGivenZones(rbl_copy, options.ZoneNames);
+        return WriteNewFile(rbl_copy, GivenZoneList(options.ZoneNames));
     return CopyOneFile(rbl, rbl_copy) ? 0 : GetLastError();
 }
 

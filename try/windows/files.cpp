@@ -133,6 +133,25 @@ DWORD ReadFileBytes(const std::string& path, std::string& bytes, DWORD limit)
     return error;
 }
 
+DWORD WriteNewFile(const std::string& path, const std::string& bytes)
+{
+    const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return GetLastError();
+    DWORD error = 0;
+    DWORD written = 0;
+    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+        error = GetLastError();
+    else if (written != bytes.size())
+        error = ERROR_HANDLE_DISK_FULL;     // written short without a failure: no room
+    else if (!FlushFileBuffers(file))
+        error = GetLastError();
+    if (!CloseHandle(file) && !error)
+        error = GetLastError();
+    return error;
+}
+
 static bool HasWildcard(const std::string& name)
 {
     return name.find_first_of("*?") != std::string::npos;

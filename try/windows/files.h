@@ -34,6 +34,11 @@ std::string BesideModule(const std::string& dll, const char* extension);
 // ReadFileBytes: at most limit bytes of the file into bytes. Returns 0 or the error.
 DWORD ReadFileBytes(const std::string& path, std::string& bytes, DWORD limit = 0xFFFFFFFF);
 
+// WriteNewFile: bytes into a new file at path (one there is replaced), flushed to the disk.
+// Returns 0 or the error of the call that failed, read right after it; a write that comes out
+// short without a failure is ERROR_HANDLE_DISK_FULL.
+DWORD WriteNewFile(const std::string& path, const std::string& bytes);
+
 // ExpandInputs: the message files the arguments name (files, folders, wildcards);
 // naming_none gets a note for each argument that names none.
 std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs,
