@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "try/findings/text_lines.h"
 #include "try/findings/utf8.h"
 
 namespace varnok_try {
@@ -124,13 +125,7 @@ std::string MessageSubject(const std::string& message)
     std::string subject;
     bool in_subject = false;
     for (std::size_t start = 0; start < message.size();) {
-        std::size_t end = message.find('\n', start);
-        if (end == std::string::npos)
-            end = message.size();
-        std::string line = message.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        const std::string line = NextLine(message, start);
         if (line.empty())
             break;                      // the header ends here
         if (line[0] == ' ' || line[0] == '\t') {

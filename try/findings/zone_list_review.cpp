@@ -10,6 +10,7 @@
 
 #include "contract/contract.h"
 #include "try/findings/address_query.h"
+#include "try/findings/text_lines.h"
 #include "try/findings/utf8.h"
 #include "zones/zone_list_parse.h"
 
@@ -732,13 +733,7 @@ std::string MessageHeaderField(const std::string& file)
     bool message_field = false;
     std::size_t start = 0;
     for (bool first_line = true; start < file.size(); first_line = false) {
-        std::size_t end = file.find('\n', start);
-        if (end == std::string::npos)
-            end = file.size();
-        std::string line = file.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        const std::string line = NextLine(file, start);
         if (line.empty())                           // the empty line that ends a header
             return fields >= 2 && message_field ? first_field : "";
         if (line[0] == ' ' || line[0] == '\t') {    // a field's continuation line
