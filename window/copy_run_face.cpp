@@ -67,9 +67,7 @@ static void HandLine(const std::string& message, const std::string& text)
 static void HandMessage(const MessageFindings& message)
 {
     const std::string name = MessageName(TheApp.Lang, message);
-    int hits = 0;
-    for (const BlockLine& line : message.Block)
-        hits += !line.QueryName.empty();
+    const int hits = Hits(message);
     const double wait = MailClientWait(message);
     const std::string waited =
         !message.Followed ? ""

@@ -225,9 +225,7 @@ constexpr double kProgressAfter = 1.0;      // seconds
 static void SaySummaryLine(const MessageFindings& message)
 {
     const std::string name = MessageName(CurrentLanguage, message);
-    int hits = 0;
-    for (const BlockLine& line : message.Block)
-        hits += !line.QueryName.empty();
+    const int hits = Hits(message);
     const std::string counted = std::to_string(hits);
     const double wait = MailClientWait(message);
     const std::string waited =

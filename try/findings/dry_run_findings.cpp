@@ -104,6 +104,14 @@ double MailClientWait(const MessageFindings& message)
     return seconds;
 }
 
+int Hits(const MessageFindings& message)
+{
+    int hits = 0;
+    for (const BlockLine& line : message.Block)
+        hits += !line.QueryName.empty();
+    return hits;
+}
+
 int LookupsWithNoAnswer(const MessageFindings& message)
 {
     int count = 0;

@@ -141,6 +141,9 @@ std::string MessageName(Language language, const MessageFindings& message,
 // another: their times summed.
 double MailClientWait(const MessageFindings& message);
 
+// Hits: the message's X-Varnok-Hit lines.
+int Hits(const MessageFindings& message);
+
 // LookupsWithNoAnswer: the message's lookups that got no answer.
 int LookupsWithNoAnswer(const MessageFindings& message);
 
