@@ -141,11 +141,12 @@ DWORD WriteNewFile(const std::string& path, const std::string& bytes)
         return GetLastError();
     DWORD error = 0;
     DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
-        error = GetLastError();
-    else if (written != bytes.size())
-        error = ERROR_HANDLE_DISK_FULL;     // written short without a failure: no room
-    else if (!FlushFileBuffers(file))
+    const bool wrote =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0;
+    // A write that comes out short without a failure found no room; a whole one is flushed.
+    if (wrote && written != bytes.size())
+        error = ERROR_HANDLE_DISK_FULL;
+    else if (!wrote || !FlushFileBuffers(file))
         error = GetLastError();
     if (!CloseHandle(file) && !error)
         error = GetLastError();
