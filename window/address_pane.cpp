@@ -36,11 +36,7 @@ void OnLookUp()
 {
     if (TheApp.Busy)
         return;
-    const int length = GetWindowTextLengthW(Item(kAddressEdit));
-    std::wstring wide(static_cast<std::size_t>(length) + 1, L'\0');
-    GetWindowTextW(Item(kAddressEdit), wide.data(), length + 1);
-    wide.resize(static_cast<std::size_t>(length));
-    const std::string typed = Trimmed(Utf8(wide));
+    const std::string typed = Trimmed(TextOf(kAddressEdit));
     AddressArgument address = {typed, {}};
     if (!ParseAddressArgument(typed, address.Numbers.data())) {
         SetNotice({Words(Text::kWindowAddressBad, {typed})});

@@ -80,6 +80,7 @@ struct App {
 extern App TheApp;
 
 HWND Item(Control id);
+std::string TextOf(Control id);         // the control's text
 std::string Words(varnok_try::Text text, const std::vector<std::string>& arguments);
 std::string NoteWords(const varnok_try::Note& note);
 void SetNotice(const std::vector<std::string>& lines);
@@ -165,5 +166,22 @@ std::string AnswerMeaning(varnok_try::Meaning meaning, varnok_try::Address code,
 void StartDoctor(int job, const varnok_try::DoctorJob& doctor);
 void StartAddressCheck(int job, const varnok_try::AddressJob& check);
 void SetBusy(bool busy, int expected);
+
+template <class Work>
+void CALLBACK RunWork(PTP_CALLBACK_INSTANCE, void* context)
+{
+    std::unique_ptr<Work> owned(static_cast<Work*>(context));
+    owned->Run();
+}
+
+// Submit: work (new'ed; its Run() does the job) run in the thread pool, which owns it then.
+template <class Work>
+void Submit(Work* work)
+{
+    if (!TrySubmitThreadpoolCallback(RunWork<Work>, work, nullptr)) {
+        delete work;        // no thread to run it on: the window stays as it is, not busy
+        SetBusy(false, 0);
+    }
+}
 
 }  // namespace varnok_window

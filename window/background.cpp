@@ -20,22 +20,6 @@ static void Post(HWND window, UINT message, int job, std::unique_ptr<Report> rep
         report.release();
 }
 
-template <class Work>
-static void CALLBACK RunWork(PTP_CALLBACK_INSTANCE, void* context)
-{
-    std::unique_ptr<Work> owned(static_cast<Work*>(context));
-    owned->Run();
-}
-
-template <class Work>
-static void Submit(Work* work)
-{
-    if (!TrySubmitThreadpoolCallback(RunWork<Work>, work, nullptr)) {
-        delete work;        // no thread to run it on: the window stays as it is, not busy
-        SetBusy(false, 0);
-    }
-}
-
 struct DoctorWork {
     HWND Window;
     int Job;

@@ -192,12 +192,6 @@ struct DryRunWork {
     }
 };
 
-static void CALLBACK RunDryRunWork(PTP_CALLBACK_INSTANCE, void* context)
-{
-    std::unique_ptr<DryRunWork> owned(static_cast<DryRunWork*>(context));
-    owned->Run();
-}
-
 // ---- the window's side ----
 
 // TablePath: where the second run writes this window's table, in the temporary folder.
@@ -254,11 +248,7 @@ void StartDryRun(const std::vector<std::string>& inputs)
                       Text::kWindowColumnAnswer, Text::kWindowColumnMeaning});
     SetNotice({Words(Text::kWindowTrying, {std::to_string(inputs.size())})});
     SetBusy(true, 1);
-    auto* work = new DryRunWork{TheApp.Window, ++TheApp.Job, run, TheApp.Lang};
-    if (!TrySubmitThreadpoolCallback(RunDryRunWork, work, nullptr)) {
-        delete work;
-        SetBusy(false, 0);
-    }
+    Submit(new DryRunWork{TheApp.Window, ++TheApp.Job, run, TheApp.Lang});
 }
 
 void OnDropFiles(HDROP drop)

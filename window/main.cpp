@@ -127,13 +127,19 @@ static SIZE TextSize(const std::wstring& text)
     return size;
 }
 
-// WidthOf: a control's width for its own text, with room for its frame.
-static int WidthOf(Control id, int padding)
+std::string TextOf(Control id)
 {
     const int length = GetWindowTextLengthW(Item(id));
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     GetWindowTextW(Item(id), text.data(), length + 1);
     text.resize(static_cast<std::size_t>(length));
+    return Utf8(text);
+}
+
+// WidthOf: a control's width for its own text, with room for its frame.
+static int WidthOf(Control id, int padding)
+{
+    const std::wstring text = Wide(TextOf(id));
     std::wstring shown;
     for (wchar_t c : text) {
         if (c != L'&')

@@ -355,15 +355,6 @@ LRESULT PaintZoneItem(NMLVCUSTOMDRAW& draw)
 
 // ---- editing and saving ----
 
-static std::string TextOf(Control id)
-{
-    const int length = GetWindowTextLengthW(Item(id));
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    GetWindowTextW(Item(id), text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(length));
-    return Utf8(text);
-}
-
 static std::string SaidWords(const Said& said)
 {
     return Message(TheApp.Lang, said.Id, said.Arguments);
