@@ -44,7 +44,7 @@ log=$top/build/year-of-mail-build.log
 work=$(mktemp -d /tmp/varnok-year.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 PYTHONDONTWRITEBYTECODE=1 python3 bench/year_of_mail.py prepare "$work" "$count" "$seed"
-cp build/win32/varnok.dll build/win32/try/varnok-try.exe "$work/plugin/"
+cp build/win32/varnok.dll build/win32/console/varnok-try.exe "$work/plugin/"
 cp build/win32/bench/win/varnok-peak.exe "$work/"
 
 echo "$(wine --version) under Linux $(uname -r), $(nproc) cores; rbldnsd behind the resolver" \

@@ -57,7 +57,7 @@ target_compile_definitions(varnok PRIVATE
 varnok_shipped(varnok)
 set_target_properties(varnok PROPERTIES PREFIX "" OUTPUT_NAME varnok)
 
-foreach(dir client_side try window tests/support tests/rig tests/try_required tests/broken_plugin tests/win
+foreach(dir client_side engine console window tests/support tests/rig tests/try_required tests/broken_plugin tests/win
         tests/e2e tests/window bench/win)
     add_subdirectory(${dir})
 endforeach()

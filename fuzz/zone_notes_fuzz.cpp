@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "try/findings/catalog.h"
-#include "try/findings/zone_list_review.h"
+#include "engine/findings/catalog.h"
+#include "engine/findings/zone_list_review.h"
 #include "zones/zone_list_parse.h"
 
-using varnok_try::LineNote;
-using varnok_try::NoteKind;
-using varnok_try::Text;
+using varnok_engine::LineNote;
+using varnok_engine::NoteKind;
+using varnok_engine::Text;
 
 namespace {
 
@@ -30,9 +30,9 @@ constexpr std::size_t kReadMax = 65535;
     std::fprintf(stderr, "broken invariant: %s\n", what);
     if (note) {
         std::fprintf(stderr, "  note on line %d: %s; %s (kind %d)\n", note->Line,
-                     varnok_try::Message(varnok_try::Language::kEnglish, note->What,
+                     varnok_engine::Message(varnok_engine::Language::kEnglish, note->What,
                                          note->Arguments).c_str(),
-                     varnok_try::Message(varnok_try::Language::kEnglish, note->Fix,
+                     varnok_engine::Message(varnok_engine::Language::kEnglish, note->Fix,
                                          note->Arguments).c_str(),
                      static_cast<int>(note->Kind));
     }
@@ -491,12 +491,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
 {
     const Generated made = Generate(data, size);
     const Reading reading = Read(made.File, made.CrtLooksPastCr);
-    const varnok_try::ZoneListReview review =
-        varnok_try::ReviewZoneList(reading.Delivered, made.File);
+    const varnok_engine::ZoneListReview review =
+        varnok_engine::ReviewZoneList(reading.Delivered, made.File);
 
     // The zones are the plug-in's, each on the line it comes from.
     std::vector<std::string> zones;
-    for (const varnok_try::ZoneInUse& used : review.Zones) {
+    for (const varnok_engine::ZoneInUse& used : review.Zones) {
         if (reading.Yield(used.Line) != used.Zone)
             Broken("a zone used is said to come from another line", nullptr, made.File);
         zones.push_back(used.Zone);

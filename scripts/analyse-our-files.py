@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Picks the project's own files out of a build tree's compile commands, for scripts/analyse.sh:
-each file of check/, contract/, log/, zones/, host/, client_side/, try/, tests/rig/ and
+each file of check/, contract/, log/, zones/, host/, client_side/, engine/, console/, tests/rig/ and
 tests/support/ once, though a source built into several targets (the stand-in host's variants)
 has an entry for each.
 
@@ -13,7 +13,7 @@ import re
 import sys
 
 database, top, work = sys.argv[1:]
-ours = re.compile(re.escape(top) + r'/(check|contract|log|zones|host|client_side|try|tests/rig|tests/support)/')
+ours = re.compile(re.escape(top) + r'/(check|contract|log|zones|host|client_side|engine|console|tests/rig|tests/support)/')
 seen, kept = set(), []
 with open(database) as f:
     entries = json.load(f)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Static analysis of the product and the tools: cppcheck, then clang-tidy with the checks of
-# .clang-tidy, over every file of check/, contract/, log/, zones/, host/, client_side/, try/,
-# tests/rig/ and tests/support/ that a build tree compiles.
+# .clang-tidy, over every file of check/, contract/, log/, zones/, host/, client_side/, engine/,
+# console/, tests/rig/ and tests/support/ that a build tree compiles.
 # The file list comes from the tree's compile_commands.json, so a new source is analysed as
 # soon as the build has it, with the tree's own include folders and definitions.
 # usage: scripts/analyse.sh [BUILD-DIR...]    (default: build/native build/win32)

@@ -29,7 +29,7 @@ fi
 plugin=$(mktemp -d /tmp/varnok-demo.XXXXXX)
 trap 'rm -rf "$plugin"' EXIT
 # The folder a user unpacks the release into: the DLL, its zone list, varnok-try beside them.
-cp build/win32/varnok.dll build/win32/try/varnok-try.exe examples/varnok.rbl "$plugin/"
+cp build/win32/varnok.dll build/win32/console/varnok-try.exe examples/varnok.rbl "$plugin/"
 
 echo
 echo "== the setup"

@@ -3,15 +3,15 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "try/findings/address_query.h"
-#include "try/findings/ipv4_address.h"
-#include "try/windows/error_text.h"
-#include "try/windows/text_codes.h"
+#include "engine/findings/address_query.h"
+#include "engine/findings/ipv4_address.h"
+#include "engine/windows/error_text.h"
+#include "engine/windows/text_codes.h"
 #include "window/app.h"
 
 namespace varnok_window {
 
-using namespace varnok_try;
+using namespace varnok_engine;
 
 void AddResultRow(const std::vector<std::string>& cells, const std::string& detail)
 {

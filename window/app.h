@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "try/findings/catalog.h"
-#include "try/findings/notes.h"
-#include "try/jobs/address_check.h"
-#include "try/jobs/doctor.h"
+#include "engine/findings/catalog.h"
+#include "engine/findings/notes.h"
+#include "engine/jobs/address_check.h"
+#include "engine/jobs/doctor.h"
 #include "window/zone_list_edit.h"
 
 namespace varnok_window {
@@ -47,7 +47,7 @@ struct ZoneEntry {
 struct App {
     HWND Window = nullptr;
     HWND Controls[kSaveTableButton - kOpenButton + 1] = {};
-    varnok_try::Language Lang = varnok_try::Language::kEnglish;
+    varnok_engine::Language Lang = varnok_engine::Language::kEnglish;
     HFONT Font = nullptr;
     UINT Dpi = 96;
     int LineHeight = 16;            // of Font, in pixels
@@ -57,10 +57,10 @@ struct App {
     bool ListExisted = false;       // when it was read
     bool Editable = false;
     ZoneListEdit Edit;
-    varnok_try::DoctorReport Report;
+    varnok_engine::DoctorReport Report;
     bool Checked = false;           // Report holds verdicts
     bool Checking = false;          // a check runs; when it is cancelled, Checked stays false
-    std::vector<varnok_try::Note> DllNotes;
+    std::vector<varnok_engine::Note> DllNotes;
     std::vector<ZoneEntry> Entries;
     bool Reviewed = false;          // the running check's review came
     std::string Told;               // said before the check's findings (a save's outcome)
@@ -81,15 +81,15 @@ extern App TheApp;
 
 HWND Item(Control id);
 std::string TextOf(Control id);         // the control's text
-std::string Words(varnok_try::Text text, const std::vector<std::string>& arguments);
-std::string NoteWords(const varnok_try::Note& note);
+std::string Words(varnok_engine::Text text, const std::vector<std::string>& arguments);
+std::string NoteWords(const varnok_engine::Note& note);
 void SetNotice(const std::vector<std::string>& lines);
 void SetDetail(const std::string& detail);
 
 // The zone list's part (zones_pane.cpp).
 void StartCheck(const std::string& told = "");
-void OnReviewed(std::unique_ptr<varnok_try::DoctorReport> report);
-void OnChecked(std::unique_ptr<varnok_try::DoctorReport> report);
+void OnReviewed(std::unique_ptr<varnok_engine::DoctorReport> report);
+void OnChecked(std::unique_ptr<varnok_engine::DoctorReport> report);
 void FillZoneList();
 void OnZoneItemChanged(const NMLISTVIEW& change);
 bool RefuseZoneItemChange(const NMLISTVIEW& change);
@@ -107,7 +107,7 @@ bool MayClose();
 
 // The address check's part (address_pane.cpp).
 void OnLookUp();
-void OnAddressChecked(std::unique_ptr<varnok_try::AddressCheckReport> report);
+void OnAddressChecked(std::unique_ptr<varnok_engine::AddressCheckReport> report);
 
 // The install's part (install_pane.cpp): the folder asked for, then InstallInto it.
 void OnInstall();
@@ -126,7 +126,7 @@ std::string ChooseFolder(const std::string& title);
 std::string DetailOf(HWND list, int item);
 
 // AddColumns: the list view's columns, titled from the catalog, in the window's language.
-void AddColumns(HWND list, const std::vector<varnok_try::Text>& titles);
+void AddColumns(HWND list, const std::vector<varnok_engine::Text>& titles);
 
 // ShownDialogPath: the file system path picked in dialog once shown, or "" when none was.
 std::string ShownDialogPath(IFileDialog* dialog);
@@ -140,7 +140,7 @@ void AddResultRow(const std::vector<std::string>& cells, const std::string& deta
 // What a dry run posts at its end (kDryRunEndMessage): the first run's notes, before and
 // after the second run, and its status.
 struct DryRunEnded {
-    std::vector<varnok_try::Note> Notes;
+    std::vector<varnok_engine::Note> Notes;
     int Status = 1;
 };
 void OnTry();
@@ -155,16 +155,16 @@ void CancelDryRun(int below);
 void EndDryRun(int below);
 void OnSaveTable();
 void ForgetTable();
-void SetResultColumns(const std::vector<varnok_try::Text>& titles);
+void SetResultColumns(const std::vector<varnok_engine::Text>& titles);
 void LayoutResults();
 int RunCopyForWindow(const std::vector<std::string>& arguments);
 // AnswerMeaning: what an answer means, then the list's own reason, in the window's language.
-std::string AnswerMeaning(varnok_try::Meaning meaning, varnok_try::Address code,
+std::string AnswerMeaning(varnok_engine::Meaning meaning, varnok_engine::Address code,
                           const std::string& reason);
 
 // Background work (background.cpp): the doctor and the address check in the thread pool.
-void StartDoctor(int job, const varnok_try::DoctorJob& doctor);
-void StartAddressCheck(int job, const varnok_try::AddressJob& check);
+void StartDoctor(int job, const varnok_engine::DoctorJob& doctor);
+void StartAddressCheck(int job, const varnok_engine::AddressJob& check);
 void SetBusy(bool busy, int expected);
 
 template <class Work>

@@ -9,7 +9,7 @@
 
 namespace varnok_window {
 
-using namespace varnok_try;
+using namespace varnok_engine;
 
 // Post: report handed to the window with message, or freed when the window is gone.
 template <class Report>

@@ -10,20 +10,22 @@
 #include <string>
 #include <vector>
 
-#include "try/console/options.h"
-#include "try/findings/address_query.h"
-#include "try/findings/dry_run_table.h"
-#include "try/findings/ipv4_address.h"
-#include "try/jobs/dry_run.h"
-#include "try/windows/error_text.h"
-#include "try/windows/table_file.h"
-#include "try/windows/text_codes.h"
+#include "console/options.h"
+#include "engine/findings/address_query.h"
+#include "engine/findings/dry_run_table.h"
+#include "engine/findings/ipv4_address.h"
+#include "engine/jobs/dry_run.h"
+#include "engine/windows/error_text.h"
+#include "engine/windows/table_file.h"
+#include "engine/windows/text_codes.h"
 #include "window/app.h"
 #include "window/copy_run_rows.h"
 
 namespace varnok_window {
 
-using namespace varnok_try;
+using namespace varnok_engine;
+using varnok_console::ParseArguments;
+using varnok_console::Parsed;
 
 static HANDLE output = INVALID_HANDLE_VALUE;
 

@@ -22,17 +22,17 @@
 #include <string>
 #include <vector>
 
-#include "try/jobs/dry_run.h"
-#include "try/windows/error_text.h"
-#include "try/windows/files.h"
-#include "try/windows/table_file.h"
-#include "try/windows/text_codes.h"
+#include "engine/jobs/dry_run.h"
+#include "engine/windows/error_text.h"
+#include "engine/windows/files.h"
+#include "engine/windows/table_file.h"
+#include "engine/windows/text_codes.h"
 #include "window/app.h"
 #include "window/copy_run_rows.h"
 
 namespace varnok_window {
 
-using namespace varnok_try;
+using namespace varnok_engine;
 
 // ---- the run, in the thread pool ----
 

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "contract/module_path.h"
-#include "try/windows/error_text.h"
-#include "try/windows/files.h"
-#include "try/windows/text_codes.h"
+#include "engine/windows/error_text.h"
+#include "engine/windows/files.h"
+#include "engine/windows/text_codes.h"
 #include "window/app.h"
 #include "window/install_choice.h"
 #include "window/save_list.h"
 
 namespace varnok_window {
 
-using namespace varnok_try;
+using namespace varnok_engine;
 
 // ProgramFiles: the Program Files folders of this Windows: the one a 32-bit program is given,
 // its x86 twin, and the 64-bit one, which only the environment names to a 32-bit program.

@@ -16,16 +16,16 @@
 #include <vector>
 
 #include "contract/module_path.h"
-#include "try/console/options.h"
-#include "try/findings/verdicts.h"
-#include "try/windows/error_text.h"
-#include "try/windows/files.h"
-#include "try/windows/text_codes.h"
+#include "engine/jobs/run_options.h"
+#include "engine/findings/verdicts.h"
+#include "engine/windows/error_text.h"
+#include "engine/windows/files.h"
+#include "engine/windows/text_codes.h"
 #include "window/app.h"
 
 namespace varnok_window {
 
-using namespace varnok_try;
+using namespace varnok_engine;
 
 App TheApp;
 

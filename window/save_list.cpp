@@ -1,22 +1,22 @@
 // The zone list's save: compare, back up, write beside, move over.
 #include "window/save_list.h"
 
-#include "try/windows/files.h"
+#include "engine/windows/files.h"
 
 namespace varnok_window {
 
-using varnok_try::WidePath;
-using varnok_try::WriteNewFile;
+using varnok_engine::WidePath;
+using varnok_engine::WriteNewFile;
 
 SaveOutcome SaveZoneListFile(const std::string& path, const std::string& bytes,
                              const std::string& as_read, bool existed, bool overwrite)
 {
     SaveOutcome outcome;
-    const bool exists = varnok_try::Exists(path);
+    const bool exists = varnok_engine::Exists(path);
     if (!overwrite) {
         std::string now;
         const bool changed = exists != existed ||
-                             (exists && (varnok_try::ReadFileBytes(path, now) || now != as_read));
+                             (exists && (varnok_engine::ReadFileBytes(path, now) || now != as_read));
         if (changed) {
             outcome.Result = SaveOutcome::kChangedOnDisk;
             return outcome;

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "try/jobs/zone_list_input.h"
+#include "engine/jobs/zone_list_input.h"
 #include "zones/zone_list_parse.h"
 
 namespace varnok_window {
 
-using varnok_try::Said;
-using varnok_try::Text;
+using varnok_engine::Said;
+using varnok_engine::Text;
 
 namespace {
 
@@ -47,7 +47,7 @@ bool CleanName(const std::string& text)
         if (!varnok::IsZoneNameChar(c))
             return false;
     }
-    return varnok_try::DnsNameFault(text) == varnok_try::NameFault::kNone;
+    return varnok_engine::DnsNameFault(text) == varnok_engine::NameFault::kNone;
 }
 
 // SwitchedOffName: the zone of a line switched off, "#name" with blanks allowed after the
@@ -117,7 +117,7 @@ std::string Trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-ZoneListEdit EditOf(const std::string& file, const varnok_try::ZoneListReview& review)
+ZoneListEdit EditOf(const std::string& file, const varnok_engine::ZoneListReview& review)
 {
     ZoneListEdit edit;
     edit.File = file;
@@ -164,14 +164,14 @@ bool Changed(const ZoneListEdit& edit)
     return refusal || bytes != edit.File;
 }
 
-varnok_try::Said WindowFix(const varnok_try::LineNote& note)
+varnok_engine::Said WindowFix(const varnok_engine::LineNote& note)
 {
-    if (note.Fix == varnok_try::Text::kFixAddress)
-        return {varnok_try::Text::kWindowFixAddress,
+    if (note.Fix == varnok_engine::Text::kFixAddress)
+        return {varnok_engine::Text::kWindowFixAddress,
                 {note.Arguments.empty() ? std::string() : note.Arguments[0]}};
     // A zone switched off is switched on here with its box, not in Notepad.
-    if (note.Fix == varnok_try::Text::kFixRemoveHash)
-        return {varnok_try::Text::kWindowFixTick, {}};
+    if (note.Fix == varnok_engine::Text::kFixRemoveHash)
+        return {varnok_engine::Text::kWindowFixTick, {}};
     return {note.Fix, note.Arguments};
 }
 
@@ -183,9 +183,9 @@ std::optional<Refusal> RefusalOfZone(const ZoneListEdit& edit, const std::string
     // The line as it would be written, read as the plug-in reads it: its first note is the
     // reason, and so is any other zone than the one typed.
     const std::string line = zone + "\r\n";
-    const varnok_try::ZoneListReview review =
-        varnok_try::ReviewZoneList(varnok_try::DeliveredOfGiven(line), line);
-    for (const varnok_try::LineNote& note : review.Notes) {
+    const varnok_engine::ZoneListReview review =
+        varnok_engine::ReviewZoneList(varnok_engine::DeliveredOfGiven(line), line);
+    for (const varnok_engine::LineNote& note : review.Notes) {
         if (note.Line == 1)
             return Refusal{{note.What, note.Arguments}, WindowFix(note)};
     }
@@ -249,8 +249,8 @@ std::string SavedBytes(const ZoneListEdit& edit, std::optional<Refusal>& refusal
     }
     // What the plug-in will read of these bytes must be what the rows show.
     std::vector<std::string> read;
-    for (const varnok_try::ZoneInUse& used :
-         varnok_try::ReviewZoneList(DeliveredOf(bytes), bytes).Zones)
+    for (const varnok_engine::ZoneInUse& used :
+         varnok_engine::ReviewZoneList(DeliveredOf(bytes), bytes).Zones)
         read.push_back(used.Zone);
     if (read != ZonesShown(edit)) {
         refusal = Refusal{{Text::kWindowListNotAsShown, {}}, {Text::kWindowFixInNotepad, {}}};

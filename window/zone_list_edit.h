@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "try/findings/catalog.h"
-#include "try/findings/zone_list_review.h"
+#include "engine/findings/catalog.h"
+#include "engine/findings/zone_list_review.h"
 
 namespace varnok_window {
 
@@ -31,13 +31,13 @@ struct ZoneListEdit {
 // A starter zone and the catalog's line on what its list lists.
 struct StarterZone {
     const char* Zone;
-    varnok_try::Text Lists;
+    varnok_engine::Text Lists;
 };
 const std::vector<StarterZone>& StarterZones();
 
 // EditOf: the rows of file, whose zones in use review gives (ReviewZoneList of its bytes),
 // and a row switched off for each starter zone the file does not name.
-ZoneListEdit EditOf(const std::string& file, const varnok_try::ZoneListReview& review);
+ZoneListEdit EditOf(const std::string& file, const varnok_engine::ZoneListReview& review);
 
 // ZonesShown: the zones switched on, in the order the saved file will name them.
 std::vector<std::string> ZonesShown(const ZoneListEdit& edit);
@@ -47,13 +47,13 @@ bool Changed(const ZoneListEdit& edit);
 
 // Why the window will not do something: what stands in the way, and what to do.
 struct Refusal {
-    varnok_try::Said What;
-    varnok_try::Said Fix;
+    varnok_engine::Said What;
+    varnok_engine::Said Fix;
 };
 
 // WindowFix: a line note's fix as the window says it: one that points at a command of
 // varnok-try or at Notepad points at the window's own boxes and buttons instead.
-varnok_try::Said WindowFix(const varnok_try::LineNote& note);
+varnok_engine::Said WindowFix(const varnok_engine::LineNote& note);
 
 // RefusalOfZone: why typed cannot be added as a zone, or nothing: the note that the plug-in's
 // reading of the line "typed CR LF" gets, a name that is none, or one in use already.

@@ -6,16 +6,16 @@
 #include <algorithm>
 #include <map>
 
-#include "try/windows/error_text.h"
-#include "try/windows/files.h"
-#include "try/windows/plug_in_file.h"
-#include "try/windows/text_codes.h"
+#include "engine/windows/error_text.h"
+#include "engine/windows/files.h"
+#include "engine/windows/plug_in_file.h"
+#include "engine/windows/text_codes.h"
 #include "window/app.h"
 #include "window/save_list.h"
 
 namespace varnok_window {
 
-using namespace varnok_try;
+using namespace varnok_engine;
 
 // DllNotes: what is wrong with the plug-in beside the list: missing, unreadable, no 32-bit
 // Windows DLL, or one without the plug-in's exports; nothing when it may be the plug-in.

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "try/windows/command_line.h"
+#include "engine/windows/command_line.h"
 
 static const char kUsage[] =
     "usage: varnok-peak FIGURES-FILE PROGRAM [ARG...]\n"
@@ -72,7 +72,7 @@ static std::string CommandLine(int argc, char** argv)
     for (int i = 2; i < argc; ++i) {
         if (!line.empty())
             line += ' ';
-        line += varnok_try::QuoteArgument(argv[i]);
+        line += varnok_engine::QuoteArgument(argv[i]);
     }
     return line;
 }

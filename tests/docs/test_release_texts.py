@@ -3,7 +3,7 @@ same sections, and each section names the same files, commands, options, verdict
 IP addresses, sample lines and Windows' own words, and gives the same advice where a user goes
 wrong; the Japanese readme keeps the words a
 Japanese mail user reads and wraps its lines between phrases; the first steps go into the zip's
-top folder; README.md's table names every file of the zip, and its layout every file of try/
+top folder; README.md's table names every file of the zip, and its layout every room of the tool
 and every varnok-try test of tests/e2e; the starter zone list names each of its lists,
 switched off, below its remarks; and each text reaches the zip as its
 tree file with CR LF line ends, the Japanese readme with its UTF-8 BOM, since Notepad on older
@@ -286,16 +286,15 @@ class ReleaseTextTest(unittest.TestCase):
         table = set(re.findall(r"^\| `([^`]+)` \|", packaging, re.M))
         self.assertEqual(table, RELEASE_FILES, "README.md's table of the zip's files")
 
-    def test_developer_readme_names_varnok_trys_files(self):
-        # A file added to try/ or a varnok-try test added to tests/e2e, and the layout forgot.
+    def test_developer_readme_names_the_rooms(self):
+        # A room added to the tool or a varnok-try test added to tests/e2e, and the layout forgot.
         readme_md = (TOP / "README.md").read_text()
         layout = readme_md.split("### Layout")[1].split("```")[1]
-        entry = re.search(r"^try/ .*?(?=^\S)", layout, re.M | re.S).group(0)
+        rooms = {"console/", "window/", "engine/"} | {
+            f"{room.name}/" for room in (TOP / "engine").iterdir() if room.is_dir()}
         cases = [
-            ("try/'s files in the layout's try/ entry", entry,
-             {f.stem for f in (TOP / "try").rglob("*") if f.suffix in (".cpp", ".h", ".inc")}
-             - {"CMakeLists"}, lambda stem, text: re.search(
-                 r"(?<!\w)" + re.escape(stem) + r"\.(?:\*|cpp|h|inc)(?!\w)", text)),
+            ("the tool's rooms in the layout", layout, rooms,
+             lambda room, text: re.search(r"^ *" + re.escape(room) + " ", text, re.M)),
             ("varnok-try's e2e tests in the developer part", readme_md,
              {f.name for f in (TOP / "tests" / "e2e").glob("test_try*.py")},
              lambda name, text: "`tests/e2e/test_try*.py`" in text and f"`{name}`" in text),

@@ -1,12 +1,12 @@
 // Tests of the address check's exit status, a blacklist lookup tool's: 0 only when every
 // address was asked and no zone lists any, 1 for a listing or an answer that needs attention.
-#include "try/jobs/address_check.h"
+#include "engine/jobs/address_check.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-using namespace varnok_try;
+using namespace varnok_engine;
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Tests of an address given on varnok-try's command line and the query names made of it.
-#include "try/findings/address_query.h"
+#include "engine/findings/address_query.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using namespace varnok_try;
+using namespace varnok_engine;
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The ranges no public blacklist lists, at their edges, and the mark each carries.
-#include "try/findings/address_ranges.h"
+#include "engine/findings/address_ranges.h"
 
 #include <gtest/gtest.h>
 
-#include "try/findings/address_query.h"
+#include "engine/findings/address_query.h"
 
 namespace {
 
-using varnok_try::AddressRange;
-using varnok_try::RangeOf;
+using varnok_engine::AddressRange;
+using varnok_engine::RangeOf;
 
 TEST(AddressRanges, EdgesOfEachRange)
 {
@@ -31,16 +31,16 @@ TEST(AddressRanges, EdgesOfEachRange)
     };
     for (const Case& c : cases) {
         int numbers[4];
-        ASSERT_TRUE(varnok_try::ParseAddressArgument(c.Address, numbers)) << c.Address;
-        EXPECT_EQ(static_cast<int>(RangeOf(varnok_try::AddressOf(numbers))),
+        ASSERT_TRUE(varnok_engine::ParseAddressArgument(c.Address, numbers)) << c.Address;
+        EXPECT_EQ(static_cast<int>(RangeOf(varnok_engine::AddressOf(numbers))),
                   static_cast<int>(c.Want)) << c.Address;
     }
 }
 
 TEST(AddressRanges, EachRangeButPublicHasAMarkOfItsOwn)
 {
-    using varnok_try::RangeMark;
-    using varnok_try::Text;
+    using varnok_engine::RangeMark;
+    using varnok_engine::Text;
     const struct {
         AddressRange Range;
         Text Want;

@@ -10,7 +10,7 @@
 // followed to that function's callers, one kept in a variable to the variable's uses. What
 // the reading cannot follow counts as no arguments, so a text with placeholders named there
 // fails with the place to fix.
-#include "try/findings/catalog.h"
+#include "engine/findings/catalog.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +24,13 @@
 #include <utility>
 #include <vector>
 
-#include "try/findings/utf8.h"
+#include "engine/findings/utf8.h"
 
 namespace {
 
-using varnok_try::Language;
-using varnok_try::Template;
-using varnok_try::Text;
+using varnok_engine::Language;
+using varnok_engine::Template;
+using varnok_engine::Text;
 
 // ---- the sources, read as a compiler's first pass would ----
 
@@ -447,7 +447,7 @@ private:
 // The names of the texts, in the catalog's order.
 const char* const kTextNames[] = {
 #define CATALOG_TEXT(name, english, japanese) #name,
-#include "try/findings/texts.inc"
+#include "engine/findings/texts.inc"
 #undef CATALOG_TEXT
 };
 
@@ -580,18 +580,18 @@ char32_t LastCode(const std::string& text)
     std::size_t at = text.size();
     while (at > 0 && (static_cast<unsigned char>(text[at - 1]) & 0xC0) == 0x80)
         --at;
-    return at > 0 ? varnok_try::DecodeUtf8(text.data() + at - 1, text.size() - at + 1).Code : 0;
+    return at > 0 ? varnok_engine::DecodeUtf8(text.data() + at - 1, text.size() - at + 1).Code : 0;
 }
 
 char32_t FirstCode(const std::string& text)
 {
-    return varnok_try::DecodeUtf8(text.data(), text.size()).Code;
+    return varnok_engine::DecodeUtf8(text.data(), text.size()).Code;
 }
 
 bool HasJapanese(const std::string& text)
 {
     for (std::size_t at = 0; at < text.size();) {
-        const varnok_try::Utf8Char c = varnok_try::DecodeUtf8(text.data() + at, text.size() - at);
+        const varnok_engine::Utf8Char c = varnok_engine::DecodeUtf8(text.data() + at, text.size() - at);
         if (c.Code >= 0x3000)
             return true;
         at += c.Length == 0 ? 1 : c.Length;
@@ -687,8 +687,8 @@ TEST(CatalogSources, SplitFaultTellsWhereASplitMayFall)
 TEST(CatalogSources, TextsAreSplitOnlyWhereASearchStillFindsThem)
 {
     const std::filesystem::path path =
-        std::filesystem::path(VARNOK_SOURCE_DIR) / "try" / "findings" / "texts.inc";
-    const Source texts = Read("try/findings/texts.inc", ReadFile(path));
+        std::filesystem::path(VARNOK_SOURCE_DIR) / "engine" / "findings" / "texts.inc";
+    const Source texts = Read("engine/findings/texts.inc", ReadFile(path));
     ASSERT_FALSE(texts.Literals.empty()) << path;
     const std::string& code = texts.Code;
     std::size_t entries = 0;

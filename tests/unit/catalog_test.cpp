@@ -1,6 +1,6 @@
 // varnok-try's message catalog: each text in both languages with the same placeholders, the
 // filling of placeholders, Japanese lines broken only between phrases, the help on one screen.
-#include "try/findings/catalog.h"
+#include "engine/findings/catalog.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "try/console/console_lines.h"
-#include "try/findings/utf8.h"
+#include "console/console_lines.h"
+#include "engine/findings/utf8.h"
 
 namespace {
 
-using varnok_try::Columns;
-using varnok_try::Language;
-using varnok_try::Message;
-using varnok_try::Template;
-using varnok_try::Text;
+using varnok_console::Columns;
+using varnok_engine::Language;
+using varnok_engine::Message;
+using varnok_engine::Template;
+using varnok_engine::Text;
 
 // The numbers of the placeholders a template holds ("{1}", "{2:line|lines}"), "{{" skipped.
 std::multiset<char> Placeholders(const std::string& form)
@@ -75,7 +75,7 @@ TEST(Catalog, FillsPlaceholders)
 std::vector<std::pair<char32_t, char32_t>> LineEnds(const std::string& text)
 {
     auto decode = [&](std::size_t at) {
-        return varnok_try::DecodeUtf8(text.data() + at, text.size() - at).Code;
+        return varnok_engine::DecodeUtf8(text.data() + at, text.size() - at).Code;
     };
     std::vector<std::pair<char32_t, char32_t>> ends;
     for (std::size_t end = text.find('\n'); end != std::string::npos;

@@ -1,7 +1,7 @@
 // Lines fitted to the console's width: whole words in English; in Japanese, breaks at 、 and 。
 // or between phrases, never inside a word, no line beginning with a closing mark and no one
 // or two characters alone on the last line; the indent kept.
-#include "try/console/console_lines.h"
+#include "console/console_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 namespace {
 
-using varnok_try::Columns;
-using varnok_try::FitToWidth;
+using varnok_console::Columns;
+using varnok_console::FitToWidth;
 
 TEST(ConsoleLines, Columns)
 {

@@ -1,17 +1,17 @@
 // The what-if table as a spreadsheet reads it: fields quoted where RFC 4180 wants it, rows
 // ended by CR LF, a message's rows a zone, and the header row that marks a table as ours.
-#include "try/findings/csv.h"
+#include "engine/findings/csv.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "show.h"
-#include "try/findings/dry_run_table.h"
+#include "engine/findings/dry_run_table.h"
 
 namespace {
 
-using namespace varnok_try;
+using namespace varnok_engine;
 using varnok_test::Show;
 
 TEST(Csv, Fields)

@@ -1,14 +1,14 @@
 // Tests of what the doctor's verdicts come to: the count of each verdict, the zones of each
 // piece of advice and its order, the slow zones and what a message waits, "DNS itself is
 // silent" against a zone's own silence, the need for "what to do", and the exit status.
-#include "try/jobs/doctor.h"
+#include "engine/jobs/doctor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using namespace varnok_try;
+using namespace varnok_engine;
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Tests of what the dry run makes of its findings: the zones of the copy's log, the tally of
 // a run's messages (flagged messages, by a listing or an error answer, the totals), which
 // message wants the user's eyes, and a call judged against the mail client's contract.
-#include "try/findings/dry_run_findings.h"
+#include "engine/findings/dry_run_findings.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using namespace varnok_try;
+using namespace varnok_engine;
 
 namespace {
 

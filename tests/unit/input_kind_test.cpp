@@ -1,7 +1,7 @@
 // What a file given as a message is taken for: the kinds a user drops on varnok-try, and the
 // files that sit between two kinds (a labelled zone list, a header cut short, a message whose
 // body holds a NUL, a mailbox's first line on a message).
-#include "try/findings/input_kind.h"
+#include "engine/findings/input_kind.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 namespace {
 
 using varnok_test::Show;
-using varnok_try::ClassifyInput;
-using varnok_try::InputKind;
+using varnok_engine::ClassifyInput;
+using varnok_engine::InputKind;
 
 const char* Named(InputKind kind)
 {

@@ -1,12 +1,12 @@
 // Tests of an address as one number written out in its dotted form.
-#include "try/findings/ipv4_address.h"
+#include "engine/findings/ipv4_address.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using namespace varnok_try;
+using namespace varnok_engine;
 
 namespace {
 

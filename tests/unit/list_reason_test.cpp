@@ -1,12 +1,12 @@
 // Tests of a list's reason: its bytes decoded, then made fit for a console (controls out, cut
 // on a character, and a cut text marked).
-#include "try/findings/list_reason.h"
+#include "engine/findings/list_reason.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-using namespace varnok_try;
+using namespace varnok_engine;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A mailbox split into messages as a mail client hands them over, fed whole and in every
 // split into two pieces (a piece may end anywhere, inside a CR LF or a "From "), and the
 // subject a message is named by.
-#include "try/findings/mailbox.h"
+#include "engine/findings/mailbox.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 namespace {
 
 using varnok_test::Show;
-using varnok_try::MailboxSplitter;
-using varnok_try::MessageSubject;
+using varnok_engine::MailboxSplitter;
+using varnok_engine::MessageSubject;
 
 std::vector<std::string> Split(const std::string& file, std::size_t piece)
 {

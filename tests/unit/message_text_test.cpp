@@ -1,6 +1,6 @@
 // Tests of the message text as varnok-try hands it over and reads it back: LF made CR LF,
 // where the plug-in's scan stops, the addresses it checks, the kind of a would-be DLL.
-#include "try/findings/message_text.h"
+#include "engine/findings/message_text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "show.h"
-#include "try/findings/module_file.h"
+#include "engine/findings/module_file.h"
 
-using namespace varnok_try;
+using namespace varnok_engine;
 using varnok_test::Show;
 
 namespace {

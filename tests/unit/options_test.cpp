@@ -1,5 +1,5 @@
 // varnok-try's command line: what each way of typing it comes to.
-#include "try/console/options.h"
+#include "console/options.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 
 namespace {
 
-using varnok_try::LanguageChoice;
-using varnok_try::Options;
-using varnok_try::Parsed;
-using varnok_try::ParseArguments;
-using varnok_try::Text;
+using varnok_engine::LanguageChoice;
+using varnok_engine::Options;
+using varnok_console::Parsed;
+using varnok_console::ParseArguments;
+using varnok_engine::Text;
 
 // What a command line came to, written out so that a failure shows it whole.
 std::string Outcome(const std::vector<std::string>& arguments)
@@ -50,7 +50,7 @@ std::string Outcome(const std::vector<std::string>& arguments)
         said += " raw";
     if (options.Log)
         said += " log";
-    if (options.Parallel != varnok_try::kDefaultParallel)
+    if (options.Parallel != varnok_engine::kDefaultParallel)
         said += " parallel=" + std::to_string(options.Parallel);
     if (options.Summary)
         said += " summary";

@@ -1,7 +1,7 @@
 // Tests of the one UTF-8 reading varnok-try has: which bytes are well-formed characters and
 // the code point each stands for. The rows past the first few are forms a loose check of lead
 // and continuation bits lets through.
-#include "try/findings/utf8.h"
+#include "engine/findings/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -41,13 +41,13 @@ TEST(Utf8, WellFormedOnly)
         {"Shift_JIS", "\x82\xa0", 0, 0, false},
     };
     for (const auto& c : cases) {
-        const varnok_try::Utf8Char got = varnok_try::DecodeUtf8(c.text.data(), c.text.size());
+        const varnok_engine::Utf8Char got = varnok_engine::DecodeUtf8(c.text.data(), c.text.size());
         EXPECT_EQ(static_cast<unsigned long>(got.Code), static_cast<unsigned long>(c.first_code))
             << c.label << ": " << Show(c.text);
         EXPECT_EQ(got.Length, c.first_length) << c.label << ": " << Show(c.text);
-        EXPECT_EQ(varnok_try::Utf8Length(c.text.data(), c.text.size()), c.first_length)
+        EXPECT_EQ(varnok_engine::Utf8Length(c.text.data(), c.text.size()), c.first_length)
             << c.label << ": " << Show(c.text);
-        EXPECT_EQ(varnok_try::IsUtf8(c.text.data(), c.text.size()), c.whole)
+        EXPECT_EQ(varnok_engine::IsUtf8(c.text.data(), c.text.size()), c.whole)
             << c.label << ": " << Show(c.text);
     }
 }

@@ -1,16 +1,16 @@
 // Tests of the verdicts on a blacklist's answers: what a failed lookup's error code says, each
 // answered address's kind, a zone's verdict from its two test names and the .invalid probe,
 // the advice and meaning said of them.
-#include "try/findings/verdicts.h"
+#include "engine/findings/verdicts.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using namespace varnok_try;
-using varnok_try::Said;
-using varnok_try::Text;
+using namespace varnok_engine;
+using varnok_engine::Said;
+using varnok_engine::Text;
 
 namespace {
 

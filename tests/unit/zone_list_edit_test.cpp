@@ -12,17 +12,17 @@
 #include <vector>
 
 #include "show.h"
-#include "try/jobs/zone_list_input.h"
+#include "engine/jobs/zone_list_input.h"
 
 using namespace varnok_window;
 using varnok_test::Show;
-using varnok_try::Text;
+using varnok_engine::Text;
 
 namespace {
 
 ZoneListEdit Read(const std::string& file)
 {
-    return EditOf(file, varnok_try::ReviewZoneList(varnok_try::DeliveredOfGiven(file), file));
+    return EditOf(file, varnok_engine::ReviewZoneList(varnok_engine::DeliveredOfGiven(file), file));
 }
 
 ZoneRow& RowOf(ZoneListEdit& edit, const std::string& zone)
@@ -135,7 +135,7 @@ TEST(ZoneListEdit, SavedBytes)
         EXPECT_EQ(Changed(edit), c.Saved != c.File) << c.Label;
         // The plug-in reads the zones the window shows.
         std::vector<std::string> read;
-        for (const auto& used : varnok_try::ReviewZoneList(varnok_try::DeliveredOfGiven(saved),
+        for (const auto& used : varnok_engine::ReviewZoneList(varnok_engine::DeliveredOfGiven(saved),
                                                            saved).Zones)
             read.push_back(used.Zone);
         EXPECT_EQ(read, ZonesShown(edit)) << c.Label;
@@ -188,8 +188,8 @@ TEST(ZoneListEdit, ZonesRefusedAsTyped)
         const std::optional<Refusal> refusal = RefusalOfZone(edit, c.Typed);
         ASSERT_EQ(refusal.has_value(), c.Why.has_value()) << Show(c.Typed);
         if (refusal) {
-            EXPECT_EQ(Template(varnok_try::Language::kEnglish, refusal->What.Id),
-                      std::string(Template(varnok_try::Language::kEnglish, *c.Why)))
+            EXPECT_EQ(Template(varnok_engine::Language::kEnglish, refusal->What.Id),
+                      std::string(Template(varnok_engine::Language::kEnglish, *c.Why)))
                 << Show(c.Typed);
         }
     }
@@ -212,10 +212,10 @@ TEST(ZoneListEdit, FixesInTheWindowsWords)
         {Text::kFixLine, {"1", "x"}, Text::kFixLine, {"1", "x"}},
     };
     for (const auto& c : cases) {
-        const varnok_try::LineNote note{1, varnok_try::NoteKind::kInforms, Text::kNoteAddress,
+        const varnok_engine::LineNote note{1, varnok_engine::NoteKind::kInforms, Text::kNoteAddress,
                                         c.Fix, c.Arguments};
-        const varnok_try::Said fix = WindowFix(note);
-        EXPECT_EQ(fix.Id, c.Want) << Template(varnok_try::Language::kEnglish, c.Fix);
+        const varnok_engine::Said fix = WindowFix(note);
+        EXPECT_EQ(fix.Id, c.Want) << Template(varnok_engine::Language::kEnglish, c.Fix);
         EXPECT_EQ(fix.Arguments, c.WantArguments);
     }
 }

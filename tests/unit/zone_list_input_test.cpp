@@ -1,6 +1,6 @@
 // Tests of the zone list input's portable part: the --zone names as list bytes, read back by
 // the plug-in's reader as given, and what a person is told of each kind of list.
-#include "try/jobs/zone_list_input.h"
+#include "engine/jobs/zone_list_input.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "show.h"
-#include "try/findings/zone_list_review.h"
+#include "engine/findings/zone_list_review.h"
 
-using namespace varnok_try;
+using namespace varnok_engine;
 using varnok_test::Show;
 
 namespace {

@@ -1,29 +1,29 @@
 // Tests of the zone list doctor's notes: for each awkward file, the zones used (which must be
 // the plug-in parser's zones), each note by line, kind, catalog texts and arguments, and the
 // exit status the notes give; and the test that tells a saved message from a zone list.
-#include "try/findings/zone_list_review.h"
+#include "engine/findings/zone_list_review.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "try/findings/catalog.h"
+#include "engine/findings/catalog.h"
 #include "zones/zone_list_parse.h"
 #include "show.h"
 
 using varnok_test::Show;
-using varnok_try::DnsNameFault;
-using varnok_try::LineNote;
-using varnok_try::MessageHeaderField;
-using varnok_try::NameFault;
-using varnok_try::NoteKind;
-using varnok_try::ReviewStatus;
-using varnok_try::ReviewZoneList;
-using varnok_try::ZoneListReview;
-using varnok_try::Language;
-using varnok_try::Message;
-using varnok_try::Text;
+using varnok_engine::DnsNameFault;
+using varnok_engine::LineNote;
+using varnok_engine::MessageHeaderField;
+using varnok_engine::NameFault;
+using varnok_engine::NoteKind;
+using varnok_engine::ReviewStatus;
+using varnok_engine::ReviewZoneList;
+using varnok_engine::ZoneListReview;
+using varnok_engine::Language;
+using varnok_engine::Message;
+using varnok_engine::Text;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Tests of the second run's command line: each argument written as expected, and read back
 // whole by Windows' own split of a command line (CommandLineToArgvW), whose rules of quotes
 // and backslashes the C runtime's reading follows.
-#include "try/windows/command_line.h"
+#include "engine/windows/command_line.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -10,7 +10,7 @@
 
 #include <string>
 
-using varnok_try::QuoteArgument;
+using varnok_engine::QuoteArgument;
 
 namespace {
 

@@ -1,4 +1,4 @@
-"""varnok-try's message catalog, try/findings/texts.inc, read as the tool is built from it, for
+"""varnok-try's message catalog, engine/findings/texts.inc, read as the tool is built from it, for
 the tests that compare a run's lines with the catalog's own texts: catalog() {name: (English,
 Japanese)}, fill(template, arguments), said(name, language, arguments) -> lines. The reading
 is the tests' own, apart from the tool's: where the two disagree on a text, a test fails."""
@@ -8,7 +8,7 @@ import re
 
 from .sandbox import TOP
 
-TEXTS = os.path.join(TOP, "try", "findings", "texts.inc")
+TEXTS = os.path.join(TOP, "engine", "findings", "texts.inc")
 
 
 @functools.lru_cache(maxsize=None)

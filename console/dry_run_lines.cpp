@@ -1,0 +1,317 @@
+// The dry run's findings said as lines.
+#include "console/dry_run_lines.h"
+
+#include "console/job_lines.h"
+#include "console/say.h"
+#include "engine/jobs/dry_run.h"
+#include "engine/findings/dry_run_table.h"
+#include "engine/windows/lookups.h"
+#include "engine/windows/table_file.h"
+
+namespace varnok_console {
+
+using namespace varnok_engine;
+
+// A list in the run's language: "a, b" or "a、b".
+static std::string Listed(const std::vector<std::string>& items)
+{
+    std::string list;
+    for (const std::string& item : items)
+        list += (list.empty() ? "" : Message(CurrentLanguage, Text::kListSeparator)) + item;
+    return list;
+}
+
+static void SayFolderLeft(const std::optional<FolderLeft>& left)
+{
+    if (!left)
+        return;
+    const std::string error = ErrorText(left->Error);
+    if (left->Files.empty())
+        Say(Text::kTemporaryFolderLeft, {left->Folder, error});
+    else
+        Say(Text::kTemporaryFilesLeft, {left->Folder, error, Listed(left->Files)});
+}
+
+static void SayDryRunStart(const DryRunStart& start)
+{
+    SayNotes(start.Notes);
+    SayFolderLeft(start.Left);
+    if (start.Ready)
+        Say(Text::kPlugInFromCopy,
+            {start.Dll,
+             start.ZonesGiven ? Message(CurrentLanguage, Text::kZonesGiven) : start.ZoneList});
+    SayNotes(start.ZoneListNotes);
+}
+
+static void SayDryRunEnd(const DryRunEnd& end)
+{
+    if (end.NotStarted)
+        SayNote(*end.NotStarted);
+    if (end.ShowLog) {
+        Say(Text::kLogHeading, {end.LogName});
+        if (end.LogUnread)
+            SayNote(*end.LogUnread);
+        for (const std::string& line : end.Log)
+            Say("  " + line);
+    }
+    SayFolderLeft(end.Left);
+}
+
+int RunDry(const Options& options, const std::string& dll)
+{
+    const DryRunEnd end = DryRun(options, dll, CurrentLanguage, SayDryRunStart);
+    SayDryRunEnd(end);
+    return end.Status;
+}
+
+static void SayCopyRunStart(const CopyRunStart& start)
+{
+    SayNotes(start.Notes);
+    if (!start.Loaded)
+        return;
+    if (start.ZoneEntries == 0)
+        Say(Text::kNothingChecked);
+    else
+        Say(Text::kZonesRead, {std::to_string(start.ZoneEntries)});
+}
+
+// One address as the line of addresses checked gives it: marked when it lies in a range no
+// public list lists, with the times it stands in the header.
+static std::string AddressText(const AddressFound& address)
+{
+    const std::string times = std::to_string(address.Count);
+    if (address.Range == AddressRange::kPublic)
+        return address.Count == 1 ? address.Token
+                                  : Message(CurrentLanguage, Text::kAddressTimes,
+                                            {address.Token, times});
+    return Message(CurrentLanguage,
+                   address.Count == 1 ? Text::kAddressMarked : Text::kAddressMarkedTimes,
+                   {address.Token, Message(CurrentLanguage, RangeMark(address.Range)), times});
+}
+
+// The addresses checked; the marks explained under the first line that has one (ranges_said).
+static void SayAddressesChecked(const std::vector<AddressFound>& addresses, bool& ranges_said)
+{
+    std::vector<std::string> checked;
+    bool marked = false;
+    for (const AddressFound& address : addresses) {
+        checked.push_back(AddressText(address));
+        marked |= address.Range != AddressRange::kPublic;
+    }
+    if (checked.empty())
+        Say(Text::kAddressesCheckedNone);
+    else
+        Say(Text::kAddressesChecked, {Listed(checked)});
+    if (marked && !ranges_said) {
+        Say(Text::kRangesNeverListed);
+        ranges_said = true;
+    }
+}
+
+// The addresses the header shows that the plug-in never asks for, one line for each reason.
+static void SaySkipped(const std::vector<SkippedAddress>& skipped)
+{
+    for (const SkipReason why : {SkipReason::kShort, SkipReason::kIpv6}) {
+        std::vector<std::string> written;
+        for (const SkippedAddress& address : skipped) {
+            if (address.Why != why)
+                continue;
+            written.push_back(address.Count == 1
+                                  ? address.Written
+                                  : Message(CurrentLanguage, Text::kAddressTimes,
+                                            {address.Written, std::to_string(address.Count)}));
+        }
+        if (written.empty())
+            continue;
+        if (why == SkipReason::kShort)
+            Say(Text::kAddressesNotCheckedShort, {Listed(written)});
+        else
+            Say(Text::kAddressesNotCheckedIpv6, {Listed(written)});
+    }
+}
+
+// Where the plug-in's reading of the header ends.
+static void SayHeaderEnd(const HeaderEnd& end)
+{
+    if (end.Kind == HeaderEndKind::kEmptyLine)
+        Say(Text::kHeaderEndsAtEmptyLine, {std::to_string(end.Line)});
+    else if (end.Kind == HeaderEndKind::kNul)
+        Say(Text::kHeaderEndsAtNul, {std::to_string(end.Line)});
+    else
+        Say(Text::kHeaderHasNoEnd);
+}
+
+// The answer line after a hit: the name looked up again and what the answer means, and the
+// list's own reason under a listing.
+static void SayAnswer(const HitAnswer& answer)
+{
+    const Said meaning = MeaningText(answer.Meaning, answer.Code);
+    const std::string text = Message(CurrentLanguage, meaning.Id, meaning.Arguments);
+    if (answer.TimedOut)
+        Say(Text::kAnswerLineTimedOut, {FormatSeconds(answer.Seconds), text});
+    else if (answer.Result.Addresses.empty())
+        Say(Text::kAnswerLineNone, {text});
+    else
+        Say(Text::kAnswerLine, {FormatAddresses(answer.Result.Addresses), text});
+    if (!answer.Reason.empty())
+        Say(Text::kReasonLine, {answer.Reason});
+}
+
+static void SayMessage(const MessageFindings& message, bool& ranges_said)
+{
+    Say(Text::kMessageHeading, {MessageName(CurrentLanguage, message)});
+    const std::string bare_lf = std::to_string(message.BareLf);
+    if (message.BareLf)
+        Say(message.Raw ? Text::kPassedRaw : Text::kPassedWithCrLf, {bare_lf});
+    SayAddressesChecked(message.Addresses, ranges_said);
+    SaySkipped(message.Skipped);
+    SayHeaderEnd(message.End);
+    Say(Text::kCheckTook, {FormatSeconds(message.Seconds), std::to_string(message.Lookups)});
+    const double wait = MailClientWait(message);
+    if (message.Followed)
+        Say(wait > kSlowWait ? Text::kMessageWaitSlow : Text::kMessageWait, {FormatSeconds(wait)});
+    for (const Said& broken : message.ContractBreaks)
+        Say(broken.Id, broken.Arguments);
+    if (!message.ContractBreaks.empty())
+        Say(Text::kContractAdvice);
+    if (!message.HasBlock)
+        return;
+    if (message.WinsockError)
+        Say(Text::kWinsockFailed, {ErrorText(static_cast<DWORD>(message.WinsockError))});
+    for (const BlockLine& line : message.Block) {
+        Say(line.Text);
+        if (line.Answered)
+            SayAnswer(line.Answer);
+        else if (!line.QueryName.empty() && !message.WinsockError)
+            Say(Text::kAnswerLineUnseen);
+    }
+    const int no_answer = LookupsWithNoAnswer(message);
+    if (no_answer > 0)
+        Say(Text::kMessageNoAnswer,
+            {std::to_string(no_answer), std::to_string(message.Asked.size())});
+}
+
+// The totals of a run of several messages, and one line a zone: pointed at mail the user
+// knows is good, what each list would have cost them.
+static void SayTotals(const RunTotals& totals)
+{
+    if (totals.Messages < 2)
+        return;
+    Say(Text::kTotals, {std::to_string(totals.Messages), FormatSeconds(totals.Seconds),
+                        std::to_string(totals.Lookups), std::to_string(totals.Flagged)});
+    for (const ZoneTotals& zone : totals.Zones)
+        Say(Text::kZoneTotals,
+            {zone.Zone, std::to_string(zone.Flagged), std::to_string(totals.Messages),
+             std::to_string(zone.ByListing), std::to_string(zone.Flagged - zone.ByListing),
+             std::to_string(zone.Lookups), std::to_string(zone.NoAnswer),
+             FormatSeconds(zone.Seconds), FormatSeconds(zone.Slowest)});
+}
+
+// How far the run has come, in the line rewritten in place.
+static std::string ProgressText(const RunProgress& progress)
+{
+    const std::string done = std::to_string(progress.MessagesDone);
+    const std::string all = std::to_string(progress.Messages);
+    const std::string names = std::to_string(progress.NamesAsked);
+    if (progress.SecondsLeft < 0)
+        return Message(CurrentLanguage, Text::kRunProgressStarting, {done, all, names});
+    return Message(CurrentLanguage, Text::kRunProgress,
+                   {done, all, names, FormatSeconds(progress.SecondsLeft)});
+}
+
+// A run shorter than this shows no progress line: it would only flicker.
+constexpr double kProgressAfter = 1.0;      // seconds
+
+// SaySummaryLine: the message in one line (--summary): its name, its hits, whether it is
+// flagged or needs a look, and what the mail client would wait for it.
+static void SaySummaryLine(const MessageFindings& message)
+{
+    const std::string name = MessageName(CurrentLanguage, message);
+    const int hits = Hits(message);
+    const std::string counted = std::to_string(hits);
+    const double wait = MailClientWait(message);
+    const std::string waited =
+        !message.Followed ? ""
+                          : Message(CurrentLanguage,
+                                    wait > kSlowWait ? Text::kSummaryWaitSlow : Text::kSummaryWait,
+                                    {FormatSeconds(wait)});
+    if (NeedsAttention(message))
+        Say(Text::kSummaryNeedsLook, {name, counted, waited});
+    else if (hits == 0)
+        Say(Text::kSummaryNoHit, {name, counted, waited});
+    else
+        Say(Text::kSummaryFlagged, {name, counted, waited});
+}
+
+// The --csv table, written as the messages are checked.
+struct TableLines {
+    std::string Path;               // empty: no table asked for
+    TableFile File;
+    bool Opened = false;
+    DWORD Error = 0;
+    long long Rows = 0;
+
+    void Start()
+    {
+        Opened = true;
+        Error = File.Open(Path, TableStart());
+    }
+    void Add(const MessageFindings& message)
+    {
+        if (Opened && !Error) {
+            Error = File.Append(TableRows(message));
+            Rows += static_cast<long long>(message.Zones.size());
+        }
+    }
+    // Done: the table moved into place and said; returns false when it could not be written.
+    bool Done()
+    {
+        if (!Opened)
+            return true;
+        if (!Error)
+            Error = File.Commit();
+        if (Error)
+            Say(Text::kCannotWriteTable, {Path, ErrorText(Error)});
+        else
+            Say(Text::kTableWritten, {Path, std::to_string(Rows)});
+        return !Error;
+    }
+};
+
+int RunCopy(const Options& options)
+{
+    bool ranges_said = false;       // the marks of private addresses explained once a run
+    ProgressLine line;              // at a console only; cleared before any other line
+    TableLines table;
+    table.Path = options.Csv;
+    auto started = [&](const CopyRunStart& start) {
+        SayCopyRunStart(start);
+        if (start.Loaded && !table.Path.empty())
+            table.Start();
+    };
+    auto checked = [&](const MessageFindings& message) {
+        line.Clear();
+        if (options.Summary)
+            SaySummaryLine(message);
+        else
+            SayMessage(message, ranges_said);
+        table.Add(message);
+    };
+    auto working = [&](const RunProgress& progress) {
+        if (progress.Seconds > kProgressAfter && progress.MessagesDone < progress.Messages)
+            line.Show(ProgressText(progress));
+        else
+            line.Clear();
+    };
+    auto told = [&](const Note& note) {
+        line.Clear();
+        SayNote(note);
+    };
+    const CopyRunEnd end = CopyRun(options, {started, checked, working, told});
+    line.Clear();
+    SayTotals(end.Totals);
+    const bool written = table.Done();
+    return written ? end.Status : 1;
+}
+
+}  // namespace varnok_console

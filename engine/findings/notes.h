@@ -1,0 +1,40 @@
+// What a job hands its face to say, as plain data: a catalog text with its arguments and,
+// when a Windows call failed, that call's error code, read right after the call and kept as
+// the code, which the face puts into words (Windows' own) in the run's language. Portable.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/findings/catalog.h"
+
+namespace varnok_engine {
+
+struct Note {
+    Said What;
+    bool HasError = false;
+    std::uint32_t Error = 0;        // HasError: its words are the text's last argument
+};
+
+inline Note NoteOf(Text text, std::vector<std::string> arguments = {})
+{
+    return {{text, std::move(arguments)}, false, 0};
+}
+
+// ErrorNote: text said with arguments, then the words for error as its last argument.
+inline Note ErrorNote(Text text, std::vector<std::string> arguments, std::uint32_t error)
+{
+    return {{text, std::move(arguments)}, true, error};
+}
+
+// A folder that could not be removed: where, RemoveDirectoryW's error, and the names of the
+// files still in it (none: the folder alone stays).
+struct FolderLeft {
+    std::string Folder;
+    std::uint32_t Error = 0;
+    std::vector<std::string> Files;
+};
+
+}  // namespace varnok_engine

@@ -1,0 +1,89 @@
+// What the doctor's verdicts come to: the counts, the advice, the slow zones, the status.
+#include "engine/jobs/doctor.h"
+
+#include <algorithm>
+
+namespace varnok_engine {
+
+// AddOnce: zone at the end of zones, unless it stands there already.
+static void AddOnce(std::vector<std::string>& zones, const std::string& zone)
+{
+    if (std::find(zones.begin(), zones.end(), zone) == zones.end())
+        zones.push_back(zone);
+}
+
+static bool IsWell(Verdict verdict)
+{
+    return verdict == Verdict::kOk || verdict == Verdict::kUnchecked;
+}
+
+bool EveryZoneUnanswered(const std::map<std::string, ZoneCheck>& checks)
+{
+    return !checks.empty() &&
+           std::all_of(checks.begin(), checks.end(), [](const auto& check) {
+               return check.second.Judged.Result == Verdict::kNoAnswer;
+           });
+}
+
+DoctorSummary SumUp(const std::vector<ZoneInUse>& zones,
+                    const std::map<std::string, ZoneCheck>& checks, bool probe_answered)
+{
+    // The advice keyed by verdict and code, so that it comes in the order of the verdicts (a
+    // refusal's advice depends on its error code).
+    std::map<std::pair<Verdict, Address>, std::vector<std::string>> by_advice;
+    std::map<Verdict, std::size_t> counts;
+    std::vector<std::string> slow;
+    DoctorSummary summary;
+    summary.DnsSilent = EveryZoneUnanswered(checks) && !probe_answered;
+    for (const ZoneInUse& used : zones) {
+        const auto found = checks.find(used.Zone);
+        const ZoneCheck check = found != checks.end() ? found->second : ZoneCheck();
+        const Verdict verdict = check.Judged.Result;
+        ++counts[verdict];
+        if (!IsWell(verdict)) {
+            AddOnce(by_advice[{verdict, check.Judged.Code}], used.Zone);
+            summary.AllWell = false;
+        }
+        if (check.Slow)
+            AddOnce(slow, used.Zone);
+        summary.Wait += kTypicalAddresses * check.Slowest;     // a zone listed twice, twice
+    }
+    for (const std::string& zone : slow)
+        summary.Slow.push_back({zone, checks.at(zone).Slowest});
+    summary.Counts.assign(counts.begin(), counts.end());
+    for (const auto& entry : by_advice)
+        summary.Advice.push_back({{entry.first.first, entry.first.second}, entry.second});
+    return summary;
+}
+
+Said AdviceFor(const AdviceGroup& group, const DoctorSummary& summary, const std::string& list)
+{
+    if (summary.DnsSilent)
+        return {Text::kAdviceDnsSilent, {}};
+    return VerdictAdvice(group.Judged, list);
+}
+
+bool NeedsWhatToDo(const std::vector<LineNote>& notes_to_fix, const DoctorSummary& summary)
+{
+    return !notes_to_fix.empty() || !summary.AllWell || !summary.Slow.empty();
+}
+
+std::vector<LineNote> NotesToFix(const ZoneListReview& review)
+{
+    std::vector<LineNote> notes;
+    for (const LineNote& note : review.Notes) {
+        if (NeedsAttention(note))
+            notes.push_back(note);
+    }
+    return notes;
+}
+
+int DoctorStatus(const DoctorReport& report)
+{
+    if (!report.PlugIn.empty() || report.List.Problem != ZoneListProblem::kNone ||
+        !report.Checked)
+        return 1;
+    return report.Summary.AllWell && ReviewStatus(report.Review) == 0 ? 0 : 1;
+}
+
+}  // namespace varnok_engine

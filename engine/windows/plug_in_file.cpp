@@ -1,0 +1,26 @@
+// The plug-in's file examined through Windows' wide file functions.
+#include "engine/windows/plug_in_file.h"
+
+#include "engine/findings/module_file.h"
+#include "engine/windows/files.h"
+
+namespace varnok_engine {
+
+// A plug-in is a few hundred KiB; its export table lies well inside this much of it.
+constexpr DWORD kModuleRead = 64 * 1024 * 1024;
+
+std::vector<Note> PlugInFileNotes(const std::string& dll)
+{
+    if (!Exists(dll))
+        return {NoteOf(Text::kNoPlugIn, {dll})};
+    std::string bytes;
+    const DWORD error = ReadFileBytes(dll, bytes, kModuleRead);
+    if (error)
+        return {ErrorNote(Text::kCannotReadPlugIn, {dll}, error)};
+    const ModuleKind kind = ExamineModuleFile(bytes);
+    if (kind != ModuleKind::kWin32Dll)
+        return {NoteOf(ModuleKindText(kind), {dll})};
+    return {};
+}
+
+}  // namespace varnok_engine
