@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
 #include <map>
 
 #include "contract/host_interface.h"
@@ -120,22 +119,15 @@ int LookupsWithNoAnswer(const MessageFindings& message)
     return count;
 }
 
-std::string FirstPassEntries(std::size_t first, std::size_t end)
+std::vector<std::string> WithoutEntries(const std::vector<std::string>& log_lines,
+                                        const LogEntries& entries)
 {
-    return std::to_string(first) + " " + std::to_string(end);
-}
-
-std::vector<std::string> WithoutFirstPass(const std::vector<std::string>& log_lines,
-                                          const std::string& entries)
-{
-    unsigned long first = 0, end = 0;
-    char rest = 0;
-    if (std::sscanf(entries.c_str(), "%lu %lu%c", &first, &end, &rest) != 2 || first > end ||
-        end > log_lines.size())
+    if (entries.First > entries.End || entries.End > log_lines.size())
         return log_lines;
     std::vector<std::string> kept(log_lines.begin(),
-                                  log_lines.begin() + static_cast<std::ptrdiff_t>(first));
-    kept.insert(kept.end(), log_lines.begin() + static_cast<std::ptrdiff_t>(end), log_lines.end());
+                                  log_lines.begin() + static_cast<std::ptrdiff_t>(entries.First));
+    kept.insert(kept.end(), log_lines.begin() + static_cast<std::ptrdiff_t>(entries.End),
+                log_lines.end());
     return kept;
 }
 

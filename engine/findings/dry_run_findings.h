@@ -190,12 +190,15 @@ struct CopyRunEnd {
 // entries gets the number of "RBL:" entries, repeats counted, as the plug-in asks each.
 std::vector<std::string> ZonesRead(const std::vector<std::string>& log_lines, int& entries);
 
-// FirstPassEntries: the line that tells where the first pass's entries lie in the copy's log,
-// lines first to end; WithoutFirstPass: the log's lines without those that such a line names
-// (all of them when it names none).
-std::string FirstPassEntries(std::size_t first, std::size_t end);
-std::vector<std::string> WithoutFirstPass(const std::vector<std::string>& log_lines,
-                                          const std::string& entries);
+// Entries of the copy's log: its lines First up to End, End left out.
+struct LogEntries {
+    std::size_t First = 0;
+    std::size_t End = 0;
+};
+
+// WithoutEntries: the log's lines without entries (all of them when entries lie outside).
+std::vector<std::string> WithoutEntries(const std::vector<std::string>& log_lines,
+                                        const LogEntries& entries);
 
 // ZoneEntriesRead: the zones of the copy's log lines, each "RBL:" entry, repeats kept.
 std::vector<std::string> ZoneEntriesRead(const std::vector<std::string>& log_lines);

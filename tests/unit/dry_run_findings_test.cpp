@@ -260,19 +260,17 @@ TEST(DryRunFindings, LogWithoutTheFirstPass)
     const std::vector<std::string> log = {"RBL: a", "check: 1", "check: 2", "check: 1", "check: 2"};
     const struct {
         const char* label;
-        std::string entries;
+        LogEntries entries;
         std::vector<std::string> want;
     } cases[] = {
-        {"the first pass left out", FirstPassEntries(1, 3),
-         {"RBL: a", "check: 1", "check: 2"}},
-        {"an empty first pass", FirstPassEntries(1, 1), log},
-        {"past the log's end: all kept", FirstPassEntries(1, 6), log},
-        {"backwards: all kept", "3 1", log},
-        {"no numbers: all kept", "", log},
-        {"more after them: all kept", "1 3 5", log},
+        {"the first pass left out", {1, 3}, {"RBL: a", "check: 1", "check: 2"}},
+        {"an empty first pass", {1, 1}, log},
+        {"to the log's end", {1, 5}, {"RBL: a"}},
+        {"past the log's end: all kept", {1, 6}, log},
+        {"backwards: all kept", {3, 1}, log},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(WithoutFirstPass(log, c.entries), c.want) << c.label;
+        EXPECT_EQ(WithoutEntries(log, c.entries), c.want) << c.label;
 }
 
 TEST(DryRunFindings, ContractBreaks)
