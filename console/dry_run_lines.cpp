@@ -4,9 +4,7 @@
 #include "console/job_lines.h"
 #include "console/say.h"
 #include "engine/jobs/dry_run.h"
-#include "engine/findings/dry_run_table.h"
 #include "engine/windows/lookups.h"
-#include "engine/windows/table_file.h"
 
 namespace varnok_console {
 
@@ -55,13 +53,6 @@ static void SayDryRunEnd(const DryRunEnd& end)
             Say("  " + line);
     }
     SayFolderLeft(end.Left);
-}
-
-int RunDry(const Options& options, const std::string& dll)
-{
-    const DryRunEnd end = DryRun(options, dll, CurrentLanguage, SayDryRunStart);
-    SayDryRunEnd(end);
-    return end.Status;
 }
 
 static void SayCopyRunStart(const CopyRunStart& start)
@@ -243,75 +234,53 @@ static void SaySummaryLine(const MessageFindings& message)
         Say(Text::kSummaryFlagged, {name, counted, waited});
 }
 
-// The --csv table, written as the messages are checked.
-struct TableLines {
-    std::string Path;               // empty: no table asked for
-    TableFile File;
-    bool Opened = false;
-    DWORD Error = 0;
-    long long Rows = 0;
+// SayTable: the --csv table written, or why it could not be.
+static void SayTable(const DryRunEnd& end)
+{
+    if (!end.Table)
+        return;
+    if (end.TableError)
+        Say(Text::kCannotWriteTable, {end.TablePath, ErrorText(end.TableError)});
+    else
+        Say(Text::kTableWritten, {end.TablePath, std::to_string(end.TableRows)});
+}
 
-    void Start()
-    {
-        Opened = true;
-        Error = File.Open(Path, TableStart());
-    }
-    void Add(const MessageFindings& message)
-    {
-        if (Opened && !Error) {
-            Error = File.Append(TableRows(message));
-            Rows += static_cast<long long>(message.Zones.size());
-        }
-    }
-    // Done: the table moved into place and said; returns false when it could not be written.
-    bool Done()
-    {
-        if (!Opened)
-            return true;
-        if (!Error)
-            Error = File.Commit();
-        if (Error)
-            Say(Text::kCannotWriteTable, {Path, ErrorText(Error)});
-        else
-            Say(Text::kTableWritten, {Path, std::to_string(Rows)});
-        return !Error;
-    }
-};
-
-int RunCopy(const Options& options)
+int RunDry(const Options& options, const std::string& dll)
 {
     bool ranges_said = false;       // the marks of private addresses explained once a run
     ProgressLine line;              // at a console only; cleared before any other line
-    TableLines table;
-    table.Path = options.Csv;
-    auto started = [&](const CopyRunStart& start) {
-        SayCopyRunStart(start);
-        if (start.Loaded && !table.Path.empty())
-            table.Start();
-    };
-    auto checked = [&](const MessageFindings& message) {
+    DryRunProgress progress;
+    progress.Started = SayDryRunStart;
+    progress.Copy.Started = SayCopyRunStart;
+    progress.Copy.MessageDone = [&](const MessageFindings& message) {
         line.Clear();
         if (options.Summary)
             SaySummaryLine(message);
         else
             SayMessage(message, ranges_said);
-        table.Add(message);
     };
-    auto working = [&](const RunProgress& progress) {
-        if (progress.Seconds > kProgressAfter && progress.MessagesDone < progress.Messages)
-            line.Show(ProgressText(progress));
+    progress.Copy.Working = [&](const RunProgress& now) {
+        if (now.Seconds > kProgressAfter && now.MessagesDone < now.Messages)
+            line.Show(ProgressText(now));
         else
             line.Clear();
     };
-    auto told = [&](const Note& note) {
+    progress.Copy.Told = [&](const Note& note) {
         line.Clear();
         SayNote(note);
     };
-    const CopyRunEnd end = CopyRun(options, {started, checked, working, told});
+    SecondRunCancel never;          // a console's run ends with Ctrl+C, both runs at once
+    const DryRunEnd end = DryRun(options, dll, progress, never);
     line.Clear();
-    SayTotals(end.Totals);
-    const bool written = table.Done();
-    return written ? end.Status : 1;
+    // A copy's run that broke off said what it got to; its totals and table never came.
+    if (end.Unreadable)
+        SayNote(*end.Unreadable);
+    if (end.Copy) {
+        SayTotals(end.Copy->Totals);
+        SayTable(end);
+    }
+    SayDryRunEnd(end);
+    return end.Status;
 }
 
 }  // namespace varnok_console

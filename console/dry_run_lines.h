@@ -1,5 +1,5 @@
-// The dry run at the console: what its two runs find (jobs/dry_run.h) said as lines, in the
-// run's language, through the catalog, each message's lines as soon as it is checked.
+// The dry run at the console: what its two runs find (engine/jobs/dry_run.h) said as lines, in
+// the run's language, through the catalog, each message's lines as soon as it is checked.
 #pragma once
 
 #include <string>
@@ -12,8 +12,5 @@ using namespace varnok_engine;
 
 // RunDry: the dry run of options.Inputs on the plug-in dll. Returns the exit status.
 int RunDry(const Options& options, const std::string& dll);
-
-// RunCopy: the second run, which loads the copy options.RunCopy. Returns the exit status.
-int RunCopy(const Options& options);
 
 }  // namespace varnok_console

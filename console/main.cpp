@@ -24,6 +24,7 @@
 #include "console/say.h"
 #include "engine/findings/address_query.h"
 #include "engine/findings/ipv4_address.h"
+#include "engine/jobs/dry_run.h"
 #include "engine/windows/files.h"
 #include "engine/windows/input_file.h"
 #include "engine/windows/text_codes.h"
@@ -92,8 +93,6 @@ static int Run(const std::vector<std::string>& arguments, Options& options)
             return UsageError(Text::kUsageNoJob, {});
         options.Zones = true;
     }
-    if (!options.RunCopy.empty())
-        return RunCopy(options);
 
     std::string dll = FullPath(!options.Dll.empty() ? options.Dll
                                                     : FolderOf(ThisProgram()) + kPlugInFileName);
@@ -150,10 +149,13 @@ int wmain(int argc, wchar_t** argv)
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.push_back(Utf8(argv[i]));
+    // A dry run's second run, which loads the copy, says nothing: it hands what it finds to
+    // the first run. It shares the first one's console, which stays open: it never waits.
+    if (!arguments.empty() && arguments[0] == kRunCopyOption)
+        return RunCopy(arguments);
     Options options;
     const int status = Run(arguments, options);
-    // The second run shares the first one's console, which stays open: it never waits.
-    if (options.RunCopy.empty() && ConsoleIsOwn())
+    if (ConsoleIsOwn())
         WaitForEnter();
     return status;
 }

@@ -48,7 +48,7 @@ static void KeepFirst(Parsed& kept, Parsed mistake)
 static bool WantsValue(const std::string& argument)
 {
     return argument == "--dll" || argument == "--zone" || argument == "--lang" ||
-           argument == "--parallel" || argument == "--csv" || argument == kRunCopyOption;
+           argument == "--parallel" || argument == "--csv";
 }
 
 // TakeParallel: --parallel's count, a whole number from 1 to kMostParallel, into options.
@@ -77,8 +77,6 @@ static void TakeValue(const std::string& option, const std::string& value, Optio
         options.Dll = value;
     else if (option == "--zone")
         options.ZoneNames.push_back(value);
-    else if (option == kRunCopyOption)
-        options.RunCopy = value;
     else if (option == "--parallel")
         TakeParallel(value, options, mistake);
     else if (option == "--csv")
@@ -105,7 +103,7 @@ static Parsed Mismatched(const Options& options)
         return Refused(Text::kUsageDryRunOnly, {options.Summary ? "--summary" : "--csv"});
     if (options.Offline && !options.Zones)
         return Refused(Text::kUsageOfflineAlone);
-    if (!options.Zones && options.Inputs.empty() && options.RunCopy.empty())
+    if (!options.Zones && options.Inputs.empty())
         return Refused(Text::kUsageNoJob);
     return Parsed();
 }

@@ -9,10 +9,12 @@
 #include <shobjidl.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/findings/catalog.h"
+#include "engine/findings/dry_run_findings.h"
 #include "engine/findings/notes.h"
 #include "engine/jobs/address_check.h"
 #include "engine/jobs/doctor.h"
@@ -34,7 +36,7 @@ enum : UINT {
     kCheckedMessage,                    // DoctorReport*: the verdicts
     kAddressMessage,                    // AddressCheckReport*
     kProgressMessage,                   // lParam: the lookups made so far
-    kDryRunRowMessage,                  // std::string*: a row of the second run
+    kDryRunReportMessage,               // DryRunReport*: what the dry run found, as it comes
     kDryRunEndMessage,                  // DryRunEnded*: the dry run's end
 };
 
@@ -136,17 +138,24 @@ std::string ShownDialogPath(IFileDialog* dialog);
 // it ("": the cells in one line).
 void AddResultRow(const std::vector<std::string>& cells, const std::string& detail = "");
 
-// Trying mail (dry_run_pane.cpp, and copy_run_face.cpp for its second run).
-// What a dry run posts at its end (kDryRunEndMessage): the first run's notes, before and
-// after the second run, and its status.
+// Trying mail (dry_run_pane.cpp).
+// What a dry run posts as it goes (kDryRunReportMessage): one of these.
+struct DryRunReport {
+    std::optional<varnok_engine::MessageFindings> Message;
+    std::optional<varnok_engine::RunProgress> Progress;
+    std::optional<varnok_engine::Note> Told;    // the copy's run's notes, as they come
+};
+// What a dry run posts at its end (kDryRunEndMessage): the first run's notes and folder left
+// from before the second run, and what it found at the end.
 struct DryRunEnded {
     std::vector<varnok_engine::Note> Notes;
-    int Status = 1;
+    std::vector<varnok_engine::FolderLeft> Left;
+    varnok_engine::DryRunEnd End;
 };
 void OnTry();
 void OnDropFiles(HDROP drop);
 void StartDryRun(const std::vector<std::string>& inputs);
-void OnDryRunRow(const std::string& line);
+void OnDryRunReport(const DryRunReport& report);
 void OnDryRunEnded(std::unique_ptr<DryRunEnded> ended);
 // CancelDryRun: the dry runs numbered below below cancelled: the running one's second run
 // ends at once, and its first run removes the copy's folder and the table.
@@ -157,7 +166,6 @@ void OnSaveTable();
 void ForgetTable();
 void SetResultColumns(const std::vector<varnok_engine::Text>& titles);
 void LayoutResults();
-int RunCopyForWindow(const std::vector<std::string>& arguments);
 // AnswerMeaning: what an answer means, then the list's own reason, in the window's language.
 std::string AnswerMeaning(varnok_engine::Meaning meaning, varnok_engine::Address code,
                           const std::string& reason);

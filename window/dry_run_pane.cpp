@@ -4,13 +4,12 @@
 // answer, what the answer means and the list's reason, then a row for each zone with what it
 // did to the messages and what it cost the mail client. The table is saved as CSV.
 //
-// The dry run is varnok-try's own job, run in the thread pool: its first run here, its second
-// run (the one that loads the copy, which a process must end to let go of) this program again,
-// with no window. That run hands its findings back as rows through a pipe that stands as its
-// standard output, its texts already in the window's language; the rows are in our own program
-// on both ends, so they need no format but a line each. Its standard input is a second pipe
-// that only the window writes to: Cancel closes it, the second run sees it break and ends at
-// once, and the first run then removes the copy's folder as it always does.
+// The dry run is the engine's job, run in the thread pool: its first run here, its second run
+// (the one that loads the copy, which a process must end to let go of) this program again,
+// with no window. What the run finds comes to the window as data, posted as it comes, and the
+// window makes the table's rows of it in its own language. Cancel breaks the second run's
+// lifeline: it ends at once, and the first run then removes the copy's folder as it always
+// does.
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -22,13 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/findings/ipv4_address.h"
 #include "engine/jobs/dry_run.h"
 #include "engine/windows/error_text.h"
 #include "engine/windows/files.h"
 #include "engine/windows/table_file.h"
 #include "engine/windows/text_codes.h"
 #include "window/app.h"
-#include "window/copy_run_rows.h"
 
 namespace varnok_window {
 
@@ -36,35 +35,83 @@ using namespace varnok_engine;
 
 // ---- the run, in the thread pool ----
 
-// The standard handles are the process's: one dry run at a time sets them for its second
-// run. RunLock keeps a run that is cancelled, and still removing its folder, from meeting the
-// next one; Lifeline is the running one's pipe to its second run, closed to end it. A run
-// numbered below CancelledBelow is cancelled: one that has not started its second run yet
-// gives it a broken lifeline, so that it ends at once too.
+// RunLock keeps a run that is cancelled, and still removing its folder, from meeting the next
+// one. Running is the run under way, whose second run Cancel ends; a run numbered below
+// CancelledBelow is cancelled: one that has not started its second run yet gives it a broken
+// lifeline, so that it ends at once too. RunningLock guards both.
+struct DryRunWork;
 static SRWLOCK RunLock = SRWLOCK_INIT;
-static SRWLOCK LifelineLock = SRWLOCK_INIT;
-static HANDLE Lifeline = nullptr;
+static SRWLOCK RunningLock = SRWLOCK_INIT;
+static DryRunWork* Running = nullptr;
 static int CancelledBelow = 0;
-
-// CloseLifeline: the running second run's lifeline broken; LifelineLock held.
-static void CloseLifeline()
-{
-    if (Lifeline)
-        CloseHandle(Lifeline);
-    Lifeline = nullptr;
-}
-
-void CancelDryRun(int below)
-{
-    AcquireSRWLockExclusive(&LifelineLock);
-    CancelledBelow = below;
-    CloseLifeline();
-    ReleaseSRWLockExclusive(&LifelineLock);
-}
 
 // How long a closing window waits for a cancelled run to remove the copy's folder.
 constexpr DWORD kEndWait = 10000;       // milliseconds
 constexpr DWORD kEndPoll = 50;
+
+struct DryRunWork {
+    HWND Window;
+    int Job;
+    Options Asked;
+    SecondRunCancel Cancel;
+
+    // Post: report to the window, which owns it then; dropped when the window is gone.
+    template <class Report> void Post(UINT message, Report* report)
+    {
+        if (!PostMessageW(Window, message, static_cast<WPARAM>(Job),
+                          reinterpret_cast<LPARAM>(report)))
+            delete report;
+    }
+
+    void Report(DryRunReport report) { Post(kDryRunReportMessage, new DryRunReport(std::move(report))); }
+
+    void Run()
+    {
+        AcquireSRWLockExclusive(&RunLock);
+        AcquireSRWLockExclusive(&RunningLock);
+        if (Job < CancelledBelow)
+            Cancel.Cancel();
+        Running = this;
+        ReleaseSRWLockExclusive(&RunningLock);
+        auto ended = std::make_unique<DryRunEnded>();
+        DryRunProgress progress;
+        progress.Started = [&](const DryRunStart& start) {
+            ended->Notes = start.Notes;
+            ended->Notes.insert(ended->Notes.end(), start.ZoneListNotes.begin(),
+                                start.ZoneListNotes.end());
+            if (start.Left)
+                ended->Left.push_back(*start.Left);
+        };
+        progress.Copy.Started = [&](const CopyRunStart& start) {
+            for (const Note& note : start.Notes)
+                Report({{}, {}, note});
+        };
+        progress.Copy.MessageDone = [&](const MessageFindings& message) {
+            Report({message, {}, {}});
+        };
+        progress.Copy.Working = [&](const RunProgress& now) { Report({{}, now, {}}); };
+        progress.Copy.Told = [&](const Note& note) { Report({{}, {}, note}); };
+        ended->End = DryRun(Asked, Asked.Dll, progress, Cancel);
+        AcquireSRWLockExclusive(&RunningLock);
+        Running = nullptr;
+        const bool cancelled = Job < CancelledBelow;
+        ReleaseSRWLockExclusive(&RunningLock);
+        // A cancelled run's table, whole or not, is one the window no longer shows.
+        if (cancelled)
+            DeleteFileW(WidePath(Asked.Csv).c_str());
+        ReleaseSRWLockExclusive(&RunLock);
+        Post(kDryRunEndMessage, ended.release());
+    }
+};
+
+void CancelDryRun(int below)
+{
+    AcquireSRWLockExclusive(&RunningLock);
+    CancelledBelow = below;
+    if (Running && Running->Job < below)
+        Running->Cancel.Cancel();
+    ReleaseSRWLockExclusive(&RunningLock);
+}
 
 void EndDryRun(int below)
 {
@@ -92,105 +139,95 @@ static Note LeftNote(const FolderLeft& left, Language language)
     return note;
 }
 
-struct DryRunWork {
-    HWND Window;
-    int Job;
-    Options Asked;
-    Language Lang;
-    HANDLE Rows = nullptr;          // the read end of the second run's output
+// ---- the findings in the table's rows, in the window's language ----
 
-    void Post(UINT message, void* report)
-    {
-        if (!PostMessageW(Window, message, static_cast<WPARAM>(Job),
-                          reinterpret_cast<LPARAM>(report))) {
-            if (message == kDryRunRowMessage)
-                delete static_cast<std::string*>(report);
-            else
-                delete static_cast<DryRunEnded*>(report);
+std::string AnswerMeaning(Meaning meaning, Address code, const std::string& reason)
+{
+    const Said said = MeaningText(meaning, code);
+    std::string text = Words(said.Id, said.Arguments);
+    // The meaning, then the list's own reason ("listed; reason: ..."), as a sentence of each
+    // language follows another.
+    if (!reason.empty())
+        text += (TheApp.Lang == Language::kEnglish ? "; " : " ") +
+                Trimmed(Words(Text::kReasonLine, {reason}));
+    return text;
+}
+
+// ShowLine: a line of the message's own, under its row, in the meaning's column.
+static void ShowLine(const std::string& text)
+{
+    AddResultRow({"", "", "", Trimmed(text)});
+}
+
+// ShowMessage: the message's row, then a row for each hit with its answer and meaning.
+static void ShowMessage(const MessageFindings& message)
+{
+    const std::string name = MessageName(TheApp.Lang, message);
+    const int hits = Hits(message);
+    const double wait = MailClientWait(message);
+    const std::string waited =
+        !message.Followed ? ""
+                          : Words(wait > kSlowWait ? Text::kSummaryWaitSlow : Text::kSummaryWait,
+                                  {SecondsText(TheApp.Lang, wait)});
+    const std::string got =
+        NeedsAttention(message) ? Words(Text::kWindowMessageNeedsLook, {std::to_string(hits), waited})
+        : hits                  ? Words(Text::kWindowMessageFlagged, {std::to_string(hits), waited})
+                                : Words(Text::kWindowMessageNoHit, {waited});
+    AddResultRow({MessageName(TheApp.Lang, message, true), "", "", got}, name + ": " + got);
+    // Why it needs a look stands in the rows under it: what the call broke, what kept the
+    // lookups from being made, each hit's answer, the lookups that got none.
+    for (const Said& broken : message.ContractBreaks)
+        ShowLine(Words(broken.Id, broken.Arguments));
+    if (!message.ContractBreaks.empty())
+        ShowLine(Words(Text::kContractAdvice, {}));
+    if (message.WinsockError)
+        ShowLine(Words(Text::kWinsockFailed,
+                       {ErrorText(TheApp.Lang, static_cast<DWORD>(message.WinsockError))}));
+    for (const BlockLine& line : message.Block) {
+        if (line.QueryName.empty())
+            continue;
+        if (!line.Answered) {
+            // With Windows Sockets not started, the row above already says why.
+            const std::string unseen =
+                message.WinsockError ? "" : Trimmed(Words(Text::kAnswerLineUnseen, {}));
+            AddResultRow({"", line.QueryName, "", unseen});
+            continue;
         }
+        const HitAnswer& answer = line.Answer;
+        const std::string answered = !answer.Result.Addresses.empty()
+                                         ? FormatAddresses(answer.Result.Addresses)
+                                         : Words(Text::kWindowNoAnswer, {});
+        AddResultRow({"", line.QueryName, answered,
+                      AnswerMeaning(answer.Meaning, answer.Code, answer.Reason)});
     }
+    const int no_answer = LookupsWithNoAnswer(message);
+    if (no_answer > 0)
+        ShowLine(Words(Text::kMessageNoAnswer, {std::to_string(no_answer),
+                                                std::to_string(message.Asked.size())}));
+}
 
-    // ReadRows: each line the second run writes, posted to the window, until its end.
-    void ReadRows()
-    {
-        std::string pending;
-        char buffer[4096];
-        DWORD read = 0;
-        while (ReadFile(Rows, buffer, sizeof buffer, &read, nullptr) && read) {
-            pending.append(buffer, read);
-            for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
-                Post(kDryRunRowMessage, new std::string(pending.substr(0, end)));
-                pending.erase(0, end + 1);
-            }
-        }
-    }
+// ShowTotals: a row for each zone with what it did to the run's messages; the totals' own
+// line goes to the notice (TotalsWords).
+static void ShowTotals(const RunTotals& totals)
+{
+    for (const ZoneTotals& zone : totals.Zones)
+        AddResultRow({zone.Zone, "", "",
+                      Trimmed(Words(Text::kWindowZoneTotals,
+                                    {std::to_string(zone.Flagged),
+                                     std::to_string(totals.Messages),
+                                     std::to_string(zone.ByListing),
+                                     std::to_string(zone.Flagged - zone.ByListing),
+                                     std::to_string(zone.Lookups), std::to_string(zone.NoAnswer),
+                                     SecondsText(TheApp.Lang, zone.Seconds),
+                                     SecondsText(TheApp.Lang, zone.Slowest)}))});
+}
 
-    static DWORD WINAPI ReadRowsOf(void* self)
-    {
-        static_cast<DryRunWork*>(self)->ReadRows();
-        return 0;
-    }
-
-    void Run()
-    {
-        AcquireSRWLockExclusive(&RunLock);
-        auto ended = std::make_unique<DryRunEnded>();
-        SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
-        HANDLE rows_out = nullptr, life_in = nullptr, life_out = nullptr;
-        if (!CreatePipe(&Rows, &rows_out, &inherited, 0) ||
-            !CreatePipe(&life_in, &life_out, &inherited, 0)) {
-            ended->Notes.push_back(ErrorNote(Text::kCannotStartSecondRun, {}, GetLastError()));
-        } else {
-            // Only the second run's ends are handed down.
-            SetHandleInformation(Rows, HANDLE_FLAG_INHERIT, 0);
-            SetHandleInformation(life_out, HANDLE_FLAG_INHERIT, 0);
-            AcquireSRWLockExclusive(&LifelineLock);
-            if (Job < CancelledBelow)
-                CloseHandle(life_out);
-            else
-                Lifeline = life_out;
-            ReleaseSRWLockExclusive(&LifelineLock);
-            SetStdHandle(STD_OUTPUT_HANDLE, rows_out);
-            SetStdHandle(STD_INPUT_HANDLE, life_in);
-            SetStdHandle(STD_ERROR_HANDLE, rows_out);
-            const HANDLE reader = CreateThread(nullptr, 0, ReadRowsOf, this, 0, nullptr);
-            const DryRunEnd end = DryRun(Asked, Asked.Dll, Lang, [&](const DryRunStart& start) {
-                ended->Notes = start.Notes;
-                ended->Notes.insert(ended->Notes.end(), start.ZoneListNotes.begin(),
-                                    start.ZoneListNotes.end());
-                if (start.Left)
-                    ended->Notes.push_back(LeftNote(*start.Left, Lang));
-            });
-            SetStdHandle(STD_OUTPUT_HANDLE, nullptr);
-            SetStdHandle(STD_INPUT_HANDLE, nullptr);
-            SetStdHandle(STD_ERROR_HANDLE, nullptr);
-            // The second run has ended: with our write end closed, the reader meets the end.
-            CloseHandle(rows_out);
-            CloseHandle(life_in);
-            if (reader) {
-                WaitForSingleObject(reader, INFINITE);
-                CloseHandle(reader);
-            }
-            CloseHandle(Rows);
-            AcquireSRWLockExclusive(&LifelineLock);
-            CloseLifeline();
-            const bool cancelled = Job < CancelledBelow;
-            ReleaseSRWLockExclusive(&LifelineLock);
-            // A second run that broke off leaves its table half written; a cancelled run's
-            // table, whole or not, is one the window no longer shows.
-            DeleteFileW(WidePath(PartialTablePath(Asked.Csv)).c_str());
-            if (cancelled)
-                DeleteFileW(WidePath(Asked.Csv).c_str());
-            if (end.NotStarted)
-                ended->Notes.push_back(*end.NotStarted);
-            if (end.Left)
-                ended->Notes.push_back(LeftNote(*end.Left, Lang));
-            ended->Status = end.Status;
-        }
-        ReleaseSRWLockExclusive(&RunLock);
-        Post(kDryRunEndMessage, ended.release());
-    }
-};
+static std::string TotalsWords(const RunTotals& totals)
+{
+    return Words(Text::kTotals, {std::to_string(totals.Messages),
+                                 SecondsText(TheApp.Lang, totals.Seconds),
+                                 std::to_string(totals.Lookups), std::to_string(totals.Flagged)});
+}
 
 // ---- the window's side ----
 
@@ -248,7 +285,7 @@ void StartDryRun(const std::vector<std::string>& inputs)
                       Text::kWindowColumnAnswer, Text::kWindowColumnMeaning});
     SetNotice({Words(Text::kWindowTrying, {std::to_string(inputs.size())})});
     SetBusy(true, 1);
-    Submit(new DryRunWork{TheApp.Window, ++TheApp.Job, run, TheApp.Lang});
+    Submit(new DryRunWork{TheApp.Window, ++TheApp.Job, run, {}});
 }
 
 void OnDropFiles(HDROP drop)
@@ -302,23 +339,18 @@ void OnTry()
     StartDryRun(ChooseMessages());
 }
 
-void OnDryRunRow(const std::string& line)
+void OnDryRunReport(const DryRunReport& report)
 {
-    const std::vector<std::string> row = RowFields(line);
-    const std::string& kind = row[0];
-    auto field = [&row](std::size_t i) { return i < row.size() ? row[i] : std::string(); };
-    if (kind == kRowProgress) {
-        const int all = std::atoi(field(2).c_str());
+    if (report.Progress) {
+        const auto all = static_cast<LPARAM>(report.Progress->Messages);
         SendMessageW(Item(kProgress), PBM_SETRANGE32, 0, all > 0 ? all : 1);
-        SendMessageW(Item(kProgress), PBM_SETPOS, static_cast<WPARAM>(std::atoi(field(1).c_str())), 0);
-    } else if (kind == kRowMessage) {
-        AddResultRow({field(1), "", "", field(3)}, field(2) + ": " + field(3));
-    } else if (kind == kRowHit) {
-        AddResultRow({"", field(2), field(3), field(4)});
-    } else if (kind == kRowZone) {
-        AddResultRow({field(1), "", "", field(2)});
-    } else if (kind == kRowTotals || kind == kRowNote) {
-        TheApp.DryRunNotes.push_back(field(1));
+        SendMessageW(Item(kProgress), PBM_SETPOS,
+                     static_cast<WPARAM>(report.Progress->MessagesDone), 0);
+    }
+    if (report.Message)
+        ShowMessage(*report.Message);
+    if (report.Told) {
+        TheApp.DryRunNotes.push_back(NoteWords(*report.Told));
         SetNotice(TheApp.DryRunNotes);
     }
 }
@@ -326,9 +358,26 @@ void OnDryRunRow(const std::string& line)
 void OnDryRunEnded(std::unique_ptr<DryRunEnded> ended)
 {
     SetBusy(false, 0);
+    const DryRunEnd& end = ended->End;
+    // The first run's notes first, then what the copy's run told, its totals and the table.
     std::vector<std::string> lines;
     for (const Note& note : ended->Notes)
         lines.push_back(NoteWords(note));
+    for (const FolderLeft& left : ended->Left)
+        lines.push_back(NoteWords(LeftNote(left, TheApp.Lang)));
+    for (const std::optional<Note>& note : {end.NotStarted, end.Unreadable})
+        if (note)
+            lines.push_back(NoteWords(*note));
+    if (end.Left)
+        lines.push_back(NoteWords(LeftNote(*end.Left, TheApp.Lang)));
+    if (end.Copy) {
+        ShowTotals(end.Copy->Totals);
+        TheApp.DryRunNotes.push_back(TotalsWords(end.Copy->Totals));
+        if (end.Table && end.TableError)
+            TheApp.DryRunNotes.push_back(
+                Words(Text::kCannotWriteTable,
+                      {end.TablePath, ErrorText(TheApp.Lang, end.TableError)}));
+    }
     lines.insert(lines.end(), TheApp.DryRunNotes.begin(), TheApp.DryRunNotes.end());
     SetNotice(lines);
     const bool table = !TheApp.Table.empty() && Exists(TheApp.Table);

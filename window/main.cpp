@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "contract/module_path.h"
+#include "engine/jobs/dry_run.h"
 #include "engine/jobs/run_options.h"
 #include "engine/findings/verdicts.h"
 #include "engine/windows/error_text.h"
@@ -583,10 +584,10 @@ static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam
         }
         return 0;
     }
-    case kDryRunRowMessage: {
-        std::unique_ptr<std::string> row(reinterpret_cast<std::string*>(lparam));
+    case kDryRunReportMessage: {
+        std::unique_ptr<DryRunReport> report(reinterpret_cast<DryRunReport*>(lparam));
         if (static_cast<int>(wparam) == TheApp.Job)
-            OnDryRunRow(*row);
+            OnDryRunReport(*report);
         return 0;
     }
     case kDryRunEndMessage: {
@@ -661,7 +662,7 @@ static int Run(HINSTANCE instance, int show)
 {
     std::vector<std::string> second;
     if (SecondRun(second))
-        return RunCopyForWindow(second);
+        return RunCopy(second);
     const Arguments arguments = ReadArguments();
     TheApp.Lang = arguments.Lang == LanguageChoice::kJapanese ? Language::kJapanese
                   : arguments.Lang == LanguageChoice::kEnglish ? Language::kEnglish

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,17 +31,6 @@ struct DryRunStart {
     bool ZonesGiven = false;            // Ready: the --zone names are the copy's zone list,
     std::string ZoneList;               // else this file, copied beside it
     std::vector<Note> ZoneListNotes;    // Ready: told of the zone list after the copy's line
-};
-
-// What the first run finds after the second run ends.
-struct DryRunEnd {
-    std::optional<Note> NotStarted;     // the second run could not be started
-    bool ShowLog = false;               // --log: the copy's log is shown
-    std::string LogName;
-    std::optional<Note> LogUnread;      // ShowLog: why the log could not be read
-    std::vector<std::string> Log;       // ShowLog: its lines, without their CR LF
-    std::optional<FolderLeft> Left;     // the temporary folder that stays
-    int Status = 1;                     // the exit status
 };
 
 // ---- the copy's run ----
@@ -183,6 +173,25 @@ double SecondsLeft(std::size_t done, std::size_t all, double seconds);
 // What the copy's run finds after its last message.
 struct CopyRunEnd {
     RunTotals Totals;
+    int Status = 1;                     // the exit status
+};
+
+// ---- the first run, at its end ----
+
+// What the first run finds after the second run ends.
+struct DryRunEnd {
+    std::optional<Note> NotStarted;     // the second run could not be started
+    std::optional<Note> Unreadable;     // it handed back what is no channel of ours
+    std::optional<CopyRunEnd> Copy;     // the copy's run's end, when it got that far
+    bool Table = false;                 // --csv: the table was begun (the copy was loaded)
+    std::string TablePath;              // Table: its file, its whole path
+    std::uint32_t TableError = 0;       // Table: 0, or why it could not be written
+    long long TableRows = 0;            // Table: its rows, one a message and zone
+    bool ShowLog = false;               // --log: the copy's log is shown
+    std::string LogName;
+    std::optional<Note> LogUnread;      // ShowLog: why the log could not be read
+    std::vector<std::string> Log;       // ShowLog: its lines, without their CR LF
+    std::optional<FolderLeft> Left;     // the temporary folder that stays
     int Status = 1;                     // the exit status
 };
 

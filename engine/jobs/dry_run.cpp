@@ -1,5 +1,5 @@
-// The dry run's first run: the DLL checked, the copy made, the second run started, the
-// copy's log read, the folder removed.
+// The dry run's first run: the DLL checked, the copy made, the second run started and read,
+// the table written, the copy's log read, the folder removed.
 #include <windows.h>
 
 #include "engine/jobs/dry_run.h"
@@ -11,6 +11,7 @@
 #include "engine/windows/plug_in_file.h"
 #include "engine/windows/second_run.h"
 #include "engine/windows/table_file.h"
+#include "engine/findings/dry_run_table.h"
 #include "engine/windows/text_codes.h"
 
 namespace varnok_engine {
@@ -47,30 +48,43 @@ static DWORD CopyFiles(const Options& options, const std::string& dll, const std
     return CopyOneFile(rbl, rbl_copy) ? 0 : GetLastError();
 }
 
-// SecondRunArguments: the command line of the second run, which loads copy and speaks the
-// language this one chose, saying nothing of it again.
-static std::vector<std::string> SecondRunArguments(const Options& options,
-                                                   const std::string& copy, Language language)
-{
-    std::vector<std::string> arguments = {kRunCopyOption, copy, "--lang",
-                                          language == Language::kJapanese ? "ja" : "en"};
-    if (options.Raw)
-        arguments.push_back("--raw");
-    if (options.Parallel != kDefaultParallel)
-        arguments.insert(arguments.end(), {"--parallel", std::to_string(options.Parallel)});
-    if (options.Summary)
-        arguments.push_back("--summary");
-    if (!options.Csv.empty()) {
-        arguments.push_back("--csv");
-        arguments.push_back(FullPath(options.Csv));
-    }
-    arguments.push_back("--");
-    arguments.insert(arguments.end(), options.Inputs.begin(), options.Inputs.end());
-    return arguments;
-}
+// The second run read: what it finds handed to the face as it comes, each message into the
+// table as well, where the first pass's log entries lie, and its end.
+struct ChannelRead {
+    const Options& Asked;
+    const CopyRunProgress& Face;
+    DryRunEnd& End;
+    TableFile Table;
+    std::optional<LogEntries> FirstPass;
 
-DryRunEnd DryRun(const Options& options, const std::string& dll, Language language,
-                 const std::function<void(const DryRunStart&)>& started)
+    ChannelHandlers Handlers()
+    {
+        ChannelHandlers handlers;
+        handlers.Progress.Started = [this](const CopyRunStart& start) {
+            Face.Started(start);
+            End.Table = start.Loaded && !Asked.Csv.empty();
+            if (End.Table) {
+                End.TablePath = FullPath(Asked.Csv);
+                End.TableError = Table.Open(End.TablePath, TableStart());
+            }
+        };
+        handlers.Progress.MessageDone = [this](const MessageFindings& message) {
+            Face.MessageDone(message);
+            if (End.Table && !End.TableError) {
+                End.TableError = Table.Append(TableRows(message));
+                End.TableRows += static_cast<long long>(message.Zones.size());
+            }
+        };
+        handlers.Progress.Working = Face.Working;
+        handlers.Progress.Told = Face.Told;
+        handlers.FirstPass = [this](const LogEntries& entries) { FirstPass = entries; };
+        handlers.Ended = [this](const CopyRunEnd& end) { End.Copy = end; };
+        return handlers;
+    }
+};
+
+DryRunEnd DryRun(const Options& options, const std::string& dll, const DryRunProgress& progress,
+                 SecondRunCancel& cancel)
 {
     DryRunStart start;
     DryRunEnd end;
@@ -78,7 +92,7 @@ DryRunEnd DryRun(const Options& options, const std::string& dll, Language langua
     if (start.Notes.empty() && !options.Csv.empty())
         start.Notes = RefusedTable(options.Csv);
     if (!start.Notes.empty()) {
-        started(start);
+        progress.Started(start);
         return end;
     }
     // The --zone names stand in for the user's varnok.rbl, which is then not read. A list
@@ -89,7 +103,7 @@ DryRunEnd DryRun(const Options& options, const std::string& dll, Language langua
     const std::string& rbl = list.Path;
     if (list.Problem == ZoneListProblem::kMissing) {
         start.Notes = ZoneListNotices(list);
-        started(start);
+        progress.Started(start);
         return end;
     }
     // The copy keeps the DLL's name, which its zone list and log are named after, unless the
@@ -98,7 +112,7 @@ DryRunEnd DryRun(const Options& options, const std::string& dll, Language langua
     TemporaryFolder folder = MakeTemporaryFolder(name.size());
     start.Notes = std::move(folder.Notes);
     if (folder.Path.empty()) {
-        started(start);
+        progress.Started(start);
         return end;
     }
     const std::string copy = folder.Path + "\\" + name;
@@ -106,7 +120,7 @@ DryRunEnd DryRun(const Options& options, const std::string& dll, Language langua
     if (error) {
         start.Notes.push_back(ErrorNote(Text::kCannotCopyPlugIn, {folder.Path}, error));
         start.Left = RemoveFolder(folder.Path);
-        started(start);
+        progress.Started(start);
         return end;
     }
     start.Ready = true;
@@ -115,14 +129,30 @@ DryRunEnd DryRun(const Options& options, const std::string& dll, Language langua
     start.ZoneList = given ? "" : rbl;
     if (list.Problem == ZoneListProblem::kNone)
         start.ZoneListNotes = ZoneListNotices(list);    // a ".txt" twin beside it
-    started(start);
+    progress.Started(start);
 
+    ChannelRead read = {options, progress.Copy, end, {}, {}};
+    ChannelReader reader(read.Handlers());
+    const CopyRunAsked asked = {copy, options.Raw, options.Parallel, options.Inputs};
     DWORD start_error = 0;
-    end.Status = RunSecondProgram(SecondRunArguments(options, copy, language), start_error);
+    end.Status = RunSecondProgram(CopyRunArguments(asked), cancel,
+                                  [&](const char* bytes, std::size_t size) {
+                                      return reader.Take(bytes, size);
+                                  },
+                                  start_error);
     if (end.Status < 0) {
         end.NotStarted = ErrorNote(Text::kCannotStartSecondRun, {}, start_error);
         end.Status = 1;
     }
+    if (reader.Broken()) {
+        end.Unreadable = NoteOf(Text::kSecondRunUnreadable);
+        end.Status = 1;
+    }
+    // A run that broke off leaves its table as it was: the new one is never moved over it.
+    if (end.Copy && end.Table && !end.TableError)
+        end.TableError = read.Table.Commit();
+    if (end.Table && end.TableError)
+        end.Status = 1;
     if (options.Log) {
         const std::string log = BesideModule(copy, varnok::kLogExtension);
         end.ShowLog = true;
@@ -132,9 +162,8 @@ DryRunEnd DryRun(const Options& options, const std::string& dll, Language langua
         if (log_error)
             end.LogUnread = ErrorNote(Text::kCannotReadCopyLog, {log}, log_error);
         // A run that asked ahead shows the entries of the pass whose answers it shows.
-        std::string first_pass;
-        if (ReadFileBytes(BesideModule(copy, kFirstPassExtension), first_pass) == 0)
-            end.Log = WithoutFirstPass(end.Log, first_pass);
+        if (read.FirstPass)
+            end.Log = WithoutEntries(end.Log, *read.FirstPass);
     }
     // A folder that stays is told with what is left in it; the run's own verdict stands.
     end.Left = RemoveFolder(folder.Path);

@@ -7,13 +7,15 @@
 // names every query name it would ask; the distinct names are then asked at once, a few in
 // flight; and the plug-in is handed every message again, each lookup answered from what came,
 // with its recorded time. The plug-in's scan, block and log are the same either way, and so
-// is every line shown. Messages are read one at a time, each when its turn comes.
+// is every line shown. Messages are read one at a time, each when its turn comes. What is
+// found goes onto the channel to the first run as it is found (copy_run_channel.h).
 #include <winsock2.h>        // before windows.h, which would bring the old winsock.h
 #include <windows.h>
 
 #include "engine/jobs/dry_run.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "engine/windows/files.h"
 #include "engine/windows/input_file.h"
 #include "engine/windows/lookups.h"
+#include "engine/windows/second_run.h"
 #include "engine/windows/tool_resolver.h"
 
 namespace varnok_engine {
@@ -147,7 +150,7 @@ namespace {
 // A run over the message files: each read in its turn and handed to the plug-in.
 struct Pass {
     const PlugIn& Plugin;
-    const Options& Run;
+    const CopyRunAsked& Run;
     bool Followed;
     int Zones;
     const std::vector<InputFile>& Files;
@@ -203,35 +206,30 @@ static std::vector<std::string> NamesAsked(const Pass& pass, std::size_t& messag
     return names;
 }
 
-// FirstPassDone: where the first pass's entries lie in the copy's log, written beside the
-// copy for the first run, which shows the log. A file that cannot be written leaves the
-// log shown whole, both passes' entries in it.
-static void FirstPassDone(const std::string& copy, std::size_t first)
+// FirstPassEntries: where the first pass's entries lie in the copy's log, which held first
+// lines before it; none when the log cannot be read (the log is then shown whole, both passes'
+// entries in it).
+static std::optional<LogEntries> FirstPassEntries(const std::string& copy, std::size_t first)
 {
     DWORD error = 0;
     const std::size_t end = ReadLogLines(BesideModule(copy, varnok::kLogExtension), error).size();
     if (error)
-        return;
-    const std::string line = FirstPassEntries(first, end);
-    const HANDLE file = CreateFileW(WidePath(BesideModule(copy, kFirstPassExtension)).c_str(),
-                                    GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    DWORD written = 0;
-    WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    CloseHandle(file);
+        return std::nullopt;
+    return LogEntries{first, end};
 }
 
-CopyRunEnd CopyRun(const Options& options, const CopyRunProgress& progress)
+// CopyRun: the copy loaded and asked.Inputs checked, what is found handed to progress as it
+// is found, and where the first pass's entries lie to first_pass once it is done.
+static CopyRunEnd CopyRun(const CopyRunAsked& asked, const CopyRunProgress& progress,
+                          const std::function<void(const LogEntries&)>& first_pass)
 {
     CopyRunStart start;
     CopyRunEnd end;
     bool trouble = false;
-    const std::vector<InputFile> files = ExamineInputs(options.Inputs, start.Notes, trouble);
+    const std::vector<InputFile> files = ExamineInputs(asked.Inputs, start.Notes, trouble);
     PlugIn plugin;
     if (!files.empty()) {
-        std::vector<Note> refused = LoadCopy(options.RunCopy, plugin);
+        std::vector<Note> refused = LoadCopy(asked.Copy, plugin);
         start.Loaded = refused.empty();
         start.Notes.insert(start.Notes.end(), refused.begin(), refused.end());
     }
@@ -240,7 +238,7 @@ CopyRunEnd CopyRun(const Options& options, const CopyRunProgress& progress)
     bool followed = false;
     std::vector<std::string> entries;       // the zones as the plug-in asks them, repeats kept
     if (start.Loaded) {
-        const std::string log_path = BesideModule(options.RunCopy, varnok::kLogExtension);
+        const std::string log_path = BesideModule(asked.Copy, varnok::kLogExtension);
         DWORD error = 0;
         const std::vector<std::string> log = ReadLogLines(log_path, error);
         if (error)
@@ -257,27 +255,28 @@ CopyRunEnd CopyRun(const Options& options, const CopyRunProgress& progress)
     if (!start.Loaded)
         return end;
     end.Totals = StartTotals(zones);
-    const Pass pass = {plugin, options, followed, start.ZoneEntries, files};
+    const Pass pass = {plugin, asked, followed, start.ZoneEntries, files};
     RunProgress done;
     done.Messages = files.size();      // a mailbox counted once, until its messages are
     bool mailbox = false;
     for (const InputFile& file : files)
         mailbox |= file.Kind == InputKind::kMailbox;
     const double began = SecondsNow();
-    AskedAhead asked;
-    const bool ahead = followed && (files.size() > 1 || mailbox) && options.Parallel > 1 &&
+    AskedAhead answers;
+    const bool ahead = followed && (files.size() > 1 || mailbox) && asked.Parallel > 1 &&
                        start.ZoneEntries > 0;
     if (ahead) {
         const std::vector<std::string> names = NamesAsked(pass, done.Messages);
-        FirstPassDone(options.RunCopy, load_entries);
+        if (const std::optional<LogEntries> first = FirstPassEntries(asked.Copy, load_entries))
+            first_pass(*first);
         const Winsock winsock;      // failed, each name is recorded with its error
-        asked = AskAhead(names, options.Parallel, [&](std::size_t count) {
+        answers = AskAhead(names, asked.Parallel, [&](std::size_t count) {
             done.NamesAsked = count;
             done.Seconds = SecondsNow() - began;
             done.SecondsLeft = SecondsLeft(count, names.size(), done.Seconds);
             progress.Working(done);
         });
-        AnswerLookups(ToolAnswers::kAskedAhead, &asked);
+        AnswerLookups(ToolAnswers::kAskedAhead, &answers);
     } else {
         AnswerLookups(ToolAnswers::kSystem);
     }
@@ -309,6 +308,30 @@ CopyRunEnd CopyRun(const Options& options, const CopyRunProgress& progress)
     UnloadCopy(plugin);
     end.Status = trouble ? 1 : 0;
     return end;
+}
+
+int RunCopy(const std::vector<std::string>& arguments)
+{
+    CopyRunAsked asked;
+    if (!ReadCopyRunArguments(arguments, asked))
+        return 2;
+    WriteChannel(ChannelOpening());
+    // Without its watch, a run whose first run went away would go on alone: it does not start.
+    if (const DWORD error = WatchLifeline()) {
+        CopyRunStart start;
+        start.Notes.push_back(ErrorNote(Text::kCannotWatchFirstRun, {}, error));
+        WriteChannel(Record(start));
+        return 1;
+    }
+    CopyRunProgress progress;
+    progress.Started = [](const CopyRunStart& start) { WriteChannel(Record(start)); };
+    progress.MessageDone = [](const MessageFindings& message) { WriteChannel(Record(message)); };
+    progress.Working = [](const RunProgress& now) { WriteChannel(Record(now)); };
+    progress.Told = [](const Note& note) { WriteChannel(Record(note)); };
+    const CopyRunEnd end =
+        CopyRun(asked, progress, [](const LogEntries& entries) { WriteChannel(Record(entries)); });
+    WriteChannel(Record(end));
+    return end.Status;
 }
 
 }  // namespace varnok_engine

@@ -29,12 +29,8 @@ struct Options {
     std::string Csv;                    // --csv FILE: the dry run as a table, into FILE
     LanguageChoice Lang = LanguageChoice::kWindows;
     int Parallel = kDefaultParallel;    // --parallel N: the lookups a run of several asks at once
-    std::string RunCopy;                // set in the run that loads the copy
     std::vector<std::string> Inputs;    // messages: files, folders, wildcards
     std::vector<AddressArgument> Addresses;   // to look up (main moves them here)
 };
-
-// The option a dry run gives the second run of this program that loads the copy.
-constexpr char kRunCopyOption[] = "--run-copy";
 
 }  // namespace varnok_engine
