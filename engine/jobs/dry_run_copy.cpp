@@ -277,7 +277,7 @@ CopyRunEnd CopyRun(const Options& options, const CopyRunProgress& progress)
             done.SecondsLeft = SecondsLeft(count, names.size(), done.Seconds);
             progress.Working(done);
         });
-        AnswerLookups(ToolAnswers::kAskedAhead, &asked);
+        AnswerLookups(asked);
     } else {
         AnswerLookups(ToolAnswers::kSystem);
     }

@@ -24,8 +24,7 @@ using AskedAhead = std::unordered_map<std::string, LookupRecord>;
 
 enum class ToolAnswers {
     kSystem,        // asked of the system resolver now, one after another
-    kNamesOnly,     // "not found" at once (WSAHOST_NOT_FOUND), in no time: the names learnt
-    kAskedAhead     // from AnswerFrom's records; a name not among them is asked now
+    kNamesOnly      // "not found" at once (WSAHOST_NOT_FOUND), in no time: the names learnt
 };
 
 // FollowLookups: the module's import of gethostbyname pointed at the tool's resolver, under
@@ -36,9 +35,12 @@ bool FollowLookups(HMODULE module);
 // RestoreLookups: the module's entry as it was, before the module is unloaded.
 void RestoreLookups();
 
-// AnswerLookups: how the lookups from now on are answered; answers is read by kAskedAhead and
-// must outlive those lookups.
-void AnswerLookups(ToolAnswers how, const AskedAhead* answers = nullptr);
+// AnswerLookups: how the lookups from now on are answered: as how says, or from answers
+// (which must outlive those lookups; a name not among them is asked of the system resolver
+// now). A temporary's answers would be gone before the first lookup: that call is refused.
+void AnswerLookups(ToolAnswers how);
+void AnswerLookups(const AskedAhead& answers);
+void AnswerLookups(const AskedAhead&& answers) = delete;
 
 // TakeLookups: the lookups recorded since the last take, in the order made.
 std::vector<LookupRecord> TakeLookups();
