@@ -99,9 +99,9 @@ static void HandMessage(const MessageFindings& message)
             Hand({kRowHit, name, line.QueryName, "", unseen});
             continue;
         }
-        const HitAnswer& answer = line.Answer;
-        const std::string answered = !answer.Result.Addresses.empty()
-                                         ? FormatAddresses(answer.Result.Addresses)
+        const ExplainedLookup& answer = line.Answer;
+        const std::string answered = !answer.Lookup.Result.Addresses.empty()
+                                         ? FormatAddresses(answer.Lookup.Result.Addresses)
                                          : Words(Text::kWindowNoAnswer, {});
         Hand({kRowHit, name, line.QueryName, answered,
               AnswerMeaning(answer.Meaning, answer.Code, answer.Reason)});

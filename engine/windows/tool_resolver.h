@@ -1,7 +1,7 @@
 // The tool's own resolver behind the plug-in's copy: after LoadLibrary, the copy's import of
 // gethostbyname (its entry in the import address table, under WS2_32's import descriptor) is
 // pointed at a function here, so that every lookup the plug-in makes reaches the tool; the
-// DLL file is never changed. Each lookup is recorded (dry_run_findings.h's LookupRecord) and
+// DLL file is never changed. Each lookup is recorded (verdicts.h's LookupRecord) and
 // answered in the way the run asks for: by the system resolver, as the plug-in's own lookup
 // would be; at once with "not found", to learn the names a message makes the plug-in ask; or
 // from what was asked ahead, with the same addresses, the same error and the recorded time.
@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/findings/dry_run_findings.h"
+#include "engine/findings/verdicts.h"
 
 namespace varnok_engine {
 
