@@ -27,21 +27,21 @@ static void SayStarted(const AddressCheckReport& report, const AddressArgument& 
 // SayAsked: the query name, its answer, the time and what the answer means; under a listing,
 // the list's reason. The time is the address lookup's alone, the one the plug-in makes: the
 // reason's TXT query is the tool's own, and no mail client waits for it.
-static void SayAsked(const Explained& asked)
+static void SayAsked(const ExplainedLookup& asked)
 {
-    const LookupResult& result = asked.Lookup;
+    const LookupRecord& lookup = asked.Lookup;
     const Said meaning = MeaningText(asked.Meaning, asked.Code);
     const std::string text = Message(CurrentLanguage, meaning.Id, meaning.Arguments);
-    const std::string seconds = FormatSeconds(result.Seconds);
-    if (result.TimedOut())
-        Say(Text::kAddressLineTimedOut, {asked.QueryName, seconds, text});
-    else if (result.Result.Addresses.empty())
-        Say(Text::kAddressLineNone, {asked.QueryName, seconds, text});
+    const std::string seconds = FormatSeconds(lookup.Seconds);
+    if (TimedOut(lookup))
+        Say(Text::kAddressLineTimedOut, {lookup.QueryName, seconds, text});
+    else if (lookup.Result.Addresses.empty())
+        Say(Text::kAddressLineNone, {lookup.QueryName, seconds, text});
     else
         Say(Text::kAddressLine,
-            {asked.QueryName, FormatAddresses(result.Result.Addresses), seconds, text});
-    if (!asked.Reason.Text.empty())
-        Say(Text::kReasonLine, {asked.Reason.Text});
+            {lookup.QueryName, FormatAddresses(lookup.Result.Addresses), seconds, text});
+    if (!asked.Reason.empty())
+        Say(Text::kReasonLine, {asked.Reason});
 }
 
 // SayRead: what is told of the zone list; with no zone in it, that nothing is checked.

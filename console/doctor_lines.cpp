@@ -16,12 +16,13 @@ namespace varnok_console {
 using namespace varnok_engine;
 
 // SayLookup: "  NAME: what came back (time)", a time-out said as such.
-static void SayLookup(const std::string& name, const LookupResult& result)
+static void SayLookup(const LookupRecord& lookup)
 {
-    const std::string seconds = FormatSeconds(result.Seconds);
-    switch (result.Result.Kind) {
+    const std::string& name = lookup.QueryName;
+    const std::string seconds = FormatSeconds(lookup.Seconds);
+    switch (lookup.Result.Kind) {
     case Outcome::kAddresses:
-        Say(Text::kLookupAddresses, {name, FormatAddresses(result.Result.Addresses), seconds});
+        Say(Text::kLookupAddresses, {name, FormatAddresses(lookup.Result.Addresses), seconds});
         return;
     case Outcome::kNoSuchName:
         Say(Text::kLookupNoSuchName, {name, seconds});
@@ -32,7 +33,7 @@ static void SayLookup(const std::string& name, const LookupResult& result)
     case Outcome::kNoAnswer:
         break;
     }
-    Say(result.TimedOut() ? Text::kLookupTimedOut : Text::kLookupNoAnswer, {name, seconds});
+    Say(TimedOut(lookup) ? Text::kLookupTimedOut : Text::kLookupNoAnswer, {name, seconds});
 }
 
 // SayNote: a note on the zone list, what the plug-in makes of its line; a line of the --zone
@@ -105,21 +106,21 @@ static void SayReviewed(const DoctorReport& report)
 
 // SayAsked: a lookup as it is made; the .invalid name, asked between two zones' test
 // entries, is held for SayProbe.
-static void SayAsked(const LookupMade& made, std::optional<LookupMade>& probe)
+static void SayAsked(const DoctorLookup& made, std::optional<DoctorLookup>& probe)
 {
     if (made.Probe)
         probe = made;
     else
-        SayLookup(made.Name, made.Result);
+        SayLookup(made.Lookup);
 }
 
 // SayProbe: the .invalid name, apart from the test entries, after them, with its reason.
-static void SayProbe(const std::optional<LookupMade>& probe)
+static void SayProbe(const std::optional<DoctorLookup>& probe)
 {
     if (!probe)
         return;
     Say(probe->ForSilence ? Text::kProbeForSilence : Text::kProbeInvalidName);
-    SayLookup(probe->Name, probe->Result);
+    SayLookup(probe->Lookup);
 }
 
 // SayVerdicts: the "zone <name>: <verdict>[ slow]" line of each zone, in file order.
@@ -204,8 +205,8 @@ int ConsoleDoctor(const Options& options, const std::string& dll)
         Say(Text::kResolverCheck, {AddressOfLabels(varnok::kListedTestEntry),
                                    AddressOfLabels(varnok::kUnlistedTestEntry)});
     };
-    std::optional<LookupMade> probe;
-    auto asked = [&](const LookupMade& made) { SayAsked(made, probe); };
+    std::optional<DoctorLookup> probe;
+    auto asked = [&](const DoctorLookup& made) { SayAsked(made, probe); };
     const DoctorReport report = RunDoctor(job, {SayReviewed, asking, asked});
     SayProbe(probe);
     if (report.WinsockError)

@@ -134,16 +134,16 @@ static void SayHeaderEnd(const HeaderEnd& end)
 
 // The answer line after a hit: the name looked up again and what the answer means, and the
 // list's own reason under a listing.
-static void SayAnswer(const HitAnswer& answer)
+static void SayAnswer(const ExplainedLookup& answer)
 {
     const Said meaning = MeaningText(answer.Meaning, answer.Code);
     const std::string text = Message(CurrentLanguage, meaning.Id, meaning.Arguments);
-    if (answer.TimedOut)
-        Say(Text::kAnswerLineTimedOut, {FormatSeconds(answer.Seconds), text});
-    else if (answer.Result.Addresses.empty())
+    if (TimedOut(answer.Lookup))
+        Say(Text::kAnswerLineTimedOut, {FormatSeconds(answer.Lookup.Seconds), text});
+    else if (answer.Lookup.Result.Addresses.empty())
         Say(Text::kAnswerLineNone, {text});
     else
-        Say(Text::kAnswerLine, {FormatAddresses(answer.Result.Addresses), text});
+        Say(Text::kAnswerLine, {FormatAddresses(answer.Lookup.Result.Addresses), text});
     if (!answer.Reason.empty())
         Say(Text::kReasonLine, {answer.Reason});
 }

@@ -64,14 +64,14 @@ void OnAddressChecked(std::unique_ptr<AddressCheckReport> report)
         return;
     }
     for (const AddressChecked& checked : report->Addresses) {
-        for (const Explained& asked : checked.Lookups) {
+        for (const ExplainedLookup& asked : checked.Lookups) {
             const Answer& answer = asked.Lookup.Result;
             const std::string answered = answer.Kind == Outcome::kAddresses
                 ? FormatAddresses(answer.Addresses)
                 : Words(Text::kWindowNoAnswer, {});
             const std::string said =
-                AnswerMeaning(asked.Meaning, asked.Code, asked.Reason.Text);
-            AddResultRow({asked.QueryName, answered, said});
+                AnswerMeaning(asked.Meaning, asked.Code, asked.Reason);
+            AddResultRow({asked.Lookup.QueryName, answered, said});
         }
         SetNotice({Words(Text::kWindowAddressDone,
                          {checked.Address.Written, std::to_string(checked.Lookups.size())})});

@@ -33,7 +33,7 @@ struct DoctorWork {
             Post(Window, kReviewedMessage, Job, std::make_unique<DoctorReport>(report));
         };
         progress.Asking = [] {};
-        progress.Asked = [this, &made](const LookupMade&) {
+        progress.Asked = [this, &made](const DoctorLookup&) {
             PostMessageW(Window, kProgressMessage, static_cast<WPARAM>(Job), ++made);
         };
         Post(Window, kCheckedMessage, Job,
@@ -52,7 +52,7 @@ struct AddressWork {
         AddressProgress progress;
         progress.Read = [](const AddressCheckReport&) {};
         progress.Started = [](const AddressCheckReport&, const AddressArgument&) {};
-        progress.Asked = [this, &made](const Explained&) {
+        progress.Asked = [this, &made](const ExplainedLookup&) {
             PostMessageW(Window, kProgressMessage, static_cast<WPARAM>(Job), ++made);
         };
         Post(Window, kAddressMessage, Job,

@@ -193,9 +193,9 @@ static void ShowMessage(const MessageFindings& message)
             AddResultRow({"", line.QueryName, "", unseen});
             continue;
         }
-        const HitAnswer& answer = line.Answer;
-        const std::string answered = !answer.Result.Addresses.empty()
-                                         ? FormatAddresses(answer.Result.Addresses)
+        const ExplainedLookup& answer = line.Answer;
+        const std::string answered = !answer.Lookup.Result.Addresses.empty()
+                                         ? FormatAddresses(answer.Lookup.Result.Addresses)
                                          : Words(Text::kWindowNoAnswer, {});
         AddResultRow({"", line.QueryName, answered,
                       AnswerMeaning(answer.Meaning, answer.Code, answer.Reason)});

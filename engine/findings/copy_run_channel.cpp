@@ -72,10 +72,9 @@ template <class Io> void Fields(Io& io, LookupRecord& lookup)
     io(lookup.QueryName); io(lookup.Result); io(lookup.Error); io(lookup.Seconds);
 }
 
-template <class Io> void Fields(Io& io, HitAnswer& answer)
+template <class Io> void Fields(Io& io, ExplainedLookup& answer)
 {
-    io(answer.Result); io(answer.Seconds); io(answer.TimedOut); io(answer.Meaning);
-    io(answer.Code); io(answer.Reason);
+    io(answer.Lookup); io(answer.Meaning); io(answer.Code); io(answer.Reason);
 }
 
 template <class Io> void Fields(Io& io, BlockLine& line)

@@ -80,21 +80,6 @@ std::vector<MessageZone> MessageZones(const MessageFindings& message,
     return zones;
 }
 
-LookupRecord RecordOfError(const std::string& query_name, int error, double seconds)
-{
-    LookupRecord lookup;
-    lookup.QueryName = query_name;
-    lookup.Result.Kind = OutcomeOfError(error);
-    lookup.Error = error;
-    lookup.Seconds = seconds;
-    return lookup;
-}
-
-bool GotNoAnswer(const LookupRecord& lookup)
-{
-    return lookup.Result.Kind == Outcome::kNoAnswer;
-}
-
 double MailClientWait(const MessageFindings& message)
 {
     double seconds = 0;

@@ -50,33 +50,6 @@ struct AddressFound {
     int Count;                          // the times it stands in the header
 };
 
-// What the plug-in's lookup of a hit's query name got, and what the answer means.
-struct HitAnswer {
-    Answer Result;
-    double Seconds = 0;
-    bool TimedOut = false;
-    varnok_engine::Meaning Meaning = varnok_engine::Meaning::kNoAnswer;
-    Address Code = 0;                   // the answer's worst address, for the meaning's text
-    std::string Reason;                 // under a listing, the list's TXT text; "" when none
-};
-
-// One lookup the plug-in made, as the tool's resolver behind it saw it: the name, what DNS
-// answered (the addresses, or the error as Windows reports it: Error is WSAGetLastError's
-// code, 0 when a host entry came back), and the seconds the answer took.
-struct LookupRecord {
-    std::string QueryName;
-    Answer Result;
-    int Error = 0;
-    double Seconds = 0;
-};
-
-// RecordOfError: the record of a lookup that gave no host entry, error being WSAGetLastError's.
-LookupRecord RecordOfError(const std::string& query_name, int error, double seconds);
-
-// GotNoAnswer: whether the lookup learnt nothing of its name (a time-out, a server failure, a
-// refusal): a listed address may then have been missed.
-bool GotNoAnswer(const LookupRecord& lookup);
-
 // A wait of more than this is slow: the mail client's window stops for it.
 constexpr double kSlowWait = 1.0;       // seconds
 
@@ -85,7 +58,7 @@ struct BlockLine {
     std::string Text;                   // without its CR LF
     std::string QueryName;              // a hit line's query name; "" for other lines
     bool Answered = false;              // a hit whose lookup was recorded: Answer
-    HitAnswer Answer;
+    ExplainedLookup Answer;             // that lookup, what it means and the list's reason
 };
 
 // What one zone of the list cost one message, and what it found.

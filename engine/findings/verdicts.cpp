@@ -28,6 +28,26 @@ Outcome OutcomeOfError(int error)
     return Outcome::kNoAnswer;
 }
 
+LookupRecord RecordOfError(const std::string& query_name, int error, double seconds)
+{
+    LookupRecord lookup;
+    lookup.QueryName = query_name;
+    lookup.Result.Kind = OutcomeOfError(error);
+    lookup.Error = error;
+    lookup.Seconds = seconds;
+    return lookup;
+}
+
+bool GotNoAnswer(const LookupRecord& lookup)
+{
+    return lookup.Result.Kind == Outcome::kNoAnswer;
+}
+
+bool TimedOut(const LookupRecord& lookup)
+{
+    return GotNoAnswer(lookup) && lookup.Seconds >= kTimedOutAfter;
+}
+
 AnswerKind KindOfAnswer(Address address)
 {
     switch (address) {

@@ -33,6 +33,30 @@ struct Answer {
     std::vector<Address> Addresses;     // kAddresses only, never empty then
 };
 
+// One lookup of a name through the system resolver, as gethostbyname made it: the name, what
+// DNS answered (the addresses, or the error as Windows reports it: Error is WSAGetLastError's
+// code, 0 when a host entry came back), and the seconds the answer took.
+struct LookupRecord {
+    std::string QueryName;
+    Answer Result;
+    int Error = 0;
+    double Seconds = 0;
+};
+
+// RecordOfError: the record of a lookup that gave no host entry, error being WSAGetLastError's.
+LookupRecord RecordOfError(const std::string& query_name, int error, double seconds);
+
+// GotNoAnswer: whether the lookup learnt nothing of its name (a time-out, a server failure, a
+// refusal): a listed address may then have been missed.
+bool GotNoAnswer(const LookupRecord& lookup);
+
+// A resolver waits a second or more for a server before it gives up on it: a lookup that
+// got no answer and took that long waited for one in vain.
+constexpr double kTimedOutAfter = 1.0;      // seconds
+
+// TimedOut: whether the lookup got no answer after waiting kTimedOutAfter or more.
+bool TimedOut(const LookupRecord& lookup);
+
 // The kinds of one answered address, from the least to the most telling: an answer that
 // carries several addresses is read by its most telling one (WorstAddress).
 enum class AnswerKind {
@@ -92,5 +116,15 @@ bool IsListing(Meaning meaning);        // kListed, kListedOddly
 
 // MeaningText: what a person reads of meaning; code is the answer's worst address.
 Said MeaningText(Meaning meaning, Address code);
+
+// A lookup with what its answer means: the answer's worst address (for the meaning's words)
+// and, under a listing, the list's own reason (its TXT text; "" when it has none). What a
+// person reads of it is the face's to say.
+struct ExplainedLookup {
+    LookupRecord Lookup;
+    varnok_engine::Meaning Meaning = varnok_engine::Meaning::kNoAnswer;
+    Address Code = 0;
+    std::string Reason;
+};
 
 }  // namespace varnok_engine

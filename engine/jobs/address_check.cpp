@@ -3,7 +3,7 @@
 
 namespace varnok_engine {
 
-bool AnswerNeedsAttention(const Explained& lookup)
+bool AnswerNeedsAttention(const ExplainedLookup& lookup)
 {
     return !IsListing(lookup.Meaning) && lookup.Meaning != Meaning::kNotListed;
 }
@@ -14,7 +14,7 @@ int AddressCheckStatus(const AddressCheckReport& report)
         report.Zones.empty() || report.WinsockError != 0)
         return 1;
     for (const AddressChecked& address : report.Addresses) {
-        for (const Explained& lookup : address.Lookups) {
+        for (const ExplainedLookup& lookup : address.Lookups) {
             if (IsListing(lookup.Meaning) || AnswerNeedsAttention(lookup))
                 return 1;
         }

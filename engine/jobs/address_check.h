@@ -13,7 +13,6 @@
 #include "engine/findings/address_query.h"
 #include "engine/findings/verdicts.h"
 #include "engine/jobs/zone_list_input.h"
-#include "engine/windows/lookups.h"
 
 namespace varnok_engine {
 
@@ -21,7 +20,7 @@ namespace varnok_engine {
 // out, as the plug-in asks nothing of it).
 struct AddressChecked {
     AddressArgument Address;
-    std::vector<Explained> Lookups;
+    std::vector<ExplainedLookup> Lookups;
     bool NeverFromHeader = false;       // too short a run for the plug-in's scan of a header
     std::size_t Length = 0;             // NeverFromHeader: its characters, written out
 };
@@ -38,7 +37,7 @@ struct AddressCheckReport {
 };
 
 // AnswerNeedsAttention: an answer that is no list's yes or no (no answer, an error code, ...).
-bool AnswerNeedsAttention(const Explained& lookup);
+bool AnswerNeedsAttention(const ExplainedLookup& lookup);
 
 // AddressCheckStatus: as a blacklist lookup tool's, for scripts: 1 when a zone lists an
 // address or an answer needs attention (or nothing could be asked, or the plug-in's file is
@@ -56,7 +55,7 @@ struct AddressJob {
 struct AddressProgress {
     std::function<void(const AddressCheckReport&)> Read;
     std::function<void(const AddressCheckReport&, const AddressArgument&)> Started;
-    std::function<void(const Explained&)> Asked;
+    std::function<void(const ExplainedLookup&)> Asked;
 };
 
 // RunAddressCheck: the job's addresses looked up in the zones of its zone list.

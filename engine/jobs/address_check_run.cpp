@@ -1,7 +1,9 @@
 // The address check's run: the zone list read, each address asked in each of its zones.
 #include "engine/jobs/address_check.h"
 
+#include "engine/findings/lookup_session.h"
 #include "engine/findings/zone_list_review.h"
+#include "engine/windows/lookups.h"
 #include "engine/windows/plug_in_file.h"
 
 namespace varnok_engine {
@@ -20,10 +22,11 @@ AddressCheckReport RunAddressCheck(const AddressJob& job, const AddressProgress&
         progress.Read(report);
     if (report.List.Problem != ZoneListProblem::kNone || report.Zones.empty())
         return report;
-    Winsock winsock;
+    const Winsock winsock;
     report.WinsockError = winsock.Error();
     if (report.WinsockError)
         return report;
+    LookupSession session(SystemLookups());
     for (const AddressArgument& address : job.Addresses) {
         report.Addresses.push_back({address, {}, false, 0});
         AddressChecked& checked = report.Addresses.back();
@@ -34,7 +37,7 @@ AddressCheckReport RunAddressCheck(const AddressJob& job, const AddressProgress&
             const std::string name = QueryName(address.Numbers.data(), zone);
             if (name.empty())
                 continue;           // too long a name: the plug-in asks nothing either
-            report.Addresses.back().Lookups.push_back(ExplainLookup(name));
+            report.Addresses.back().Lookups.push_back(session.Explain(session.LookUp(name)));
             if (progress.Asked)
                 progress.Asked(report.Addresses.back().Lookups.back());
         }

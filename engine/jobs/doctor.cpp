@@ -1,7 +1,10 @@
-// What the doctor's verdicts come to: the counts, the advice, the slow zones, the status.
+// The doctor's lookups through its seam, and what its verdicts come to: the counts, the
+// advice, the slow zones, the status.
 #include "engine/jobs/doctor.h"
 
 #include <algorithm>
+
+#include "contract/contract.h"
 
 namespace varnok_engine {
 
@@ -76,6 +79,56 @@ std::vector<LineNote> NotesToFix(const ZoneListReview& review)
             notes.push_back(note);
     }
     return notes;
+}
+
+// ProbeAnswered: whether the .invalid name was asked and got an answer (addresses, or that
+// it does not exist).
+static bool ProbeAnswered(const std::vector<DoctorLookup>& lookups)
+{
+    return std::any_of(lookups.begin(), lookups.end(), [](const DoctorLookup& made) {
+        return made.Probe && !GotNoAnswer(made.Lookup);
+    });
+}
+
+void AskZones(DoctorReport& report, const LookupSeam& dns, const DoctorProgress& progress)
+{
+    LookupSession session(dns);
+    if (progress.Asking)
+        progress.Asking();
+    auto told = [&](const DoctorLookup& made) {
+        report.Lookups.push_back(made);
+        if (progress.Asked)
+            progress.Asked(report.Lookups.back());
+    };
+    auto probe = [&](bool for_silence) {
+        bool asked_now = false;
+        const LookupRecord& probed = session.Probe(&asked_now);
+        if (asked_now)
+            told({probed, true, for_silence});
+    };
+    const ResolverInvents invents = [&] {
+        probe(false);
+        return session.ResolverInventsAnswers();
+    };
+    for (const ZoneInUse& used : report.Review.Zones) {
+        if (report.Checks.count(used.Zone))
+            continue;
+        ZoneCheck& check = report.Checks[used.Zone];
+        auto ask = [&](const std::string& name) {
+            const LookupRecord lookup = session.LookUp(name);
+            told({lookup, false, false});
+            check.Slowest = std::max(check.Slowest, lookup.Seconds);
+            return lookup.Result;
+        };
+        const Answer listed = ask(varnok::kListedTestEntry + ("." + used.Zone));
+        const Answer not_listed = ask(varnok::kUnlistedTestEntry + ("." + used.Zone));
+        check.Judged = JudgeZone(listed, not_listed, invents);
+        check.Slow = check.Slowest > kSlowLookup;
+    }
+    if (EveryZoneUnanswered(report.Checks))
+        probe(true);
+    report.Summary = SumUp(report.Review.Zones, report.Checks, ProbeAnswered(report.Lookups));
+    report.Checked = true;
 }
 
 int DoctorStatus(const DoctorReport& report)

@@ -2,7 +2,8 @@
 // entries asked through the user's resolver, a verdict a zone, what the verdicts come to
 // (the count of each, the zones of each piece of advice, the slow zones) and the exit status.
 // The job returns all of it as data and tells each lookup through a callback as it is made;
-// what the verdicts come to is portable (doctor.cpp), the lookups are Windows' (doctor_run.cpp).
+// the asking, through a lookup seam, and what the verdicts come to are portable (doctor.cpp),
+// the zone list's read and the system resolver are Windows' (doctor_run.cpp).
 #pragma once
 
 #include <cstddef>
@@ -12,22 +13,21 @@
 #include <utility>
 #include <vector>
 
+#include "engine/findings/lookup_session.h"
 #include "engine/findings/verdicts.h"
 #include "engine/findings/zone_list_review.h"
 #include "engine/jobs/zone_list_input.h"
-#include "engine/windows/lookups.h"
 
 namespace varnok_engine {
 
 constexpr double kSlowLookup = 1.0;         // seconds; the mail client waits for each lookup
 constexpr int kTypicalAddresses = 5;        // addresses in a message header, for the cost
 
-// One lookup the doctor made: a test entry of a zone, or the .invalid name (Probe), asked for
-// a zone's odd answers or, when no zone got an answer, to tell DNS itself from the zones
-// (ForSilence).
-struct LookupMade {
-    std::string Name;
-    LookupResult Result;
+// One lookup the doctor made, and why: a test entry of a zone, or the .invalid name (Probe),
+// asked for a zone's odd answers or, when no zone got an answer, to tell DNS itself from the
+// zones (ForSilence).
+struct DoctorLookup {
+    LookupRecord Lookup;
     bool Probe = false;
     bool ForSilence = false;
 };
@@ -93,7 +93,7 @@ struct DoctorReport {
     std::vector<LineNote> NotesToFix;
     bool Offline = false;               // no lookup asked: every verdict unchecked
     int WinsockError = 0;               // WSAStartup's error: no lookup could be made
-    std::vector<LookupMade> Lookups;    // in the order made, the probe where it was needed
+    std::vector<DoctorLookup> Lookups;  // in the order made, the probe where it was needed
     std::map<std::string, ZoneCheck> Checks;
     DoctorSummary Summary;              // when lookups were made or Offline
     bool Checked = false;               // the verdicts stand: Summary holds them
@@ -115,10 +115,18 @@ struct DoctorJob {
 struct DoctorProgress {
     std::function<void(const DoctorReport&)> Reviewed;
     std::function<void()> Asking;
-    std::function<void(const LookupMade&)> Asked;
+    std::function<void(const DoctorLookup&)> Asked;
 };
 
-// RunDoctor: the doctor on the job's zone list.
+// AskZones: each zone of report's review asked through dns in a lookup session of this call's
+// own, a verdict a zone (Lookups, Checks), and what the verdicts come to (Summary, Checked).
+// Each name is asked once (a zone listed twice is asked twice by the plug-in, with the same
+// answer), each lookup told as it is made; the .invalid name is asked once, by the first zone
+// whose answers need it, or at the end when no zone got an answer: a DNS server that answers
+// it works, and the silence is the zones' own.
+void AskZones(DoctorReport& report, const LookupSeam& dns, const DoctorProgress& progress);
+
+// RunDoctor: the doctor on the job's zone list, through the system resolver.
 DoctorReport RunDoctor(const DoctorJob& job, const DoctorProgress& progress);
 
 }  // namespace varnok_engine

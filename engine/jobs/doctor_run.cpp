@@ -1,69 +1,20 @@
-// The zone list doctor's run: the list read and reviewed, each zone's test entries asked.
+// The zone list doctor's run: the list read and reviewed, each zone's test entries asked of
+// the system resolver.
 #include "engine/jobs/doctor.h"
 
-#include <algorithm>
-
-#include "contract/contract.h"
+#include "engine/windows/lookups.h"
 #include "engine/windows/plug_in_file.h"
 
 namespace varnok_engine {
 
-// AskZones: each zone's test entries asked through the user's resolver, each name once (a
-// zone listed twice is asked twice by the plug-in, with the same answer), each lookup told
-// as it is made; the .invalid name is asked once, by the first zone whose answers need it,
-// or at the end when no zone got an answer: a DNS server that answers it works, and the
-// silence is the zones' own. False when Windows Sockets cannot start, and no lookup can be
-// made.
-static bool AskZones(DoctorReport& report, const DoctorProgress& progress)
+// AskSystemResolver: the zones asked of the system resolver (AskZones), between a Winsock
+// start and end; when Windows Sockets cannot start, no lookup is made and WinsockError says why.
+static void AskSystemResolver(DoctorReport& report, const DoctorProgress& progress)
 {
-    Winsock winsock;
+    const Winsock winsock;
     report.WinsockError = winsock.Error();
-    if (report.WinsockError)
-        return false;
-    if (progress.Asking)
-        progress.Asking();
-    auto told = [&](const LookupMade& made) {
-        report.Lookups.push_back(made);
-        if (progress.Asked)
-            progress.Asked(report.Lookups.back());
-    };
-    auto probe = [&](bool for_silence) -> const LookupResult& {
-        bool asked_now = false;
-        const LookupResult& probed = ProbeInvalidName(&asked_now);
-        if (asked_now)
-            told({kInvalidName, probed, true, for_silence});
-        return probed;
-    };
-    const ResolverInvents invents = [&] {
-        return probe(false).Result.Kind == Outcome::kAddresses;
-    };
-    for (const ZoneInUse& used : report.Review.Zones) {
-        if (report.Checks.count(used.Zone))
-            continue;
-        ZoneCheck& check = report.Checks[used.Zone];
-        auto ask = [&](const std::string& name) {
-            LookupResult result = LookUp(name);
-            told({name, result, false});
-            check.Slowest = std::max(check.Slowest, result.Seconds);
-            return result;
-        };
-        const LookupResult listed = ask(varnok::kListedTestEntry + ("." + used.Zone));
-        const LookupResult not_listed = ask(varnok::kUnlistedTestEntry + ("." + used.Zone));
-        check.Judged = JudgeZone(listed.Result, not_listed.Result, invents);
-        check.Slow = check.Slowest > kSlowLookup;
-    }
-    if (EveryZoneUnanswered(report.Checks))
-        probe(true);
-    return true;
-}
-
-// ProbeAnswered: whether the .invalid name was asked and got an answer (addresses, or that
-// it does not exist).
-static bool ProbeAnswered(const std::vector<LookupMade>& lookups)
-{
-    return std::any_of(lookups.begin(), lookups.end(), [](const LookupMade& made) {
-        return made.Probe && made.Result.Result.Kind != Outcome::kNoAnswer;
-    });
+    if (!report.WinsockError)
+        AskZones(report, SystemLookups(), progress);
 }
 
 DoctorReport RunDoctor(const DoctorJob& job, const DoctorProgress& progress)
@@ -83,9 +34,11 @@ DoctorReport RunDoctor(const DoctorJob& job, const DoctorProgress& progress)
         progress.Reviewed(report);
     if (report.List.Problem != ZoneListProblem::kNone || report.Review.Zones.empty())
         return report;
-    if (job.Offline || AskZones(report, progress)) {
-        report.Summary = SumUp(report.Review.Zones, report.Checks, ProbeAnswered(report.Lookups));
+    if (job.Offline) {
+        report.Summary = SumUp(report.Review.Zones, report.Checks, false);  // all unchecked
         report.Checked = true;
+    } else {
+        AskSystemResolver(report, progress);
     }
     report.Status = DoctorStatus(report);
     return report;

@@ -38,8 +38,9 @@ namespace varnok_engine {
 using namespace varnok_client_side;
 
 // The lines the plug-in added, each hit with the answer its lookup got, when Windows Sockets
-// start (the .invalid name and a zone's 1.0.0.127 may be asked to tell what it means).
-static void ReadBlock(const char* block, MessageFindings& found)
+// start (the run's session may ask the .invalid name and a zone's 1.0.0.127 to tell what it
+// means).
+static void ReadBlock(const char* block, LookupSession& session, MessageFindings& found)
 {
     const Winsock winsock;
     found.WinsockError = winsock.Error();       // the hits are then shown without answers
@@ -55,7 +56,7 @@ static void ReadBlock(const char* block, MessageFindings& found)
                 ++next;
             line.Answered = !winsock.Error() && next < found.Asked.size();
             if (line.Answered)
-                line.Answer = ExplainRecorded(found.Asked[next++]);
+                line.Answer = session.Explain(found.Asked[next++]);
         }
         found.Block.push_back(std::move(line));
     }
@@ -64,7 +65,8 @@ static void ReadBlock(const char* block, MessageFindings& found)
 // One message through the plug-in, as the mail client hands it over (CR LF) unless raw; the
 // lookups it made are taken from the tool's resolver when followed.
 static MessageFindings CheckMessage(const PlugIn& plugin, bool raw, bool followed,
-                                    const std::string& path, const std::string& bytes, int zones)
+                                    const std::string& path, const std::string& bytes, int zones,
+                                    LookupSession& session)
 {
     MessageFindings found;
     found.Path = path;
@@ -91,7 +93,7 @@ static MessageFindings CheckMessage(const PlugIn& plugin, bool raw, bool followe
     // A broken contract needs the user's attention even when the block says no hit; its
     // lines are shown all the same, for what they are worth.
     if (found.HasBlock)
-        ReadBlock(call.Block, found);
+        ReadBlock(call.Block, session, found);
     return found;
 }
 
@@ -154,6 +156,7 @@ struct Pass {
     bool Followed;
     int Zones;
     const std::vector<InputFile>& Files;
+    LookupSession& Session;             // the run's, for the hits' answers
 
     // Each: on_message(findings) for each message read, those of a mailbox one at a time, so
     // that a mailbox of any size runs in the memory of its largest message; a file that can
@@ -167,7 +170,7 @@ struct Pass {
             if (input.Kind == InputKind::kMailbox) {
                 error = ReadMailbox(input.Path, [&](int number, const std::string& text) {
                     MessageFindings found =
-                        CheckMessage(Plugin, Run.Raw, Followed, input.Path, text, Zones);
+                        CheckMessage(Plugin, Run.Raw, Followed, input.Path, text, Zones, Session);
                     found.Number = number;
                     found.Subject = MessageSubject(text);
                     on_message(std::move(found));
@@ -176,7 +179,8 @@ struct Pass {
                 std::string bytes;
                 error = ReadFileBytes(input.Path, bytes);
                 if (!error)
-                    on_message(CheckMessage(Plugin, Run.Raw, Followed, input.Path, bytes, Zones));
+                    on_message(CheckMessage(Plugin, Run.Raw, Followed, input.Path, bytes, Zones,
+                                            Session));
             }
             if (error)
                 on_unread(ErrorNote(Text::kCannotReadMessage, {input.Path}, error));
@@ -255,7 +259,8 @@ static CopyRunEnd CopyRun(const CopyRunAsked& asked, const CopyRunProgress& prog
     if (!start.Loaded)
         return end;
     end.Totals = StartTotals(zones);
-    const Pass pass = {plugin, asked, followed, start.ZoneEntries, files};
+    LookupSession session(SystemLookups());
+    const Pass pass = {plugin, asked, followed, start.ZoneEntries, files, session};
     RunProgress done;
     done.Messages = files.size();      // a mailbox counted once, until its messages are
     bool mailbox = false;
@@ -276,7 +281,7 @@ static CopyRunEnd CopyRun(const CopyRunAsked& asked, const CopyRunProgress& prog
             done.SecondsLeft = SecondsLeft(count, names.size(), done.Seconds);
             progress.Working(done);
         });
-        AnswerLookups(ToolAnswers::kAskedAhead, &answers);
+        AnswerLookups(answers);
     } else {
         AnswerLookups(ToolAnswers::kSystem);
     }

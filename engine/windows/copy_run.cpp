@@ -1,4 +1,4 @@
-// The copy's load, its call, a hit's answer explained, its log.
+// The copy's load, its call, its log.
 #include <winsock2.h>        // before windows.h, which would bring the old winsock.h
 #include <windows.h>
 
@@ -47,20 +47,6 @@ FilterCall CallBeforeFilter(const PlugIn& plugin, const std::string& text)
     call.Seconds = SecondsNow() - start;
     call.Pushed = ArgumentBytes(kOnBeforeFilter);
     return call;
-}
-
-HitAnswer ExplainRecorded(const LookupRecord& lookup)
-{
-    // The .invalid name and the zone's 1.0.0.127 are asked each once a run.
-    HitAnswer answer;
-    answer.Result = lookup.Result;
-    answer.Seconds = lookup.Seconds;
-    answer.TimedOut = GotNoAnswer(lookup) && lookup.Seconds >= kTimedOutAfter;
-    answer.Meaning = MeaningOfLookup(lookup.QueryName, lookup.Result);
-    answer.Code = lookup.Result.Addresses.empty() ? 0 : WorstAddress(lookup.Result.Addresses);
-    if (IsListing(answer.Meaning))
-        answer.Reason = LookUpText(lookup.QueryName).Text;
-    return answer;
 }
 
 std::vector<std::string> ReadLogLines(const std::string& path, DWORD& error)

@@ -1,6 +1,6 @@
 // The copy's run on Windows' side: the plug-in's copy loaded as the mail client loads it, a
-// message handed to BKC_OnBeforeFilter as the mail client hands it, a hit's recorded answer
-// explained, and the copy's log read back.
+// message handed to BKC_OnBeforeFilter as the mail client hands it, and the copy's log read
+// back.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +10,6 @@
 
 #include "client_side/plugin_calls.h"
 #include "engine/findings/notes.h"
-#include "engine/findings/dry_run_findings.h"
 
 namespace varnok_engine {
 
@@ -34,11 +33,6 @@ struct FilterCall {
 // CallBeforeFilter: text, NUL-terminated, handed to the plug-in as the mail client hands a
 // message, and timed.
 FilterCall CallBeforeFilter(const varnok_client_side::PlugIn& plugin, const std::string& text);
-
-// ExplainRecorded: what the plug-in's lookup of a hit's name got and what it means, and the
-// list's reason under a listing; between the caller's Winsock start and end. Only the .invalid
-// name, the zone's 1.0.0.127 and the reason are asked, and only when the answer needs them.
-HitAnswer ExplainRecorded(const LookupRecord& lookup);
 
 // ReadLogLines: the lines of the log at path, each without its CR LF; error gets 0, or why
 // the file could not be read (then no line).

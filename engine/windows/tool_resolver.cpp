@@ -52,7 +52,7 @@ static struct {
     GetHostByName* Entry = nullptr;     // the copy's import entry, while it points here
     GetHostByName Old = nullptr;        // what it held
     ToolAnswers How = ToolAnswers::kSystem;
-    const AskedAhead* Answers = nullptr;
+    const AskedAhead* Answers = nullptr;    // set: a name asked ahead is answered from it
     std::vector<LookupRecord> Recorded;
     HostEntry Host;
 } ToolResolver;
@@ -116,7 +116,7 @@ static hostent* WSAAPI ToolGetHostByName(const char* name)
         ToolResolver.Recorded.push_back(RecordOfError(query, WSAHOST_NOT_FOUND, 0));
         return Answer(ToolResolver.Recorded.back());
     }
-    if (ToolResolver.How == ToolAnswers::kAskedAhead) {
+    if (ToolResolver.Answers) {
         const auto asked = ToolResolver.Answers->find(query);
         if (asked != ToolResolver.Answers->end()) {
             ToolResolver.Recorded.push_back(asked->second);
@@ -203,10 +203,16 @@ void RestoreLookups()
     ToolResolver.Entry = nullptr;
 }
 
-void AnswerLookups(ToolAnswers how, const AskedAhead* answers)
+void AnswerLookups(ToolAnswers how)
 {
     ToolResolver.How = how;
-    ToolResolver.Answers = answers;
+    ToolResolver.Answers = nullptr;
+}
+
+void AnswerLookups(const AskedAhead& answers)
+{
+    ToolResolver.How = ToolAnswers::kSystem;
+    ToolResolver.Answers = &answers;
 }
 
 std::vector<LookupRecord> TakeLookups()

@@ -16,7 +16,7 @@ AddressCheckReport Answered(const std::vector<Meaning>& meanings)
     report.Zones = {"bl.test"};
     report.Addresses.push_back({{"127.0.0.2", {127, 0, 0, 2}}, {}});
     for (Meaning meaning : meanings) {
-        Explained lookup;
+        ExplainedLookup lookup;
         lookup.Meaning = meaning;
         report.Addresses.back().Lookups.push_back(lookup);
     }

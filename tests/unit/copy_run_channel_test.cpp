@@ -56,8 +56,9 @@ std::string Describe(const MessageFindings& m)
     out << m.HasBlock << "|" << m.WinsockError << "|";
     for (const BlockLine& b : m.Block)
         out << "line " << b.Text << " " << b.QueryName << " " << b.Answered << " "
-            << Describe(b.Answer.Result) << " " << b.Answer.Seconds << " " << b.Answer.TimedOut
-            << " " << static_cast<int>(b.Answer.Meaning) << " " << b.Answer.Code << " "
+            << b.Answer.Lookup.QueryName << " " << Describe(b.Answer.Lookup.Result) << " "
+            << b.Answer.Lookup.Error << " " << b.Answer.Lookup.Seconds << " "
+            << static_cast<int>(b.Answer.Meaning) << " " << b.Answer.Code << " "
             << b.Answer.Reason << "|";
     for (const MessageZone& z : m.Zones)
         out << "zone " << z.Zone << " " << z.Asked << " " << z.Hits << " " << z.Listings << " "
@@ -101,7 +102,8 @@ MessageFindings AMessage()
     hit.Text = "X-Varnok-Hit: 2.0.0.127.bl.test";
     hit.QueryName = "2.0.0.127.bl.test";
     hit.Answered = true;
-    hit.Answer = {{Outcome::kAddresses, {0x7F000002}}, 0.02, true, Meaning::kListed, 0x7F000002,
+    hit.Answer = {{"2.0.0.127.bl.test", {Outcome::kAddresses, {0x7F000002}}, 10060, 0.02},
+                  Meaning::kListed, 0x7F000002,
                   "listed: see https://bl.test/?ip=127.0.0.2"};
     m.Block = {hit, {"X-Varnok-HitFlag: 1", "", false, {}}};
     m.Zones = {{"bl.test", 2, 1, 1, 0, 1, 0.5}};

@@ -1,14 +1,24 @@
 // Tests of what the doctor's verdicts come to: the count of each verdict, the zones of each
 // piece of advice and its order, the slow zones and what a message waits, "DNS itself is
-// silent" against a zone's own silence, the need for "what to do", and the exit status.
+// silent" against a zone's own silence, the need for "what to do", and the exit status; and
+// of its lookups through its seam: each run, and each of two at once, follows the answers of
+// its own DNS server.
 #include "engine/jobs/doctor.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "fake_dns.h"
+
 using namespace varnok_engine;
+using varnok_test::Addresses;
+using varnok_test::FakeDns;
 
 namespace {
 
@@ -211,6 +221,119 @@ TEST(Doctor, ExitStatus)
     };
     for (const auto& c : cases)
         EXPECT_EQ(DoctorStatus(c.report), c.want) << c.label;
+}
+
+// ---- the doctor's lookups ----
+
+constexpr Address kListed = 0x7F000002;         // 127.0.0.2
+constexpr Address kInvented = 0xC0000201;       // 192.0.2.1, a resolver's own answer
+
+// A DNS server's answers: bl.test works, every.test answers every address, silent.test never
+// answers; the .invalid name gets probe.
+std::map<std::string, Answer> Server(const Answer& probe)
+{
+    return {{"2.0.0.127.bl.test", Addresses({kListed})},
+            {"2.0.0.127.every.test", Addresses({kListed})},
+            {"1.0.0.127.every.test", Addresses({kListed})},
+            {"2.0.0.127.silent.test", varnok_test::kSilent},
+            {"1.0.0.127.silent.test", varnok_test::kSilent},
+            {kInvalidName, probe}};
+}
+
+// The doctor's lookups on list (one zone a line) through dns, as a run makes them.
+DoctorReport Asked(const std::string& list, FakeDns& dns)
+{
+    DoctorReport report;
+    report.Review = ReviewZoneList(list, list);
+    AskZones(report, dns.Seam(), {});
+    return report;
+}
+
+// "every.test resolver-rewrites; probe 192.0.2.1; DNS silent": each zone's verdict, the
+// probe's answer as the run told it, and whether DNS itself is said to be silent.
+std::string Verdicts(const DoctorReport& report)
+{
+    std::string out;
+    for (const ZoneInUse& used : report.Review.Zones)
+        out += (out.empty() ? "" : "; ") + used.Zone + " " +
+               VerdictName(report.Checks.at(used.Zone).Judged.Result);
+    for (const DoctorLookup& made : report.Lookups) {
+        if (!made.Probe)
+            continue;
+        const Answer& probe = made.Lookup.Result;
+        out += "; probe " + (probe.Kind == Outcome::kAddresses ? FormatAddresses(probe.Addresses)
+                             : probe.Kind == Outcome::kNoAnswer ? "no answer" : "no such name");
+    }
+    return out + (report.Summary.DnsSilent ? "; DNS silent" : "");
+}
+
+TEST(Doctor, EachRunAsksTheDnsServerOfItsTime)
+{
+    // Two runs in one process, the DNS server's answers changed between (the window's Check
+    // again after the user chose another): each run's verdicts are its own answers'.
+    const struct {
+        const char* label;
+        std::string list;
+        Answer first_probe, second_probe;
+        std::string first, second;
+    } cases[] = {
+        {"a resolver that answered every name, then one that does not", "every.test\n",
+         Addresses({kInvented}), varnok_test::kNoSuchName,
+         "every.test resolver-rewrites; probe 192.0.2.1",
+         "every.test lists-everything; probe no such name"},
+        {"DNS silent, then a DNS server that answers: the silence is the zone's own",
+         "silent.test\n", varnok_test::kSilent, varnok_test::kNoSuchName,
+         "silent.test no-answer; probe no answer; DNS silent",
+         "silent.test no-answer; probe no such name"},
+        {"a working list, asked again, asks no probe either time", "bl.test\n",
+         varnok_test::kSilent, varnok_test::kSilent, "bl.test ok", "bl.test ok"},
+    };
+    for (const auto& c : cases) {
+        FakeDns first(Server(c.first_probe));
+        EXPECT_EQ(Verdicts(Asked(c.list, first)), c.first) << c.label;
+        FakeDns second(Server(c.second_probe));
+        EXPECT_EQ(Verdicts(Asked(c.list, second)), c.second) << c.label;
+    }
+}
+
+// Two threads meet here: each waits until both have come, or a few seconds have passed, so
+// that a run that never comes cannot hang the test.
+class Meeting {
+public:
+    void Meet()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++come_;
+        changed_.notify_all();
+        changed_.wait_for(lock, std::chrono::seconds(5), [this] { return come_ >= 2; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int come_ = 0;
+};
+
+TEST(Doctor, TwoRunsAtOnceEachFollowTheirOwnDnsServer)
+{
+    // The window starts a check while a cancelled one still runs: the two meet at their
+    // probes, and neither sees the other's answers.
+    Meeting probes;
+    auto meet_at_probe = [&](const std::string& name) {
+        if (name == kInvalidName)
+            probes.Meet();
+    };
+    FakeDns inventing(Server(Addresses({kInvented})));
+    FakeDns honest(Server(varnok_test::kNoSuchName));
+    inventing.BeforeLookup = honest.BeforeLookup = meet_at_probe;
+    const std::string list = "bl.test\nevery.test\n";
+    DoctorReport one, other;
+    std::thread first([&] { one = Asked(list, inventing); });
+    std::thread second([&] { other = Asked(list, honest); });
+    first.join();
+    second.join();
+    EXPECT_EQ(Verdicts(one), "bl.test ok; every.test resolver-rewrites; probe 192.0.2.1");
+    EXPECT_EQ(Verdicts(other), "bl.test ok; every.test lists-everything; probe no such name");
 }
 
 }  // namespace

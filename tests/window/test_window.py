@@ -1,10 +1,10 @@
 """Varnok Setup.exe under Wine on a virtual display (Xvfb, started here and stopped after),
 in the DNS sandbox, driven by window-driver.exe through the controls' own messages: what it
-shows on opening beside what varnok-try says of the same list, switching zones and Save's
-exact bytes and backup, a save that fails or meets a list changed on disk, the names it
-refuses, one address, the keyboard, a close while a check runs, another folder opened (and
-what it asks first) and messages tried from the file dialog. Each in both languages
-where its words matter."""
+shows on opening beside what varnok-try says of the same list, Check again after the DNS
+server's answers changed, switching zones and Save's exact bytes and backup, a save that
+fails or meets a list changed on disk, the names it refuses, one address, the keyboard, a
+close while a check runs, another folder opened (and what it asks first) and messages tried
+from the file dialog. Each in both languages where its words matter."""
 import glob
 import itertools
 import os
@@ -272,6 +272,27 @@ class Opening(WindowTest):
                 # The starter zones the list does not name are offered after its own.
                 self.assertEqual([r[1] for r in rows[-3:]],
                                  ["bl.spamcop.net", "psbl.surriel.com", "b.barracudacentral.org"])
+
+
+class CheckingAgain(WindowTest):
+
+    def test_check_again_asks_the_dns_server_of_its_time(self):
+        # A DNS server that answers the .invalid name the first time only: as one that
+        # invented answers until the user chose another. The first check blames it for
+        # every.test's answers; Check again asks the name anew and blames the zone.
+        probe = "varnok-try-probe.invalid"
+        folder = self.folder(rbl=b"bl.test\r\nevery.test\r\n")
+        with harness.resolver({probe: harness.every_name("203.0.113.80", once=True)}) as view:
+            lines = parts(self.drive(folder, "en", "mark", "first", "zones", "click", "check",
+                                     "mark", "again", "zones"))
+        def verdicts(part):
+            return [(zone, verdict) for box, zone, verdict, _ in self.rows(lines[part])
+                    if box == "[x]"]
+        self.assertEqual(verdicts("first"),
+                         [("bl.test", "ok"), ("every.test", "resolver-rewrites")])
+        self.assertEqual(verdicts("again"),
+                         [("bl.test", "ok"), ("every.test", "lists-everything")])
+        self.assertEqual(view.names().count(probe), 2, view.names())
 
 
 class OpeningAnother(WindowTest):
