@@ -359,8 +359,8 @@ void OnSaveTable()
     const std::string path = ChooseTableFile();
     if (path.empty())
         return;
-    if (!CopyFileW(WidePath(TheApp.Table).c_str(), WidePath(path).c_str(), FALSE))
-        SetNotice({Words(Text::kCannotWriteTable, {path, ErrorText(TheApp.Lang, GetLastError())})});
+    if (const DWORD error = CopyOneFile(TheApp.Table, path))
+        SetNotice({Words(Text::kCannotWriteTable, {path, ErrorText(TheApp.Lang, error)})});
     else
         SetNotice({Words(Text::kWindowTableSaved, {path})});
 }

@@ -70,9 +70,9 @@ static std::optional<FileVersion> VersionOf(const std::string& path)
 static bool Copy(const std::string& from, const std::string& to, const std::string& folder,
                  std::string& said)
 {
-    if (CopyFileW(WidePath(from).c_str(), WidePath(to).c_str(), FALSE))
+    const DWORD error = CopyOneFile(from, to);
+    if (!error)
         return true;
-    const DWORD error = GetLastError();
     said = Words(Text::kWindowInstallFailed, {folder, NameOf(from), ErrorText(TheApp.Lang, error)});
     return false;
 }
