@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "contract/module_path.h"
 #include "console/address_lines.h"
 #include "console/doctor_lines.h"
 #include "console/dry_run_lines.h"
@@ -30,7 +29,6 @@
 
 using namespace varnok_engine;
 using namespace varnok_console;
-using varnok::kPlugInFileName;
 
 static const char kProgramName[] = "varnok-try";
 static const char kProgramVersion[] = VARNOK_TRY_VERSION;     // from project(VERSION)
@@ -96,10 +94,9 @@ static int Run(const std::vector<std::string>& arguments, Options& options)
         return RunCopy(options);
 
     std::string dll = FullPath(!options.Dll.empty() ? options.Dll
-                                                    : FolderOf(ThisProgram()) + kPlugInFileName);
+                                                    : PlugInInFolder(FolderOf(ThisProgram())));
     if (IsFolder(dll))
-        dll += (dll.back() == '\\' || dll.back() == '/' ? "" : "\\") +
-               std::string(kPlugInFileName);
+        dll = PlugInInFolder(dll);
     if (options.Zones)
         return ConsoleDoctor(options, dll);
     // An argument that is an IPv4 address and no file of that name asks for the address check;

@@ -106,8 +106,7 @@ static std::string Install(const std::string& folder, std::string& saved)
     const std::string under = UnderFolder(folder, ProgramFiles());
     if (!under.empty())
         return Words(Text::kWindowInstallProgramFiles, {folder, under});
-    const std::string dll =
-        folder + (folder.back() == '\\' ? "" : "\\") + varnok::kPlugInFileName;
+    const std::string dll = PlugInInFolder(folder);
     // The plug-in the window works on would be copied over itself.
     if (SameFile(dll, TheApp.Dll))
         return Words(Text::kWindowInstallSameFolder, {folder});

@@ -439,10 +439,7 @@ std::string ShownDialogPath(IFileDialog* dialog)
 // UseFolder: the plug-in and its list in folder, then their check.
 static void UseFolder(const std::string& folder)
 {
-    std::string dll = FullPath(folder);
-    if (!dll.empty() && dll.back() != '\\' && dll.back() != '/')
-        dll += '\\';
-    TheApp.Dll = dll + varnok::kPlugInFileName;
+    TheApp.Dll = PlugInInFolder(FullPath(folder));
     TheApp.ListPath = BesideModule(TheApp.Dll, varnok::kZoneListExtension);
     SetWindowTextW(Item(kListLabel), Wide(Words(Text::kWindowListLabel, {TheApp.ListPath})).c_str());
     StartCheck();

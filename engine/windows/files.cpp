@@ -100,6 +100,12 @@ bool Exists(const std::string& path)
     return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::string PlugInInFolder(const std::string& folder)
+{
+    const bool ended = folder.empty() || folder.back() == '\\' || folder.back() == '/';
+    return folder + (ended ? "" : "\\") + varnok::kPlugInFileName;
+}
+
 DWORD CopyOneFile(const std::string& from, const std::string& to)
 {
     const std::wstring source = WidePath(from), target = WidePath(to);

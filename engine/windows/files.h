@@ -28,6 +28,10 @@ std::string FullPath(const std::string& path);
 bool IsFolder(const std::string& path);
 bool Exists(const std::string& path);
 
+// PlugInInFolder: the plug-in's path in folder: varnok.dll, after a separator when folder
+// ends in none.
+std::string PlugInInFolder(const std::string& folder);
+
 // CopyOneFile: from copied to to, a file there replaced. Returns 0 or the error.
 DWORD CopyOneFile(const std::string& from, const std::string& to);
 
