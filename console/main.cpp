@@ -45,11 +45,7 @@ static int UsageError(Text error, const std::vector<std::string>& arguments)
 // says so and the run goes on in English.
 static Language ChooseLanguage(LanguageChoice choice)
 {
-    Language language = choice == LanguageChoice::kJapanese ? Language::kJapanese
-                        : choice == LanguageChoice::kEnglish ? Language::kEnglish
-                        : PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE
-                            ? Language::kJapanese
-                            : Language::kEnglish;
+    Language language = LanguageOf(choice);
     const UINT code_page = OutputCodePage();
     if (language == Language::kJapanese && code_page != 0 &&
         !CodePageHolds(code_page, Template(Language::kJapanese, Text::kHelp))) {

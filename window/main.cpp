@@ -660,11 +660,7 @@ static int Run(HINSTANCE instance, int show)
     if (SecondRun(second))
         return RunCopyForWindow(second);
     const Arguments arguments = ReadArguments();
-    TheApp.Lang = arguments.Lang == LanguageChoice::kJapanese ? Language::kJapanese
-                  : arguments.Lang == LanguageChoice::kEnglish ? Language::kEnglish
-                  : PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE
-                      ? Language::kJapanese
-                      : Language::kEnglish;
+    TheApp.Lang = LanguageOf(arguments.Lang);
     const INITCOMMONCONTROLSEX controls = {sizeof controls,
                                            ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS |
                                                ICC_STANDARD_CLASSES};
