@@ -17,26 +17,6 @@ namespace varnok_window {
 
 using namespace varnok_engine;
 
-// DllNotes: what is wrong with the plug-in beside the list: missing, unreadable, no 32-bit
-// Windows DLL, or one without the plug-in's exports; nothing when it may be the plug-in.
-static std::vector<Note> DllNotes(const std::string& dll)
-{
-    // The plug-in's file examined as varnok-try examines it; a missing one is told in the
-    // window's words, which point at its own folder rather than at --dll.
-    // So are a text file and a program found in its place, which on a command line were
-    // given as --dll by mistake, and here were put in the folder in its place.
-    std::vector<Note> notes = PlugInFileNotes(dll);
-    for (Note& note : notes) {
-        if (note.What.Id == Text::kNoPlugIn)
-            note = NoteOf(Text::kWindowNoPlugIn, {dll});
-        else if (note.What.Id == Text::kDllIsText)
-            note = NoteOf(Text::kWindowDllIsText, {dll});
-        else if (note.What.Id == Text::kDllIsProgram)
-            note = NoteOf(Text::kWindowDllIsProgram, {dll});
-    }
-    return notes;
-}
-
 static bool IsUtf16(const ZoneListReview& review)
 {
     return std::any_of(review.Notes.begin(), review.Notes.end(), [](const LineNote& note) {
@@ -49,7 +29,9 @@ void StartCheck(const std::string& told)
     TheApp.Told = told;
     TheApp.Checking = true;
     TheApp.Reviewed = false;
-    TheApp.DllNotes = DllNotes(TheApp.Dll);
+    // What is wrong with the plug-in beside the list, as varnok-try examines it, in the
+    // window's words: they point at its folder rather than at --dll.
+    TheApp.DllNotes = PlugInFileNotes(TheApp.Dll, Face::kWindow);
     TheApp.Checked = false;
     TheApp.Report = DoctorReport();
     TheApp.Edit = ZoneListEdit();
@@ -69,14 +51,8 @@ static void ShowNotice(const std::vector<std::string>& last)
     for (const Note& note : TheApp.DllNotes)
         lines.push_back(NoteWords(note));
     const ZoneListInput& list = TheApp.Report.List;
-    // The console's way to write a missing list ("write the zones into this file") is
-    // the window's own here, said after it.
-    for (const Note& note : ZoneListNotices(list)) {
-        if (note.What.Id != Text::kNoZoneListWhy)
-            lines.push_back(NoteWords(note));
-    }
-    if (list.Problem == ZoneListProblem::kMissing)
-        lines.push_back(Words(Text::kWindowListMissing, {list.Name}));
+    for (const Note& note : ZoneListNotices(list, Face::kWindow))
+        lines.push_back(NoteWords(note));
     if (list.Problem == ZoneListProblem::kNone && IsUtf16(TheApp.Report.Review))
         lines.push_back(Words(Text::kWindowCannotEditUtf16, {}));
     lines.insert(lines.end(), last.begin(), last.end());
