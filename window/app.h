@@ -16,16 +16,10 @@
 #include "engine/findings/notes.h"
 #include "engine/jobs/address_check.h"
 #include "engine/jobs/doctor.h"
+#include "window/controls.h"
 #include "window/zone_list_edit.h"
 
 namespace varnok_window {
-
-// The controls, in Tab order (their creation order).
-enum Control : int {
-    kOpenButton = 101, kNotice, kListLabel, kZoneList, kAddLabel, kAddEdit, kAddButton,
-    kRemoveButton, kSaveButton, kCheckButton, kAddressLabel, kAddressEdit, kLookUpButton,
-    kTryButton, kInstallButton, kProgress, kCancelButton, kResults, kSaveTableButton
-};
 
 // What the background work posts to the window: wParam the job's number, lParam a report
 // the window then owns (nullptr for progress).
