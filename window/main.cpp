@@ -22,6 +22,7 @@
 #include "engine/windows/files.h"
 #include "engine/windows/text_codes.h"
 #include "window/app.h"
+#include "window/resources.h"
 
 namespace varnok_window {
 
@@ -671,8 +672,8 @@ static int Run(HINSTANCE instance, int show)
     window_class.cbSize = sizeof window_class;
     window_class.lpfnWndProc = WindowProcedure;
     window_class.hInstance = instance;
-    window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    window_class.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+    window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(VARNOK_SETUP_ICON));
+    window_class.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(VARNOK_SETUP_ICON), IMAGE_ICON,
                                                          GetSystemMetrics(SM_CXSMICON),
                                                          GetSystemMetrics(SM_CYSMICON), 0));
     window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));   // IDC_ARROW
