@@ -266,40 +266,12 @@ void OnDropFiles(HDROP drop)
     StartDryRun(paths);
 }
 
-// ChooseMessages: the message files and mailboxes picked in Windows' file dialog.
-static std::vector<std::string> ChooseMessages()
-{
-    std::vector<std::string> chosen;
-    IFileOpenDialog* dialog = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_PPV_ARGS(&dialog))))
-        return chosen;
-    DWORD options = 0;
-    dialog->GetOptions(&options);
-    dialog->SetOptions(options | FOS_ALLOWMULTISELECT | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST);
-    IShellItemArray* items = nullptr;
-    if (SUCCEEDED(dialog->Show(TheApp.Window)) && SUCCEEDED(dialog->GetResults(&items))) {
-        DWORD count = 0;
-        items->GetCount(&count);
-        for (DWORD i = 0; i < count; ++i) {
-            IShellItem* item = nullptr;
-            wchar_t* path = nullptr;
-            if (SUCCEEDED(items->GetItemAt(i, &item)) &&
-                SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)))
-                chosen.push_back(Utf8(path));
-            CoTaskMemFree(path);
-            if (item)
-                item->Release();
-        }
-        items->Release();
-    }
-    dialog->Release();
-    return chosen;
-}
-
 void OnTry()
 {
-    StartDryRun(ChooseMessages());
+    // The message files and mailboxes picked in Windows' file dialog.
+    StartDryRun(PickPaths(CLSID_FileOpenDialog,
+                          FOS_ALLOWMULTISELECT | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST,
+                          nullptr));
 }
 
 void OnDryRunRow(const std::string& line)
@@ -328,7 +300,7 @@ void OnDryRunEnded(std::unique_ptr<DryRunEnded> ended)
     SetBusy(false, 0);
     std::vector<std::string> lines;
     for (const Note& note : ended->Notes)
-        lines.push_back(NoteWords(note));
+        lines.push_back(Words(note));
     lines.insert(lines.end(), TheApp.DryRunNotes.begin(), TheApp.DryRunNotes.end());
     SetNotice(lines);
     const bool table = !TheApp.Table.empty() && Exists(TheApp.Table);
@@ -338,18 +310,14 @@ void OnDryRunEnded(std::unique_ptr<DryRunEnded> ended)
 // ChooseTableFile: where to save the table, from Windows' save dialog; "" when none.
 static std::string ChooseTableFile()
 {
-    IFileSaveDialog* dialog = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_PPV_ARGS(&dialog))))
-        return "";
-    std::string path;
-    const COMDLG_FILTERSPEC types[] = {{L"CSV", L"*.csv"}};
-    dialog->SetFileTypes(1, types);
-    dialog->SetDefaultExtension(L"csv");
-    dialog->SetFileName(L"varnok-dry-run.csv");
-    path = ShownDialogPath(dialog);
-    dialog->Release();
-    return path;
+    const std::vector<std::string> path =
+        PickPaths(CLSID_FileSaveDialog, 0, [](IFileDialog& dialog) {
+            const COMDLG_FILTERSPEC types[] = {{L"CSV", L"*.csv"}};
+            dialog.SetFileTypes(1, types);
+            dialog.SetDefaultExtension(L"csv");
+            dialog.SetFileName(L"varnok-dry-run.csv");
+        });
+    return path.empty() ? "" : path[0];
 }
 
 void OnSaveTable()
