@@ -439,7 +439,7 @@ void LayoutResults()
     RECT client = {};
     GetClientRect(Item(kResults), &client);
     const HWND header = reinterpret_cast<HWND>(SendMessageW(Item(kResults), LVM_GETHEADER, 0, 0));
-    const std::size_t columns = static_cast<std::size_t>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    const auto columns = static_cast<std::size_t>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
     std::vector<int> firsts;
     for (int units : columns == kDryRunColumns.size() + 1 ? kDryRunColumns : kAddressColumns)
         firsts.push_back(Units(units));
@@ -789,7 +789,9 @@ static int Run(HINSTANCE instance, int show)
     window_class.lpfnWndProc = WindowProcedure;
     window_class.hInstance = instance;
     window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(VARNOK_SETUP_ICON));
-    window_class.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(VARNOK_SETUP_ICON), IMAGE_ICON,
+    window_class.hIconSm = static_cast<HICON>(LoadImageW(instance,
+                                                         MAKEINTRESOURCEW(VARNOK_SETUP_ICON),
+                                                         IMAGE_ICON,
                                                          GetSystemMetrics(SM_CXSMICON),
                                                          GetSystemMetrics(SM_CYSMICON), 0));
     window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));   // IDC_ARROW
