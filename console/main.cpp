@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "contract/module_path.h"
 #include "console/address_lines.h"
 #include "console/doctor_lines.h"
 #include "console/dry_run_lines.h"
@@ -31,7 +30,6 @@
 
 using namespace varnok_engine;
 using namespace varnok_console;
-using varnok::kPlugInFileName;
 
 static const char kProgramName[] = "varnok-try";
 static const char kProgramVersion[] = VARNOK_TRY_VERSION;     // from project(VERSION)
@@ -48,11 +46,7 @@ static int UsageError(Text error, const std::vector<std::string>& arguments)
 // says so and the run goes on in English.
 static Language ChooseLanguage(LanguageChoice choice)
 {
-    Language language = choice == LanguageChoice::kJapanese ? Language::kJapanese
-                        : choice == LanguageChoice::kEnglish ? Language::kEnglish
-                        : PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE
-                            ? Language::kJapanese
-                            : Language::kEnglish;
+    Language language = LanguageOf(choice);
     const UINT code_page = OutputCodePage();
     if (language == Language::kJapanese && code_page != 0 &&
         !CodePageHolds(code_page, Template(Language::kJapanese, Text::kHelp))) {
@@ -95,10 +89,9 @@ static int Run(const std::vector<std::string>& arguments, Options& options)
     }
 
     std::string dll = FullPath(!options.Dll.empty() ? options.Dll
-                                                    : FolderOf(ThisProgram()) + kPlugInFileName);
+                                                    : PlugInInFolder(FolderOf(ThisProgram())));
     if (IsFolder(dll))
-        dll += (dll.back() == '\\' || dll.back() == '/' ? "" : "\\") +
-               std::string(kPlugInFileName);
+        dll = PlugInInFolder(dll);
     if (options.Zones)
         return ConsoleDoctor(options, dll);
     // An argument that is an IPv4 address and no file of that name asks for the address check;

@@ -16,20 +16,7 @@ using namespace varnok_engine;
 void AddResultRow(const std::vector<std::string>& cells, const std::string& detail)
 {
     TheApp.ResultDetails.push_back(detail);
-    const HWND list = Item(kResults);
-    std::wstring first = Wide(cells[0]);
-    LVITEMW item = {};
-    item.mask = LVIF_TEXT;
-    item.iItem = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    item.pszText = first.data();
-    const int at = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-    for (std::size_t column = 1; column < cells.size(); ++column) {
-        std::wstring text = Wide(cells[column]);
-        LVITEMW cell = {};
-        cell.iSubItem = static_cast<int>(column);
-        cell.pszText = text.data();
-        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&cell));
-    }
+    AddRow(Item(kResults), cells);
 }
 
 void OnLookUp()

@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <shobjidl.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,16 +19,10 @@
 #include "engine/findings/notes.h"
 #include "engine/jobs/address_check.h"
 #include "engine/jobs/doctor.h"
+#include "window/controls.h"
 #include "window/zone_list_edit.h"
 
 namespace varnok_window {
-
-// The controls, in Tab order (their creation order).
-enum Control : int {
-    kOpenButton = 101, kNotice, kListLabel, kZoneList, kAddLabel, kAddEdit, kAddButton,
-    kRemoveButton, kSaveButton, kCheckButton, kAddressLabel, kAddressEdit, kLookUpButton,
-    kTryButton, kInstallButton, kProgress, kCancelButton, kResults, kSaveTableButton
-};
 
 // What the background work posts to the window: wParam the job's number, lParam a report
 // the window then owns (nullptr for progress).
@@ -38,6 +33,14 @@ enum : UINT {
     kProgressMessage,                   // lParam: the lookups made so far
     kDryRunReportMessage,               // DryRunReport*: what the dry run found, as it comes
     kDryRunEndMessage,                  // DryRunEnded*: the dry run's end
+};
+
+// Where the check of the zones shown stands.
+enum class CheckStage {
+    kNotChecked,        // none ran, or the last was cancelled: Report holds no verdicts
+    kReading,           // a check reads the list; its review is to come
+    kAsking,            // its review came (Report), its lookups run
+    kChecked,           // Report holds the verdicts
 };
 
 // One line of the zone list view: a row of the edit, or a note on a line of the file.
@@ -60,11 +63,9 @@ struct App {
     bool Editable = false;
     ZoneListEdit Edit;
     varnok_engine::DoctorReport Report;
-    bool Checked = false;           // Report holds verdicts
-    bool Checking = false;          // a check runs; when it is cancelled, Checked stays false
+    CheckStage Check = CheckStage::kNotChecked;
     std::vector<varnok_engine::Note> DllNotes;
     std::vector<ZoneEntry> Entries;
-    bool Reviewed = false;          // the running check's review came
     std::string Told;               // said before the check's findings (a save's outcome)
     std::vector<std::string> NoticeLines;   // what SetNotice last said
     std::string Detail;             // the selected zone line's whole text, shown after them
@@ -83,8 +84,11 @@ extern App TheApp;
 
 HWND Item(Control id);
 std::string TextOf(Control id);         // the control's text
+// Words: a text of the catalog, a job's Said or a job's note (the words of its error last)
+// in the window's language: every text the window shows comes through here.
 std::string Words(varnok_engine::Text text, const std::vector<std::string>& arguments);
-std::string NoteWords(const varnok_engine::Note& note);
+std::string Words(const varnok_engine::Said& said);
+std::string Words(const varnok_engine::Note& note);
 void SetNotice(const std::vector<std::string>& lines);
 void SetDetail(const std::string& detail);
 
@@ -119,6 +123,12 @@ void InstallInto(const std::string& folder);
 // button pressed (IDYES, IDNO, IDCANCEL).
 int Ask(const std::string& question, UINT kind);
 
+// PickPaths: the file system paths picked in Windows' file dialog of the class kind
+// (CLSID_FileOpenDialog, CLSID_FileSaveDialog), with options added to its own and set_up
+// (when given) telling it the rest; none when none was picked.
+std::vector<std::string> PickPaths(REFCLSID kind, FILEOPENDIALOGOPTIONS options,
+                                   const std::function<void(IFileDialog&)>& set_up);
+
 // ChooseFolder: a folder picked in Windows' folder dialog titled title ("": Windows' own
 // title), or "" when none was.
 std::string ChooseFolder(const std::string& title);
@@ -130,8 +140,11 @@ std::string DetailOf(HWND list, int item);
 // AddColumns: the list view's columns, titled from the catalog, in the window's language.
 void AddColumns(HWND list, const std::vector<varnok_engine::Text>& titles);
 
-// ShownDialogPath: the file system path picked in dialog once shown, or "" when none was.
-std::string ShownDialogPath(IFileDialog* dialog);
+// AddRow: a row of cells (one at least) at the end of the list view; its index.
+int AddRow(HWND list, const std::vector<std::string>& cells);
+
+// SetCell: the text of the list view's item in column.
+void SetCell(HWND list, int item, int column, const std::string& text);
 
 // AddResultRow: a row of cells at the end of the results list (address_pane.cpp), the
 // address check's and the dry run's alike; detail its whole text when the cells do not hold

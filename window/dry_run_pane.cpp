@@ -144,7 +144,7 @@ static Note LeftNote(const FolderLeft& left, Language language)
 std::string AnswerMeaning(Meaning meaning, Address code, const std::string& reason)
 {
     const Said said = MeaningText(meaning, code);
-    std::string text = Words(said.Id, said.Arguments);
+    std::string text = Words(said);
     // The meaning, then the list's own reason ("listed; reason: ..."), as a sentence of each
     // language follows another.
     if (!reason.empty())
@@ -177,7 +177,7 @@ static void ShowMessage(const MessageFindings& message)
     // Why it needs a look stands in the rows under it: what the call broke, what kept the
     // lookups from being made, each hit's answer, the lookups that got none.
     for (const Said& broken : message.ContractBreaks)
-        ShowLine(Words(broken.Id, broken.Arguments));
+        ShowLine(Words(broken));
     if (!message.ContractBreaks.empty())
         ShowLine(Words(Text::kContractAdvice, {}));
     if (message.WinsockError)
@@ -303,40 +303,12 @@ void OnDropFiles(HDROP drop)
     StartDryRun(paths);
 }
 
-// ChooseMessages: the message files and mailboxes picked in Windows' file dialog.
-static std::vector<std::string> ChooseMessages()
-{
-    std::vector<std::string> chosen;
-    IFileOpenDialog* dialog = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_PPV_ARGS(&dialog))))
-        return chosen;
-    DWORD options = 0;
-    dialog->GetOptions(&options);
-    dialog->SetOptions(options | FOS_ALLOWMULTISELECT | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST);
-    IShellItemArray* items = nullptr;
-    if (SUCCEEDED(dialog->Show(TheApp.Window)) && SUCCEEDED(dialog->GetResults(&items))) {
-        DWORD count = 0;
-        items->GetCount(&count);
-        for (DWORD i = 0; i < count; ++i) {
-            IShellItem* item = nullptr;
-            wchar_t* path = nullptr;
-            if (SUCCEEDED(items->GetItemAt(i, &item)) &&
-                SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)))
-                chosen.push_back(Utf8(path));
-            CoTaskMemFree(path);
-            if (item)
-                item->Release();
-        }
-        items->Release();
-    }
-    dialog->Release();
-    return chosen;
-}
-
 void OnTry()
 {
-    StartDryRun(ChooseMessages());
+    // The message files and mailboxes picked in Windows' file dialog.
+    StartDryRun(PickPaths(CLSID_FileOpenDialog,
+                          FOS_ALLOWMULTISELECT | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST,
+                          nullptr));
 }
 
 void OnDryRunReport(const DryRunReport& report)
@@ -350,7 +322,7 @@ void OnDryRunReport(const DryRunReport& report)
     if (report.Message)
         ShowMessage(*report.Message);
     if (report.Told) {
-        TheApp.DryRunNotes.push_back(NoteWords(*report.Told));
+        TheApp.DryRunNotes.push_back(Words(*report.Told));
         SetNotice(TheApp.DryRunNotes);
     }
 }
@@ -362,14 +334,14 @@ void OnDryRunEnded(std::unique_ptr<DryRunEnded> ended)
     // The first run's notes first, then what the copy's run told, its totals and the table.
     std::vector<std::string> lines;
     for (const Note& note : ended->Notes)
-        lines.push_back(NoteWords(note));
+        lines.push_back(Words(note));
     for (const FolderLeft& left : ended->Left)
-        lines.push_back(NoteWords(LeftNote(left, TheApp.Lang)));
+        lines.push_back(Words(LeftNote(left, TheApp.Lang)));
     for (const std::optional<Note>& note : {end.NotStarted, end.Unreadable})
         if (note)
-            lines.push_back(NoteWords(*note));
+            lines.push_back(Words(*note));
     if (end.Left)
-        lines.push_back(NoteWords(LeftNote(*end.Left, TheApp.Lang)));
+        lines.push_back(Words(LeftNote(*end.Left, TheApp.Lang)));
     if (end.Copy) {
         ShowTotals(end.Copy->Totals);
         TheApp.DryRunNotes.push_back(TotalsWords(end.Copy->Totals));
@@ -387,18 +359,14 @@ void OnDryRunEnded(std::unique_ptr<DryRunEnded> ended)
 // ChooseTableFile: where to save the table, from Windows' save dialog; "" when none.
 static std::string ChooseTableFile()
 {
-    IFileSaveDialog* dialog = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_PPV_ARGS(&dialog))))
-        return "";
-    std::string path;
-    const COMDLG_FILTERSPEC types[] = {{L"CSV", L"*.csv"}};
-    dialog->SetFileTypes(1, types);
-    dialog->SetDefaultExtension(L"csv");
-    dialog->SetFileName(L"varnok-dry-run.csv");
-    path = ShownDialogPath(dialog);
-    dialog->Release();
-    return path;
+    const std::vector<std::string> path =
+        PickPaths(CLSID_FileSaveDialog, 0, [](IFileDialog& dialog) {
+            const COMDLG_FILTERSPEC types[] = {{L"CSV", L"*.csv"}};
+            dialog.SetFileTypes(1, types);
+            dialog.SetDefaultExtension(L"csv");
+            dialog.SetFileName(L"varnok-dry-run.csv");
+        });
+    return path.empty() ? "" : path[0];
 }
 
 void OnSaveTable()
@@ -408,8 +376,8 @@ void OnSaveTable()
     const std::string path = ChooseTableFile();
     if (path.empty())
         return;
-    if (!CopyFileW(WidePath(TheApp.Table).c_str(), WidePath(path).c_str(), FALSE))
-        SetNotice({Words(Text::kCannotWriteTable, {path, ErrorText(TheApp.Lang, GetLastError())})});
+    if (const DWORD error = CopyOneFile(TheApp.Table, path))
+        SetNotice({Words(Text::kCannotWriteTable, {path, ErrorText(TheApp.Lang, error)})});
     else
         SetNotice({Words(Text::kWindowTableSaved, {path})});
 }

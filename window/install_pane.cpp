@@ -70,9 +70,9 @@ static std::optional<FileVersion> VersionOf(const std::string& path)
 static bool Copy(const std::string& from, const std::string& to, const std::string& folder,
                  std::string& said)
 {
-    if (CopyFileW(WidePath(from).c_str(), WidePath(to).c_str(), FALSE))
+    const DWORD error = CopyOneFile(from, to);
+    if (!error)
         return true;
-    const DWORD error = GetLastError();
     said = Words(Text::kWindowInstallFailed, {folder, NameOf(from), ErrorText(TheApp.Lang, error)});
     return false;
 }
@@ -106,8 +106,7 @@ static std::string Install(const std::string& folder, std::string& saved)
     const std::string under = UnderFolder(folder, ProgramFiles());
     if (!under.empty())
         return Words(Text::kWindowInstallProgramFiles, {folder, under});
-    const std::string dll =
-        folder + (folder.back() == '\\' ? "" : "\\") + varnok::kPlugInFileName;
+    const std::string dll = PlugInInFolder(folder);
     // The plug-in the window works on would be copied over itself.
     if (SameFile(dll, TheApp.Dll))
         return Words(Text::kWindowInstallSameFolder, {folder});

@@ -23,6 +23,7 @@
 #include "engine/windows/files.h"
 #include "engine/windows/text_codes.h"
 #include "window/app.h"
+#include "window/resources.h"
 
 namespace varnok_window {
 
@@ -42,12 +43,18 @@ std::string Words(Text text, const std::vector<std::string>& arguments)
     return Message(TheApp.Lang, text, arguments);
 }
 
-std::string NoteWords(const Note& note)
+std::string Words(const Said& said)
 {
+    return Words(said.Id, said.Arguments);
+}
+
+std::string Words(const Note& note)
+{
+    if (!note.HasError)
+        return Words(note.What);
     std::vector<std::string> arguments = note.What.Arguments;
-    if (note.HasError)
-        arguments.push_back(ErrorText(TheApp.Lang, note.Error));
-    return Message(TheApp.Lang, note.What.Id, arguments);
+    arguments.push_back(ErrorText(TheApp.Lang, note.Error));
+    return Words(note.What.Id, arguments);
 }
 
 // ShowNotice: the notice box's lines, then the selected zone line's whole text, which its
@@ -85,6 +92,38 @@ void SetDetail(const std::string& detail)
 }
 
 // ---- the font and the sizes, for the window's DPI ----
+
+// The window's sizes are in units of its font, a twelfth of the message font's line each
+// way, so that they grow with the font and the DPI; a twelfth, so that the margin (two thirds
+// of a line), the gap (half a line) and a row (seven quarters) are whole units.
+constexpr int kUnitsALine = 12;
+constexpr int kMargin = 8;              // around the window's edge
+constexpr int kGap = 6;                 // between controls, and between rows
+constexpr int kRowHeight = 21;          // a button's, an edit box's
+constexpr int kButtonRoom = 24;         // a button's room around its text
+constexpr int kLabelHeight = 14;        // a label's, its line and room for its descenders
+// A missing list's notice and its way forward show whole in both languages in six lines.
+constexpr int kNoticeHeight = 6 * kUnitsALine + kMargin;
+constexpr int kZoneColumn = 14 * kUnitsALine;   // the zone's column, and the box to add one
+constexpr int kAddressWidth = 9 * kUnitsALine;  // the box an address is typed in
+constexpr int kVerdictRoom = kUnitsALine;       // beside the longest verdict in its column
+constexpr int kLeastColumn = 8 * kUnitsALine;   // the last column's, however narrow the list
+// The results' columns before the last: a dry run's item, query name and answer; an
+// address's query name and answer.
+static const std::vector<int> kDryRunColumns = {11 * kUnitsALine, 12 * kUnitsALine,
+                                                9 * kUnitsALine};
+static const std::vector<int> kAddressColumns = {16 * kUnitsALine, 8 * kUnitsALine};
+constexpr int kLeastWidth = 40 * kUnitsALine, kLeastHeight = 30 * kUnitsALine;
+// The window's first size, in lines of a font that is not measured yet: one a line of
+// kFirstLine pixels at 96 DPI.
+constexpr int kFirstLine = 16;
+constexpr int kFirstWidth = 70, kFirstHeight = 44;
+
+// Units: the size in pixels of units of the window's font.
+static int Units(int units)
+{
+    return TheApp.LineHeight * units / kUnitsALine;
+}
 
 // DpiOf: the window's DPI (GetDpiForWindow where Windows has it, else the screen's).
 static UINT DpiOf(HWND window)
@@ -161,16 +200,25 @@ static void ApplyFont()
 
 // ---- the controls and their places ----
 
+// A control's size in pixels until Layout places it. An edit box this narrow when its font
+// comes keeps no margins beside its text (one with no size at all gets the font's), and the
+// notice box has always shown its text so.
+constexpr int kMadeSize = 10;
+
 static HWND Make(Control id, const wchar_t* kind, DWORD style, const std::string& text,
                  DWORD extended = 0)
 {
     const HWND control = CreateWindowExW(extended, kind, Wide(text).c_str(),
-                                         WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10,
+                                         WS_CHILD | WS_VISIBLE | style, 0, 0, kMadeSize,
+                                         kMadeSize,
                                          TheApp.Window, reinterpret_cast<HMENU>(id),
                                          GetModuleHandleW(nullptr), nullptr);
     TheApp.Controls[id - kOpenButton] = control;
     return control;
 }
+
+// The most of a cell's text DetailOf reads back, in UTF-16 units: more than any cell holds.
+constexpr int kCellRoom = 4096;
 
 std::string DetailOf(HWND list, int item)
 {
@@ -178,11 +226,11 @@ std::string DetailOf(HWND list, int item)
     const int columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
     std::string detail;
     for (int column = 0; column < columns; ++column) {
-        wchar_t text[4096] = {};
+        wchar_t text[kCellRoom] = {};
         LVITEMW cell = {};
         cell.iSubItem = column;
         cell.pszText = text;
-        cell.cchTextMax = 4096;
+        cell.cchTextMax = kCellRoom;
         SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item),
                      reinterpret_cast<LPARAM>(&cell));
         const std::string said = Utf8(text);
@@ -192,6 +240,28 @@ std::string DetailOf(HWND list, int item)
     return detail;
 }
 
+void SetCell(HWND list, int item, int column, const std::string& text)
+{
+    std::wstring wide = Wide(text);
+    LVITEMW cell = {};
+    cell.iSubItem = column;
+    cell.pszText = wide.data();
+    SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell));
+}
+
+int AddRow(HWND list, const std::vector<std::string>& cells)
+{
+    std::wstring first = Wide(cells[0]);
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    item.pszText = first.data();
+    const int at = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    for (std::size_t column = 1; column < cells.size(); ++column)
+        SetCell(list, at, static_cast<int>(column), cells[column]);
+    return at;
+}
+
 void AddColumns(HWND list, const std::vector<Text>& titles)
 {
     for (std::size_t i = 0; i < titles.size(); ++i) {
@@ -199,7 +269,7 @@ void AddColumns(HWND list, const std::vector<Text>& titles)
         LVCOLUMNW column = {};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         column.pszText = title.data();
-        column.cx = 100;
+        column.cx = Units(kLeastColumn);      // until the layout shares the width out
         column.iSubItem = static_cast<int>(i);
         SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
     }
@@ -246,16 +316,17 @@ static void Place(Control id, int x, int y, int width, int height)
     MoveWindow(Item(id), x, y, width > 0 ? width : 1, height > 0 ? height : 1, TRUE);
 }
 
-// SetColumns: the list's columns shared out, the last taking what is left.
-static void SetColumns(HWND list, int width, const std::vector<int>& firsts)
+// SetColumns: the list's columns shared out over room pixels, the last taking what is left.
+static void SetColumns(HWND list, int room, const std::vector<int>& firsts)
 {
     int used = 0;
     for (std::size_t i = 0; i < firsts.size(); ++i) {
         SendMessageW(list, LVM_SETCOLUMNWIDTH, i, firsts[i]);
         used += firsts[i];
     }
-    const int rest = width - used - GetSystemMetrics(SM_CXVSCROLL) - 4;
-    SendMessageW(list, LVM_SETCOLUMNWIDTH, firsts.size(), rest > 100 ? rest : 100);
+    const int rest = room - used;
+    const int least = Units(kLeastColumn);
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, firsts.size(), rest > least ? rest : least);
 }
 
 // VerdictColumnWidth: room for the longest verdict with " slow" after it, and the header.
@@ -268,7 +339,7 @@ static int VerdictColumnWidth()
         const int width = TextSize(Wide(std::string(VerdictName(verdict)) + " slow")).cx;
         widest = width > widest ? width : widest;
     }
-    return widest + TheApp.LineHeight;
+    return widest + Units(kVerdictRoom);
 }
 
 // Layout: rows of controls from the top, the two lists sharing the height that is left,
@@ -277,11 +348,11 @@ static void Layout()
 {
     RECT client = {};
     GetClientRect(TheApp.Window, &client);
-    const int line = TheApp.LineHeight;
-    const int margin = line * 2 / 3;
-    const int gap = line / 2;
-    const int height = line * 7 / 4;                // a button's, an edit box's
-    const int pad = line * 2;                       // a button's room around its text
+    const int margin = Units(kMargin);
+    const int gap = Units(kGap);
+    const int height = Units(kRowHeight);
+    const int pad = Units(kButtonRoom);
+    const int label_height = Units(kLabelHeight);
     const int width = client.right - 2 * margin;
     int y = margin;
 
@@ -295,10 +366,11 @@ static void Layout()
         Place(id, top_right, y, w, height);
         top_right -= gap;
     }
-    Place(kListLabel, margin, y + (height - line) / 2, top_right - margin, line + 2);
+    // A label's line stands in the middle of its row.
+    const int label_y = (height - TheApp.LineHeight) / 2;
+    Place(kListLabel, margin, y + label_y, top_right - margin, label_height);
     y += height + gap;
-    // Six lines: a missing list's notice and its way forward show whole in both languages.
-    const int notice = line * 6 + line * 2 / 3;
+    const int notice = Units(kNoticeHeight);
     Place(kNotice, margin, y, width, notice);
     y += notice + gap;
 
@@ -306,15 +378,19 @@ static void Layout()
     const int lists = client.bottom - y - rows_below - margin;
     const int zones = lists * 3 / 5;
     Place(kZoneList, margin, y, width, zones);
-    SetColumns(Item(kZoneList), width, {line * 14, VerdictColumnWidth()});
+    // The zones' columns leave room for the list's edge and for a vertical scroll bar, which
+    // comes as zones are added.
+    SetColumns(Item(kZoneList),
+               width - GetSystemMetrics(SM_CXVSCROLL) - 2 * GetSystemMetrics(SM_CXEDGE),
+               {Units(kZoneColumn), VerdictColumnWidth()});
     y += zones + gap;
 
     int x = margin;
     const int label = WidthOf(kAddLabel, gap);
-    Place(kAddLabel, x, y + (height - line) / 2, label, line + 2);
+    Place(kAddLabel, x, y + label_y, label, label_height);
     x += label;
-    Place(kAddEdit, x, y, line * 14, height);
-    x += line * 14 + gap;
+    Place(kAddEdit, x, y, Units(kZoneColumn), height);
+    x += Units(kZoneColumn) + gap;
     for (Control id : {kAddButton, kRemoveButton}) {
         const int w = WidthOf(id, pad);
         Place(id, x, y, w, height);
@@ -331,10 +407,10 @@ static void Layout()
 
     x = margin;
     const int address = WidthOf(kAddressLabel, gap);
-    Place(kAddressLabel, x, y + (height - line) / 2, address, line + 2);
+    Place(kAddressLabel, x, y + label_y, address, label_height);
     x += address;
-    Place(kAddressEdit, x, y, line * 9, height);
-    x += line * 9 + gap;
+    Place(kAddressEdit, x, y, Units(kAddressWidth), height);
+    x += Units(kAddressWidth) + gap;
     const int look_up = WidthOf(kLookUpButton, pad);
     Place(kLookUpButton, x, y, look_up, height);
     x += look_up + gap;
@@ -343,6 +419,7 @@ static void Layout()
     const int save_table = WidthOf(kSaveTableButton, pad);
     Place(kSaveTableButton, client.right - margin - cancel - gap - save_table, y, save_table,
           height);
+    // The bar is half a row high, in the row's middle.
     const int bar = client.right - margin - cancel - gap - save_table - gap - x;
     Place(kProgress, x, y + height / 4, bar, height / 2);
     y += height + gap;
@@ -357,14 +434,12 @@ void LayoutResults()
 {
     RECT client = {};
     GetClientRect(Item(kResults), &client);
-    const int line = TheApp.LineHeight;
     const HWND header = reinterpret_cast<HWND>(SendMessageW(Item(kResults), LVM_GETHEADER, 0, 0));
-    if (SendMessageW(header, HDM_GETITEMCOUNT, 0, 0) == 4)
-        SetColumns(Item(kResults), client.right + GetSystemMetrics(SM_CXVSCROLL) + 4,
-                   {line * 11, line * 12, line * 9});
-    else
-        SetColumns(Item(kResults), client.right + GetSystemMetrics(SM_CXVSCROLL) + 4,
-                   {line * 16, line * 8});
+    const auto columns = static_cast<std::size_t>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    std::vector<int> firsts;
+    for (int units : columns == kDryRunColumns.size() + 1 ? kDryRunColumns : kAddressColumns)
+        firsts.push_back(Units(units));
+    SetColumns(Item(kResults), client.right, firsts);
 }
 
 void SetBusy(bool busy, int expected)
@@ -391,9 +466,9 @@ static void OnCancel()
     CancelDryRun(TheApp.Job);
     ForgetTable();
     SetBusy(false, 0);
-    if (TheApp.Checking) {
+    if (TheApp.Check == CheckStage::kReading || TheApp.Check == CheckStage::kAsking) {
         // The zones shown say they were not checked, not that they are being checked.
-        TheApp.Checking = false;
+        TheApp.Check = CheckStage::kNotChecked;
         FillZoneList();
     }
     SetNotice({Words(Text::kWindowCancelled, {})});
@@ -405,45 +480,79 @@ int Ask(const std::string& question, UINT kind)
                        Wide(Words(Text::kWindowTitle, {})).c_str(), kind);
 }
 
-std::string ChooseFolder(const std::string& title)
+// AddPathOf: the item's file system path added to paths, when it has one.
+static void AddPathOf(IShellItem* item, std::vector<std::string>& paths)
 {
-    IFileOpenDialog* dialog = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_PPV_ARGS(&dialog))))
-        return "";
-    std::string folder;
-    DWORD options = 0;
-    dialog->GetOptions(&options);
-    dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM);
-    if (!title.empty())
-        dialog->SetTitle(Wide(title).c_str());
-    folder = ShownDialogPath(dialog);
-    dialog->Release();
-    return folder;
+    wchar_t* path = nullptr;
+    if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)))
+        paths.push_back(Utf8(path));
+    CoTaskMemFree(path);
 }
 
-std::string ShownDialogPath(IFileDialog* dialog)
+// PathsPicked: the paths a shown dialog was left with. An open dialog holds them as a list,
+// one or several; a save dialog holds one.
+static std::vector<std::string> PathsPicked(IFileDialog* dialog)
 {
-    std::string path;
-    IShellItem* item = nullptr;
-    if (SUCCEEDED(dialog->Show(TheApp.Window)) && SUCCEEDED(dialog->GetResult(&item))) {
-        wchar_t* chosen = nullptr;
-        if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &chosen))) {
-            path = Utf8(chosen);
-            CoTaskMemFree(chosen);
+    std::vector<std::string> paths;
+    IFileOpenDialog* open = nullptr;
+    if (SUCCEEDED(dialog->QueryInterface(IID_PPV_ARGS(&open)))) {
+        IShellItemArray* items = nullptr;
+        DWORD count = 0;
+        if (SUCCEEDED(open->GetResults(&items)) && SUCCEEDED(items->GetCount(&count))) {
+            for (DWORD i = 0; i < count; ++i) {
+                IShellItem* item = nullptr;
+                if (SUCCEEDED(items->GetItemAt(i, &item))) {
+                    AddPathOf(item, paths);
+                    item->Release();
+                }
+            }
         }
+        if (items)
+            items->Release();
+        open->Release();
+        return paths;
+    }
+    IShellItem* item = nullptr;
+    if (SUCCEEDED(dialog->GetResult(&item))) {
+        AddPathOf(item, paths);
         item->Release();
     }
-    return path;
+    return paths;
+}
+
+std::vector<std::string> PickPaths(REFCLSID kind, FILEOPENDIALOGOPTIONS options,
+                                   const std::function<void(IFileDialog&)>& set_up)
+{
+    IFileDialog* dialog = nullptr;
+    if (FAILED(CoCreateInstance(kind, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog))))
+        return {};
+    FILEOPENDIALOGOPTIONS own = 0;
+    dialog->GetOptions(&own);
+    dialog->SetOptions(own | options);
+    if (set_up)
+        set_up(*dialog);
+    std::vector<std::string> paths;
+    if (SUCCEEDED(dialog->Show(TheApp.Window)))
+        paths = PathsPicked(dialog);
+    dialog->Release();
+    return paths;
+}
+
+std::string ChooseFolder(const std::string& title)
+{
+    const std::vector<std::string> folder =
+        PickPaths(CLSID_FileOpenDialog, FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM,
+                  [&title](IFileDialog& dialog) {
+                      if (!title.empty())
+                          dialog.SetTitle(Wide(title).c_str());
+                  });
+    return folder.empty() ? "" : folder[0];
 }
 
 // UseFolder: the plug-in and its list in folder, then their check.
 static void UseFolder(const std::string& folder)
 {
-    std::string dll = FullPath(folder);
-    if (!dll.empty() && dll.back() != '\\' && dll.back() != '/')
-        dll += '\\';
-    TheApp.Dll = dll + varnok::kPlugInFileName;
+    TheApp.Dll = PlugInInFolder(FullPath(folder));
     TheApp.ListPath = BesideModule(TheApp.Dll, varnok::kZoneListExtension);
     SetWindowTextW(Item(kListLabel), Wide(Words(Text::kWindowListLabel, {TheApp.ListPath})).c_str());
     StartCheck();
@@ -548,7 +657,7 @@ static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam
         return 0;
     case WM_GETMINMAXINFO: {
         auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
-        limits->ptMinTrackSize = {TheApp.LineHeight * 40, TheApp.LineHeight * 30};
+        limits->ptMinTrackSize = {Units(kLeastWidth), Units(kLeastHeight)};
         return 0;
     }
     case WM_DPICHANGED: {
@@ -664,11 +773,7 @@ static int Run(HINSTANCE instance, int show)
     if (SecondRun(second))
         return RunCopy(second);
     const Arguments arguments = ReadArguments();
-    TheApp.Lang = arguments.Lang == LanguageChoice::kJapanese ? Language::kJapanese
-                  : arguments.Lang == LanguageChoice::kEnglish ? Language::kEnglish
-                  : PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE
-                      ? Language::kJapanese
-                      : Language::kEnglish;
+    TheApp.Lang = LanguageOf(arguments.Lang);
     const INITCOMMONCONTROLSEX controls = {sizeof controls,
                                            ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS |
                                                ICC_STANDARD_CLASSES};
@@ -679,8 +784,10 @@ static int Run(HINSTANCE instance, int show)
     window_class.cbSize = sizeof window_class;
     window_class.lpfnWndProc = WindowProcedure;
     window_class.hInstance = instance;
-    window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    window_class.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
+    window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(VARNOK_SETUP_ICON));
+    window_class.hIconSm = static_cast<HICON>(LoadImageW(instance,
+                                                         MAKEINTRESOURCEW(VARNOK_SETUP_ICON),
+                                                         IMAGE_ICON,
                                                          GetSystemMetrics(SM_CXSMICON),
                                                          GetSystemMetrics(SM_CYSMICON), 0));
     window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));   // IDC_ARROW
@@ -689,11 +796,12 @@ static int Run(HINSTANCE instance, int show)
     RegisterClassExW(&window_class);
 
     TheApp.Dpi = DpiOf(nullptr);
-    const int unit = MulDiv(16, static_cast<int>(TheApp.Dpi), 96);
+    const int line = MulDiv(kFirstLine, static_cast<int>(TheApp.Dpi), 96);
     TheApp.Window = CreateWindowExW(WS_EX_CONTROLPARENT, kClassName,
                                     Wide(Words(Text::kWindowTitle, {})).c_str(),
                                     WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                    unit * 70, unit * 44, nullptr, nullptr, instance, nullptr);
+                                    line * kFirstWidth, line * kFirstHeight, nullptr, nullptr,
+                                    instance, nullptr);
     if (!TheApp.Window)
         return 1;
     TheApp.Dpi = DpiOf(TheApp.Window);

@@ -5,6 +5,8 @@
 
 namespace varnok_window {
 
+using varnok_engine::CopyOneFile;
+using varnok_engine::MoveOver;
 using varnok_engine::WidePath;
 using varnok_engine::WriteNewFile;
 
@@ -23,19 +25,15 @@ SaveOutcome SaveZoneListFile(const std::string& path, const std::string& bytes,
         }
     }
     if (exists) {
-        if (!CopyFileW(WidePath(path).c_str(), WidePath(path + kBackupExtension).c_str(), FALSE)) {
-            outcome.Error = GetLastError();
+        outcome.Error = CopyOneFile(path, path + kBackupExtension);
+        if (outcome.Error)
             return outcome;
-        }
         outcome.Backup = true;
     }
     const std::string fresh = path + ".new";
     outcome.Error = WriteNewFile(fresh, bytes);
-    if (!outcome.Error) {
-        const DWORD flags = MOVEFILE_WRITE_THROUGH | (exists ? MOVEFILE_REPLACE_EXISTING : 0);
-        if (!MoveFileExW(WidePath(fresh).c_str(), WidePath(path).c_str(), flags))
-            outcome.Error = GetLastError();
-    }
+    if (!outcome.Error)
+        outcome.Error = MoveOver(fresh, path, exists);
     if (outcome.Error) {
         // The new file goes; a failure to delete it leaves only a stray ".new" beside the list.
         DeleteFileW(WidePath(fresh).c_str());

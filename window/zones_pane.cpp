@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "engine/windows/error_text.h"
 #include "engine/windows/files.h"
@@ -17,26 +18,6 @@ namespace varnok_window {
 
 using namespace varnok_engine;
 
-// DllNotes: what is wrong with the plug-in beside the list: missing, unreadable, no 32-bit
-// Windows DLL, or one without the plug-in's exports; nothing when it may be the plug-in.
-static std::vector<Note> DllNotes(const std::string& dll)
-{
-    // The plug-in's file examined as varnok-try examines it; a missing one is told in the
-    // window's words, which point at its own folder rather than at --dll.
-    // So are a text file and a program found in its place, which on a command line were
-    // given as --dll by mistake, and here were put in the folder in its place.
-    std::vector<Note> notes = PlugInFileNotes(dll);
-    for (Note& note : notes) {
-        if (note.What.Id == Text::kNoPlugIn)
-            note = NoteOf(Text::kWindowNoPlugIn, {dll});
-        else if (note.What.Id == Text::kDllIsText)
-            note = NoteOf(Text::kWindowDllIsText, {dll});
-        else if (note.What.Id == Text::kDllIsProgram)
-            note = NoteOf(Text::kWindowDllIsProgram, {dll});
-    }
-    return notes;
-}
-
 static bool IsUtf16(const ZoneListReview& review)
 {
     return std::any_of(review.Notes.begin(), review.Notes.end(), [](const LineNote& note) {
@@ -47,10 +28,10 @@ static bool IsUtf16(const ZoneListReview& review)
 void StartCheck(const std::string& told)
 {
     TheApp.Told = told;
-    TheApp.Checking = true;
-    TheApp.Reviewed = false;
-    TheApp.DllNotes = DllNotes(TheApp.Dll);
-    TheApp.Checked = false;
+    TheApp.Check = CheckStage::kReading;
+    // What is wrong with the plug-in beside the list, as varnok-try examines it, in the
+    // window's words: they point at its folder rather than at --dll.
+    TheApp.DllNotes = PlugInFileNotes(TheApp.Dll, Face::kWindow);
     TheApp.Report = DoctorReport();
     TheApp.Edit = ZoneListEdit();
     TheApp.Editable = false;
@@ -67,16 +48,10 @@ static void ShowNotice(const std::vector<std::string>& last)
     if (!TheApp.Told.empty())
         lines.push_back(TheApp.Told);
     for (const Note& note : TheApp.DllNotes)
-        lines.push_back(NoteWords(note));
+        lines.push_back(Words(note));
     const ZoneListInput& list = TheApp.Report.List;
-    // The console's way to write a missing list ("write the zones into this file") is
-    // the window's own here, said after it.
-    for (const Note& note : ZoneListNotices(list)) {
-        if (note.What.Id != Text::kNoZoneListWhy)
-            lines.push_back(NoteWords(note));
-    }
-    if (list.Problem == ZoneListProblem::kMissing)
-        lines.push_back(Words(Text::kWindowListMissing, {list.Name}));
+    for (const Note& note : ZoneListNotices(list, Face::kWindow))
+        lines.push_back(Words(note));
     if (list.Problem == ZoneListProblem::kNone && IsUtf16(TheApp.Report.Review))
         lines.push_back(Words(Text::kWindowCannotEditUtf16, {}));
     lines.insert(lines.end(), last.begin(), last.end());
@@ -86,7 +61,7 @@ static void ShowNotice(const std::vector<std::string>& last)
 void OnReviewed(std::unique_ptr<DoctorReport> report)
 {
     TheApp.Report = std::move(*report);
-    TheApp.Reviewed = true;
+    TheApp.Check = CheckStage::kAsking;
     const ZoneListInput& list = TheApp.Report.List;
     TheApp.ListExisted = list.Problem != ZoneListProblem::kMissing;
     // A missing list is written new from the starter zones; a folder, a message or a list
@@ -122,11 +97,10 @@ static std::string Tally(const DoctorSummary& summary)
 void OnChecked(std::unique_ptr<DoctorReport> report)
 {
     // A list that could not be read is never reviewed: its report comes here alone.
-    if (!TheApp.Reviewed)
+    if (TheApp.Check == CheckStage::kReading)
         OnReviewed(std::make_unique<DoctorReport>(*report));
     TheApp.Report = std::move(*report);
-    TheApp.Checked = TheApp.Report.Checked;
-    TheApp.Checking = false;
+    TheApp.Check = TheApp.Report.Checked ? CheckStage::kChecked : CheckStage::kNotChecked;
     SetBusy(false, 0);
     FillZoneList();
     std::vector<std::string> last;
@@ -137,7 +111,7 @@ void OnChecked(std::unique_ptr<DoctorReport> report)
         const std::string zones = std::to_string(TheApp.Report.Review.Zones.size());
         if (TheApp.Report.Review.Zones.empty())
             last.push_back(Words(Text::kNothingChecked, {}));
-        else if (TheApp.Checked)
+        else if (TheApp.Check == CheckStage::kChecked)
             last.push_back(TheApp.Report.Summary.Slow.empty()
                                ? Words(Text::kSummary, {zones, Tally(TheApp.Report.Summary)})
                                : Words(Text::kSummarySlow,
@@ -160,8 +134,9 @@ static std::string ZoneMeaning(const ZoneRow& row)
     }
     if (!row.OnAsRead || row.Line == 0)
         return Words(Text::kWindowZoneNew, {});
-    if (!TheApp.Checked)
-        return Words(TheApp.Checking ? Text::kWindowChecking : Text::kWindowNotChecked, {});
+    if (TheApp.Check != CheckStage::kChecked)
+        return Words(TheApp.Check == CheckStage::kNotChecked ? Text::kWindowNotChecked
+                                                             : Text::kWindowChecking, {});
     const auto found = TheApp.Report.Checks.find(row.Zone);
     if (found == TheApp.Report.Checks.end())
         return "";
@@ -170,9 +145,8 @@ static std::string ZoneMeaning(const ZoneRow& row)
     if (verdict.Result == Verdict::kOk) {
         meaning = Words(Text::kWindowVerdictOk, {});
     } else if (verdict.Result != Verdict::kUnchecked) {
-        const Said advice = AdviceFor({verdict, {row.Zone}}, TheApp.Report.Summary,
-                                      TheApp.Report.List.Name);
-        meaning = Message(TheApp.Lang, advice.Id, advice.Arguments);
+        meaning = Words(AdviceFor({verdict, {row.Zone}}, TheApp.Report.Summary,
+                                  TheApp.Report.List.Name));
     }
     // A zone that works but slowly says what that costs; any other verdict's advice comes
     // first, and its "slow" stands beside it.
@@ -186,7 +160,7 @@ static std::string ZoneMeaning(const ZoneRow& row)
 // in the list as read, or before the check's end.
 static const ZoneCheck* ShownCheck(const ZoneRow& row)
 {
-    if (!row.On || !row.OnAsRead || row.Line == 0 || !TheApp.Checked)
+    if (!row.On || !row.OnAsRead || row.Line == 0 || TheApp.Check != CheckStage::kChecked)
         return nullptr;
     const auto found = TheApp.Report.Checks.find(row.Zone);
     return found == TheApp.Report.Checks.end() ? nullptr : &found->second;
@@ -200,47 +174,55 @@ static std::string ZoneVerdictName(const ZoneRow& row)
     return std::string(VerdictName(check->Judged.Result)) + (check->Slow ? " slow" : "");
 }
 
-static void SetCell(HWND list, int item, int column, const std::string& text)
+// A zone line's box, as the list view's state image holds it.
+enum class Box : UINT { kNone = 0, kUnticked = 1, kTicked = 2 };
+
+static UINT BoxState(Box box)
 {
-    std::wstring wide = Wide(text);
-    LVITEMW cell = {};
-    cell.iSubItem = column;
-    cell.pszText = wide.data();
-    SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell));
+    return INDEXTOSTATEIMAGEMASK(static_cast<UINT>(box));
 }
 
-static void AddItem(HWND list, int index, const std::vector<std::string>& cells, int check)
+// AddZoneLine: a line of the zone list view, with its box.
+static void AddZoneLine(HWND list, const std::vector<std::string>& cells, Box box)
 {
-    std::wstring first = Wide(cells[0]);
-    LVITEMW item = {};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = index;
-    item.pszText = first.data();
-    item.lParam = index;
-    const int at = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-    for (std::size_t column = 1; column < cells.size(); ++column)
-        SetCell(list, at, static_cast<int>(column), cells[column]);
+    const int at = AddRow(list, cells);
     LVITEMW state = {};
     state.stateMask = LVIS_STATEIMAGEMASK;
-    state.state = INDEXTOSTATEIMAGEMASK(check);     // 0 no box, 1 unticked, 2 ticked
+    state.state = BoxState(box);
     SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&state));
 }
 
-// Entries: the rows and notes in line order, a row before the notes on its line, the
-// file's own notes and the rows that are in no line of the file last.
+// Where an entry stands: the lines of the file in order, then the file's own notes, then
+// the zones in no line of the file; on a line, its zone before its notes.
+enum class Part { kLine, kFileNote, kNewZone };
+struct Standing {
+    Part Where;
+    int Line;
+    bool Note;
+
+    bool operator<(const Standing& other) const
+    {
+        return std::tie(Where, Line, Note) < std::tie(other.Where, other.Line, other.Note);
+    }
+};
+
+// Entries: the rows and notes in the order they stand.
 static std::vector<ZoneEntry> Entries()
 {
-    std::vector<std::pair<int, ZoneEntry>> lines;
+    std::vector<std::pair<Standing, ZoneEntry>> lines;
     const std::vector<ZoneRow>& rows = TheApp.Edit.Rows;
     for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int line = rows[i].Line;
         if (!rows[i].Removed)
-            lines.push_back({rows[i].Line > 0 ? rows[i].Line * 2 : 1 << 30,
+            lines.push_back({{line > 0 ? Part::kLine : Part::kNewZone, line, false},
                              {static_cast<int>(i), -1}});
     }
     const std::vector<LineNote>& notes = TheApp.Report.Review.Notes;
-    for (std::size_t i = 0; i < notes.size(); ++i)
-        lines.push_back({notes[i].Line > 0 ? notes[i].Line * 2 + 1 : (1 << 30) - 1,
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const int line = notes[i].Line;
+        lines.push_back({{line > 0 ? Part::kLine : Part::kFileNote, line, true},
                          {-1, static_cast<int>(i)}});
+    }
     std::stable_sort(lines.begin(), lines.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<ZoneEntry> entries;
@@ -257,23 +239,20 @@ void FillZoneList()
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
     TheApp.Detail.clear();
     TheApp.Entries = Entries();
-    for (std::size_t i = 0; i < TheApp.Entries.size(); ++i) {
-        const ZoneEntry& entry = TheApp.Entries[i];
-        const int index = static_cast<int>(i);
+    for (const ZoneEntry& entry : TheApp.Entries) {
         if (entry.Row >= 0) {
             const ZoneRow& row = TheApp.Edit.Rows[static_cast<std::size_t>(entry.Row)];
-            AddItem(list, index, {row.Zone, ZoneVerdictName(row), ZoneMeaning(row)},
-                    TheApp.Editable ? (row.On ? 2 : 1) : 0);
+            AddZoneLine(list, {row.Zone, ZoneVerdictName(row), ZoneMeaning(row)},
+                        !TheApp.Editable ? Box::kNone : row.On ? Box::kTicked : Box::kUnticked);
         } else {
             const LineNote& note = TheApp.Report.Review.Notes[static_cast<std::size_t>(entry.Note)];
             const std::string where = note.Line > 0
                 ? Words(Text::kWindowNoteRow, {std::to_string(note.Line)})
                 : Words(Text::kWindowFileRow, {});
-            const std::string what = Message(TheApp.Lang, note.What, note.Arguments);
-            const Said said_fix = WindowFix(note);
-            const std::string fix = Message(TheApp.Lang, said_fix.Id, said_fix.Arguments);
-            AddItem(list, index, {where, Words(Text::kWindowNoteVerdict, {}),
-                                  Words(Text::kNoteFile, {what, fix})}, 0);
+            const std::string what = Words(note.What, note.Arguments);
+            AddZoneLine(list, {where, Words(Text::kWindowNoteVerdict, {}),
+                               Words(Text::kNoteFile, {what, Words(WindowFix(note))})},
+                        Box::kNone);
         }
     }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
@@ -317,7 +296,7 @@ void OnZoneItemChanged(const NMLISTVIEW& change)
     if (!entry || entry->Row < 0)
         return;
     ZoneRow& row = TheApp.Edit.Rows[static_cast<std::size_t>(entry->Row)];
-    row.On = (change.uNewState & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
+    row.On = (change.uNewState & LVIS_STATEIMAGEMASK) == BoxState(Box::kTicked);
     SetCell(Item(kZoneList), change.iItem, 1, ZoneVerdictName(row));
     SetCell(Item(kZoneList), change.iItem, 2, ZoneMeaning(row));
 }
@@ -355,11 +334,6 @@ LRESULT PaintZoneItem(NMLVCUSTOMDRAW& draw)
 
 // ---- editing and saving ----
 
-static std::string SaidWords(const Said& said)
-{
-    return Message(TheApp.Lang, said.Id, said.Arguments);
-}
-
 void OnAdd()
 {
     if (!TheApp.Editable)
@@ -368,7 +342,7 @@ void OnAdd()
     const std::optional<Refusal> refusal = RefusalOfZone(TheApp.Edit, typed);
     if (refusal) {
         SetNotice({Words(Text::kWindowZoneRefused,
-                         {SaidWords(refusal->What), SaidWords(refusal->Fix)})});
+                         {Words(refusal->What), Words(refusal->Fix)})});
         SetFocus(Item(kAddEdit));
         SendMessageW(Item(kAddEdit), EM_SETSEL, 0, -1);
         return;
@@ -411,7 +385,7 @@ bool SaveList(std::string& told)
     const std::string bytes = SavedBytes(TheApp.Edit, refusal);
     if (refusal) {
         SetNotice({Words(Text::kWindowNotSaved,
-                         {SaidWords(refusal->What), SaidWords(refusal->Fix)})});
+                         {Words(refusal->What), Words(refusal->Fix)})});
         return false;
     }
     if (TheApp.ListExisted && bytes == TheApp.Edit.File)

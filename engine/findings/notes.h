@@ -12,6 +12,11 @@
 
 namespace varnok_engine {
 
+// Whom a job's notes are for: varnok-try's user, who names files on its command line, or the
+// window's, who picks a folder and saves the list from there. A note on what to do next is
+// worded for the one it is for.
+enum class Face { kConsole, kWindow };
+
 struct Note {
     Said What;
     bool HasError = false;

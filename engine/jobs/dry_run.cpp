@@ -40,12 +40,12 @@ static std::vector<Note> RefusedTable(const std::string& path)
 static DWORD CopyFiles(const Options& options, const std::string& dll, const std::string& rbl,
                        const std::string& copy)
 {
-    if (!CopyOneFile(dll, copy))
-        return GetLastError();
+    if (const DWORD error = CopyOneFile(dll, copy))
+        return error;
     const std::string rbl_copy = BesideModule(copy, varnok::kZoneListExtension);
     if (!options.ZoneNames.empty())
         return WriteNewFile(rbl_copy, GivenZoneList(options.ZoneNames));
-    return CopyOneFile(rbl, rbl_copy) ? 0 : GetLastError();
+    return CopyOneFile(rbl, rbl_copy);
 }
 
 // The second run read: what it finds handed to the face as it comes, each message into the

@@ -1,16 +1,22 @@
 // What a run of varnok-try asks of its jobs, as plain data: which job, its zone list, its
 // plug-in, its messages or addresses, and how. The console fills it from the command line
-// (console/options.h); another face fills it as it likes. Portable.
+// (console/options.h); another face fills it as it likes. Portable, but for the language
+// Windows speaks (run_options.cpp).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "engine/findings/address_query.h"
+#include "engine/findings/catalog.h"
 
 namespace varnok_engine {
 
 enum class LanguageChoice { kWindows, kEnglish, kJapanese };
+
+// LanguageOf: the language a run speaks: the one chosen, else Windows' display language
+// (Japanese on a Japanese Windows, English on any other).
+Language LanguageOf(LanguageChoice choice);
 
 // The lookups a dry run of several messages asks at once unless --parallel says, and the most
 // it lets a run ask.

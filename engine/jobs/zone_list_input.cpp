@@ -41,19 +41,21 @@ std::string NotepadTwinOf(const std::string& name)
 }
 
 // What a missing list beside the plug-in means; with the list saved as varnok.rbl.txt, the
-// rename is all there is to do.
-static void TellMissing(const ZoneListInput& input, std::vector<Note>& told)
+// rename is all there is to do. The window writes the list itself when the user saves.
+static void TellMissing(const ZoneListInput& input, Face face, std::vector<Note>& told)
 {
     told.push_back({{Text::kNoZoneList, {input.Path}}});
     if (input.TxtBeside) {
         told.push_back({{Text::kNotepadAddedTxt, {input.Path + ".txt", input.Name}}});
         told.push_back({{Text::kShowExtensions, {}}});
-    } else {
-        told.push_back({{Text::kNoZoneListWhy, {varnok::kNoZoneListText}}});
     }
+    if (face == Face::kWindow)
+        told.push_back({{Text::kWindowListMissing, {input.Name}}});
+    else if (!input.TxtBeside)
+        told.push_back({{Text::kNoZoneListWhy, {varnok::kNoZoneListText}}});
 }
 
-std::vector<Note> ZoneListNotices(const ZoneListInput& input)
+std::vector<Note> ZoneListNotices(const ZoneListInput& input, Face face)
 {
     std::vector<Note> told;
     switch (input.Problem) {
@@ -66,7 +68,7 @@ std::vector<Note> ZoneListNotices(const ZoneListInput& input)
         }
         break;
     case ZoneListProblem::kMissing:
-        TellMissing(input, told);
+        TellMissing(input, face, told);
         break;
     case ZoneListProblem::kMissingNamed:
         // A name the user typed: the plug-in's own rules are beside the point.

@@ -73,7 +73,9 @@ std::string DeliveredOfGiven(const std::string& file);
 
 // ZoneListNotices: what to tell of the list before anything else: why it cannot be used, or
 // that a ".txt" twin stands beside it or is the list named, which the plug-in never reads; nothing when there is nothing to tell.
-std::vector<Note> ZoneListNotices(const ZoneListInput& input);
+// A missing list's way forward is face's: the console's user writes the file, the window's
+// ticks zones and saves.
+std::vector<Note> ZoneListNotices(const ZoneListInput& input, Face face = Face::kConsole);
 
 // NoteCommas: the review of the --zone names (names, in the order given) with the notes on a
 // name that holds a comma made one note that a comma parts no zones ("a,b" is read as the

@@ -100,9 +100,23 @@ bool Exists(const std::string& path)
     return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool CopyOneFile(const std::string& from, const std::string& to)
+std::string PlugInInFolder(const std::string& folder)
 {
-    return CopyFileW(WidePath(from).c_str(), WidePath(to).c_str(), FALSE) != 0;
+    const bool ended = folder.empty() || folder.back() == '\\' || folder.back() == '/';
+    return folder + (ended ? "" : "\\") + varnok::kPlugInFileName;
+}
+
+DWORD CopyOneFile(const std::string& from, const std::string& to)
+{
+    const std::wstring source = WidePath(from), target = WidePath(to);
+    return CopyFileW(source.c_str(), target.c_str(), FALSE) ? 0 : GetLastError();
+}
+
+DWORD MoveOver(const std::string& from, const std::string& to, bool replace)
+{
+    const std::wstring source = WidePath(from), target = WidePath(to);
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    return MoveFileExW(source.c_str(), target.c_str(), flags) ? 0 : GetLastError();
 }
 
 DWORD ReadFileBytes(const std::string& path, std::string& bytes, DWORD limit)
@@ -110,7 +124,8 @@ DWORD ReadFileBytes(const std::string& path, std::string& bytes, DWORD limit)
     bytes.clear();
     if (IsFolder(path))
         return ERROR_DIRECTORY;
-    HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ,
+    const std::wstring wide = WidePath(path);
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -135,8 +150,9 @@ DWORD ReadFileBytes(const std::string& path, std::string& bytes, DWORD limit)
 
 DWORD WriteNewFile(const std::string& path, const std::string& bytes)
 {
-    const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring wide = WidePath(path);
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return GetLastError();
     DWORD error = 0;
@@ -291,7 +307,8 @@ TemporaryFolder MakeTemporaryFolder(std::size_t room_for_name)
         std::string folder = parent + separator + "varnok-try-" +
                              std::to_string(GetCurrentProcessId()) + "-" +
                              std::to_string(GetTickCount() + attempt);
-        if (CreateDirectoryW(WidePath(folder).c_str(), nullptr)) {
+        const std::wstring wide = WidePath(folder);
+        if (CreateDirectoryW(wide.c_str(), nullptr)) {
             if (parent != users)
                 return {folder, TemporaryFolderUnfit(users, users_error, folder)};
             return {folder, {}};
@@ -307,7 +324,8 @@ std::optional<FolderLeft> RemoveFolder(const std::string& folder)
         // A file that stays is named below, with the folder that then stays too.
         DeleteFileW(WidePath(file).c_str());
     }
-    if (RemoveDirectoryW(WidePath(folder).c_str()))
+    const std::wstring wide = WidePath(folder);
+    if (RemoveDirectoryW(wide.c_str()))
         return std::nullopt;
     FolderLeft left = {folder, GetLastError(), {}};
     for (const std::string& file : Matches(folder + "\\*"))

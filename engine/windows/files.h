@@ -3,7 +3,9 @@
 // are UTF-8 inside the tool and every file function here calls Windows' wide (W) functions,
 // so a name of any characters works and a path may be longer than MAX_PATH. The plug-in
 // itself reads its paths through the ANSI functions: the temporary folder its copy runs
-// from is one whose path the ANSI code page holds.
+// from is one whose path the ANSI code page holds. A function that fails returns its error,
+// read right after the call that failed: a wide path freed after the call may change what
+// GetLastError says.
 #pragma once
 
 #include <windows.h>
@@ -25,7 +27,17 @@ std::string NameOf(const std::string& path);    // after the last separator
 std::string FullPath(const std::string& path);
 bool IsFolder(const std::string& path);
 bool Exists(const std::string& path);
-bool CopyOneFile(const std::string& from, const std::string& to);  // false: GetLastError says
+
+// PlugInInFolder: the plug-in's path in folder: varnok.dll, after a separator when folder
+// ends in none.
+std::string PlugInInFolder(const std::string& folder);
+
+// CopyOneFile: from copied to to, a file there replaced. Returns 0 or the error.
+DWORD CopyOneFile(const std::string& from, const std::string& to);
+
+// MoveOver: from moved to to in one step, written through; a file there is replaced only with
+// replace. Returns 0 or the error.
+DWORD MoveOver(const std::string& from, const std::string& to, bool replace);
 
 // BesideModule: the path the plug-in derives from its module path dll with the extension
 // (varnok::kZoneListExtension, varnok::kLogExtension), cut where GetModuleFileNameA cuts it.

@@ -22,7 +22,8 @@ InputKind ExamineInput(const std::string& path, DWORD& error)
 
 DWORD ReadMailbox(const std::string& path, const MailboxSplitter::MessageHandler& handler)
 {
-    const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ,
+    const std::wstring wide = WidePath(path);
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE)

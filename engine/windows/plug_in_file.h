@@ -13,7 +13,8 @@ namespace varnok_engine {
 
 // PlugInFileNotes: why the file at dll is no plug-in the mail client could load (missing,
 // unreadable, empty, not a 32-bit DLL, no BKC_ exports); none when it may be one, which only
-// loading it tells for sure.
-std::vector<Note> PlugInFileNotes(const std::string& dll);
+// loading it tells for sure. A missing file, a text and a program are worded for face: the
+// console's user gave the wrong --dll, the window's has the wrong file in the folder.
+std::vector<Note> PlugInFileNotes(const std::string& dll, Face face = Face::kConsole);
 
 }  // namespace varnok_engine

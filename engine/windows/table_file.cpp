@@ -39,7 +39,8 @@ DWORD TableFile::Open(const std::string& path, const std::string& start)
 {
     path_ = path;
     partial_ = PartialTablePath(path);
-    file_ = CreateFileW(WidePath(partial_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    const std::wstring wide = WidePath(partial_);
+    file_ = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file_ == INVALID_HANDLE_VALUE)
         return error_ = GetLastError();
@@ -64,11 +65,9 @@ DWORD TableFile::Commit()
         return error_;
     const BOOL closed = CloseHandle(file_);
     file_ = INVALID_HANDLE_VALUE;
-    if (!closed || !MoveFileExW(WidePath(partial_).c_str(), WidePath(path_).c_str(),
-                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error_ = GetLastError();
+    error_ = closed ? MoveOver(partial_, path_, true) : GetLastError();
+    if (error_)
         DeleteFileW(WidePath(partial_).c_str());    // nothing is left half written
-    }
     return error_;
 }
 

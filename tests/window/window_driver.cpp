@@ -34,8 +34,7 @@
 //   place                      write "place WIDTHxHEIGHT+X+Y", the client area on the screen
 //   write PATH TEXT            the file written anew with TEXT (\r and \n in it read as CR, LF)
 //
-// CONTROL is a control's name below. The control numbers are the window's, copied here on
-// purpose: a change there shows as a failing test.
+// CONTROL is a control's name below, for the number the window gives it (window/controls.h).
 //
 // Every wait is bounded: a step that waits too long writes "timeout STEP what it waited for",
 // one that cannot go on "driver failed: why"; either way the driver then ends the window it
@@ -52,14 +51,21 @@
 #include <string>
 #include <vector>
 
+#include "window/controls.h"
+
 namespace {
 
+namespace ids = varnok_window;
+
 const std::map<std::string, int> kControls = {
-    {"open", 101}, {"notice", 102}, {"list-label", 103}, {"zones", 104}, {"add-label", 105},
-    {"add-edit", 106}, {"add", 107}, {"remove", 108}, {"save", 109}, {"check", 110},
-    {"address-label", 111}, {"address-edit", 112}, {"look-up", 113}, {"try", 114},
-    {"install", 115}, {"progress", 116}, {"cancel", 117}, {"results", 118},
-    {"save-table", 119},
+    {"open", ids::kOpenButton}, {"notice", ids::kNotice}, {"list-label", ids::kListLabel},
+    {"zones", ids::kZoneList}, {"add-label", ids::kAddLabel}, {"add-edit", ids::kAddEdit},
+    {"add", ids::kAddButton}, {"remove", ids::kRemoveButton}, {"save", ids::kSaveButton},
+    {"check", ids::kCheckButton}, {"address-label", ids::kAddressLabel},
+    {"address-edit", ids::kAddressEdit}, {"look-up", ids::kLookUpButton},
+    {"try", ids::kTryButton}, {"install", ids::kInstallButton}, {"progress", ids::kProgress},
+    {"cancel", ids::kCancelButton}, {"results", ids::kResults},
+    {"save-table", ids::kSaveTableButton},
 };
 
 constexpr wchar_t kWindowClass[] = L"VarnokSetupWindow";
