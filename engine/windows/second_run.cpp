@@ -100,7 +100,8 @@ int RunSecondProgram(const std::vector<std::string>& arguments, SecondRunCancel&
     PROCESS_INFORMATION process = {};
     std::wstring writable = Wide(line);
     writable.push_back(L'\0');
-    if (!CreateProcessW(WidePath(program).c_str(), writable.data(), nullptr, nullptr, TRUE, 0,
+    const std::wstring wide_program = WidePath(program);     // kept until the error is read
+    if (!CreateProcessW(wide_program.c_str(), writable.data(), nullptr, nullptr, TRUE, 0,
                         nullptr, nullptr, &startup, &process)) {
         error = GetLastError();
         return -1;
