@@ -6,6 +6,7 @@
 
 #include "contract/contract.h"
 #include "contract/module_path.h"
+#include "zones/zone_list_parse.h"
 
 namespace varnok_engine {
 
@@ -17,12 +18,14 @@ std::string GivenZoneList(const std::vector<std::string>& zones)
     return list;
 }
 
-std::string DeliveredOfGiven(const std::string& file)
+std::string DeliveredOf(const std::string& file)
 {
+    const std::size_t read = std::min(file.size(), static_cast<std::size_t>(varnok::kZoneListReadMax));
+    const std::size_t end = std::min(file.find(varnok::kZoneListEnd), read);
     std::string delivered;
-    for (char c : file) {               // the text-mode read makes each CR LF an LF
-        if (c != '\r')
-            delivered += c;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (!(file[i] == '\r' && i + 1 < end && file[i + 1] == '\n'))
+            delivered += file[i];
     }
     return delivered;
 }

@@ -68,8 +68,11 @@ ZoneListInput ReadZoneListInput(const ZoneListSource& source);
 // GivenZoneList: the bytes of a varnok.rbl that holds zones, one a line.
 std::string GivenZoneList(const std::vector<std::string>& zones);
 
-// DeliveredOfGiven: what the plug-in's text-mode read delivers of GivenZoneList's bytes.
-std::string DeliveredOfGiven(const std::string& file);
+// DeliveredOf: what the plug-in's one text-mode read delivers of a zone list's bytes, for a
+// list that is not read from its own file (the --zone names, the window's lines before they
+// are saved): its first 65,535 bytes up to a 0x1A, each CR LF an LF, a lone CR kept. A CR
+// that is the last byte read stays a CR.
+std::string DeliveredOf(const std::string& file);
 
 // ZoneListNotices: what to tell of the list before anything else: why it cannot be used, or
 // that a ".txt" twin stands beside it or is the list named, which the plug-in never reads; nothing when there is nothing to tell.

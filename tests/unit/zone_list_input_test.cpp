@@ -21,7 +21,7 @@ TEST(ZoneListInput, GivenZonesReadBackAsGiven)
         {}, {"bl.test"}, {"bl.test", "bl2.test", "bl.test"}};
     for (const auto& zones : cases) {
         const std::string file = GivenZoneList(zones);
-        const std::string delivered = DeliveredOfGiven(file);
+        const std::string delivered = DeliveredOf(file);
         const ZoneListReview review = ReviewZoneList(delivered, file);
         std::vector<std::string> read;
         for (const ZoneInUse& used : review.Zones)
@@ -30,6 +30,24 @@ TEST(ZoneListInput, GivenZonesReadBackAsGiven)
         EXPECT_EQ(delivered.find('\r'), std::string::npos) << Show(delivered);
     }
     EXPECT_EQ(GivenZoneList({"a.test", "b.test"}), "a.test\r\nb.test\r\n");
+}
+
+TEST(ZoneListInput, DeliveredAsTheTextModeReadDelivers)
+{
+    const std::string long_list = std::string(65534, '#') + "\r\nx";
+    const struct {
+        const char* label;
+        std::string file, want;
+    } cases[] = {
+        {"CR LF an LF", "a.test\r\nb.test\r\n", "a.test\nb.test\n"},
+        {"a lone CR kept", "a.test\rb\n", "a.test\rb\n"},
+        {"CR CR LF: the first CR kept", "a\r\r\n", "a\r\n"},
+        {"0x1A ends the data", "a.test\n\x1A" "b.test\n", "a.test\n"},
+        {"0x1A between CR and LF", "a\r\x1A\n", "a\r"},
+        {"65,535 bytes at most, a CR last read kept", long_list, std::string(65534, '#') + "\r"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DeliveredOf(c.file), c.want) << c.label;
 }
 
 // A note as its English template with its arguments and error: "no zone list: {1} does not
@@ -178,7 +196,7 @@ TEST(ZoneListInput, CommasInTheZoneNames)
     };
     for (const auto& c : cases) {
         const std::string file = GivenZoneList(c.names);
-        ZoneListReview review = ReviewZoneList(DeliveredOfGiven(file), file);
+        ZoneListReview review = ReviewZoneList(DeliveredOf(file), file);
         NoteCommas(c.names, review);
         std::vector<std::string> got;
         for (const LineNote& note : review.Notes) {
