@@ -78,9 +78,11 @@ std::string DeliveredOf(const std::string& file);
 // that a ".txt" twin stands beside it or is the list named, which the plug-in never reads; nothing when there is nothing to tell.
 std::vector<Note> ZoneListNotices(const ZoneListInput& input);
 
-// NoteCommas: the review of the --zone names (names, in the order given) with the notes on a
-// name that holds a comma made one note that a comma parts no zones ("a,b" is read as the
-// zone "ab"), its fix naming each zone with a --zone of its own.
+// NoteCommas: the review of the --zone names (names, in the order given, one a line of the
+// copy's list) made a review of the options: each zone and note on the --zone it comes from,
+// a name that holds a line end being several lines; the notes on a name that a comma joins
+// into one zone ("a,b" is read as the zone "ab") or a line end parts into several made one
+// note that says so, its fix naming each zone with a --zone of its own.
 void NoteCommas(const std::vector<std::string>& names, ZoneListReview& review);
 
 // InputNotices: what a job that reads the list tells first: why the plug-in's file is none

@@ -193,6 +193,14 @@ TEST(ZoneListInput, CommasInTheZoneNames)
         {{"bl.test", "a.test, b.test,"},
          {"2 kNoteZoneComma a.testb.test|a.test, b.test,|--zone a.test --zone b.test"}},
         {{"bl.test", "a.test;b.test"}, {"2 other a.testb.test|2"}},   // no comma: as it was
+        // A line end in a name: the notes stand on the --zone they come from.
+        {{"a.test\nb.test", "c.test,d.test"},
+         {"1 kNoteZoneLineEnd a.test, b.test|2|--zone a.test --zone b.test",
+          "2 kNoteZoneComma c.testd.test|c.test,d.test|--zone c.test --zone d.test"}},
+        {{"a.test\nb.test,c.test", "a;b.test"},
+         {"1 kNoteZoneLineEnd a.test, b.testc.test|2|--zone a.test --zone b.test --zone c.test",
+          "2 other ab.test|;"}},
+        {{"x.test", "\n", "a b.test"}, {"3 other ab.test"}},
     };
     for (const auto& c : cases) {
         const std::string file = GivenZoneList(c.names);
@@ -204,12 +212,17 @@ TEST(ZoneListInput, CommasInTheZoneNames)
             for (const std::string& argument : note.Arguments)
                 arguments += (arguments.empty() ? "" : "|") + argument;
             got.push_back(std::to_string(note.Line) + " " +
-                          (note.What == Text::kNoteZoneComma ? "kNoteZoneComma " : "other ") +
+                          (note.What == Text::kNoteZoneComma      ? "kNoteZoneComma "
+                           : note.What == Text::kNoteZoneLineEnd ? "kNoteZoneLineEnd "
+                                                                 : "other ") +
                           arguments);
         }
         EXPECT_EQ(got, c.want) << Show(file);
         for (const LineNote& note : review.Notes)
             EXPECT_TRUE(NeedsAttention(note)) << Show(file);
+        for (const ZoneInUse& used : review.Zones)
+            EXPECT_TRUE(used.Line >= 1 && used.Line <= static_cast<int>(c.names.size()))
+                << used.Zone << " on --zone " << used.Line << ": " << Show(file);
     }
 }
 
