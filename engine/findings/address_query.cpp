@@ -273,19 +273,19 @@ static ArgumentForm FormOf(const std::string& argument, ArgumentReading& reading
     return ArgumentForm::kNotAddress;
 }
 
-ArgumentReading ReadArgument(const std::string& typed)
+ArgumentReading ReadArgument(const std::string& argument)
 {
     ArgumentReading reading;
-    const std::string argument = WithoutBlanks(typed);
-    if (argument.empty() || HasFileExtension(argument))
+    const std::string bare = WithoutBlanks(argument);
+    if (bare.empty() || HasFileExtension(bare))
         return reading;
-    reading.Form = FormOf(argument, reading);
+    reading.Form = FormOf(bare, reading);
     switch (reading.Form) {
     case ArgumentForm::kAddress:
-        reading.Written = argument;
+        reading.Written = bare;
         break;
     case ArgumentForm::kFullWidth:
-        reading.Written = HalfWidthDigits(argument);
+        reading.Written = HalfWidthDigits(bare);
         break;
     case ArgumentForm::kBracketed:
     case ArgumentForm::kTrailingDot:
