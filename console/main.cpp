@@ -22,7 +22,6 @@
 #include "console/options.h"
 #include "console/say.h"
 #include "engine/findings/address_query.h"
-#include "engine/findings/ipv4_address.h"
 #include "engine/jobs/dry_run.h"
 #include "engine/windows/files.h"
 #include "engine/windows/input_file.h"
@@ -104,11 +103,7 @@ static int Run(const std::vector<std::string>& arguments, Options& options)
             messages.push_back(input);
         } else if (IsTaken(reading.Form)) {
             // As typed (leading zeros kept), unless brackets or a dot were taken off.
-            const AddressArgument address = {
-                reading.Form == ArgumentForm::kAddress
-                    ? input
-                    : FormatAddress(AddressOf(reading.Numbers.data())),
-                reading.Numbers};
+            const AddressArgument address = {reading.Written, reading.Numbers};
             if (reading.Form != ArgumentForm::kAddress)
                 Say(Text::kArgumentTaken, {input, address.Written});
             options.Addresses.push_back(address);

@@ -128,6 +128,7 @@ Parsed ParseArguments(const std::vector<std::string>& arguments, Options& option
         return parsed;
     }
     bool options_end = false;
+    bool wants_zone_file = false;   // --zones was given, and no list after it yet
     bool help = false;
     bool version = false;
     Parsed mistake;                 // the first mistake; a request for the help wins over it
@@ -135,7 +136,12 @@ Parsed ParseArguments(const std::vector<std::string>& arguments, Options& option
         const std::string& argument = arguments[i];
         std::string option, value;
         if (options_end || !IsOption(argument)) {
-            options.Inputs.push_back(argument);
+            // The first file after --zones and any options after it is its list.
+            if (wants_zone_file && !options_end && options.ZoneFile.empty())
+                options.ZoneFile = argument;
+            else
+                options.Inputs.push_back(argument);
+            wants_zone_file = false;
         } else if (SplitAtEquals(argument, option, value) &&
                    (option == "--zones" || WantsValue(option))) {
             if (value.empty()) {
@@ -153,11 +159,10 @@ Parsed ParseArguments(const std::vector<std::string>& arguments, Options& option
         } else if (argument == "--version") {
             version = true;
         } else if (argument == "--zones") {
+            // Only a file after it is the zone list: "MESSAGE --zones" must never read the
+            // message as one. An option between them is an option ("--zones --offline FILE").
             options.Zones = true;
-            // Only the argument right after it is the zone list: "MESSAGE --zones" must
-            // never read the message as one.
-            if (i + 1 < arguments.size() && !IsOption(arguments[i + 1]))
-                options.ZoneFile = arguments[++i];
+            wants_zone_file = true;
         } else if (argument == "--raw") {
             options.Raw = true;
         } else if (argument == "--log") {

@@ -308,19 +308,65 @@ void ClaimCut(const LineNote& note, const Reading& reading, bool mark, int zones
         Check(unread.Kept.empty(), "the note says no zone stands past the cut", note, reading);
 }
 
-// The person's reading of a UTF-16 file: its characters by the plug-in's rules, every
-// non-ASCII character a byte the plug-in drops.
+bool IsUtf16(const std::string& file)
+{
+    return file.compare(0, 2, "\xFF\xFE") == 0 || file.compare(0, 2, "\xFE\xFF") == 0;
+}
+
+// The lines of a file as Notepad shows them: a UTF-16 file's characters (every non-ASCII one
+// a byte the plug-in drops), ended by CR LF, by LF or by a CR alone; other files' bytes,
+// ended by LF. The last line is in the list whether or not a line end follows it. A 0x1A
+// stays in its line: it ends no line a person sees.
+std::vector<std::string> ShownLines(const std::string& file, bool& last_ended)
+{
+    std::string text;
+    if (IsUtf16(file)) {
+        const bool big_endian = file[0] == '\xFE';
+        for (std::size_t i = 2; i + 1 < file.size(); i += 2) {
+            const unsigned high = static_cast<unsigned char>(file[big_endian ? i : i + 1]);
+            const unsigned low = static_cast<unsigned char>(file[big_endian ? i + 1 : i]);
+            const unsigned unit = high << 8 | low;
+            text += unit == '\r' ? '\n' : unit < 0x80 ? static_cast<char>(unit) : '\x80';
+            if (unit == '\r' && i + 3 < file.size() &&
+                (big_endian ? file[i + 2] == 0 && file[i + 3] == '\n'
+                            : file[i + 2] == '\n' && file[i + 3] == 0))
+                i += 2;     // CR LF: one line end
+        }
+    } else {
+        text = file;
+    }
+    last_ended = text.empty() || text.back() == '\n';
+    return SplitAtLf(text);
+}
+
+// The person's reading of a UTF-16 file: its lines by the plug-in's rules.
 std::vector<std::string> Utf16AsWritten(const std::string& file)
 {
-    const bool big_endian = file[0] == '\xFE';
-    std::string text;
-    for (std::size_t i = 2; i + 1 < file.size(); i += 2) {
-        const unsigned high = static_cast<unsigned char>(file[big_endian ? i : i + 1]);
-        const unsigned low = static_cast<unsigned char>(file[big_endian ? i + 1 : i]);
-        const unsigned unit = high << 8 | low;
-        text += unit < 0x80 && unit != 0x1A ? static_cast<char>(unit) : '\x80';
+    bool last_ended = true;
+    std::vector<std::string> zones;
+    const std::vector<std::string> lines = ShownLines(file, last_ended);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string zone = n + 1 < lines.size() || last_ended ? ZoneWithLineEnd(lines[n]) : "";
+        if (!zone.empty())
+            zones.push_back(zone);
     }
-    return varnok::ParseZoneList(text.data(), text.size());
+    return zones;
+}
+
+// Whether every line the file shows holds a '#' or blanks alone (0x1A among them, which
+// shows as nothing); a UTF-8 byte-order mark shows nothing either.
+bool OnlyCommentsAndBlanks(const std::string& file)
+{
+    bool last_ended = true;
+    const bool bom = file.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    for (std::string line : ShownLines(bom ? file.substr(3) : file, last_ended)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.find('#') == std::string::npos &&
+            line.find_first_not_of(std::string(" \t\r\x1A")) != std::string::npos)
+            return false;
+    }
+    return true;
 }
 
 void CheckNote(const LineNote& note, const Reading& reading)
@@ -453,21 +499,34 @@ void CheckNote(const LineNote& note, const Reading& reading)
               "no BOM begins the file", note, reading);
         return;
     case Text::kNoteUtf16:
-    case Text::kNoteUtf16Breaks: {
-        const bool utf16 = reading.File.compare(0, 2, "\xFF\xFE") == 0 ||
-                           reading.File.compare(0, 2, "\xFE\xFF") == 0;
-        Check(utf16, "a file said to be UTF-16 is not", note, reading);
+    case Text::kNoteUtf16Breaks:
+    case Text::kNoteUtf16ReadsNone:
+        Check(IsUtf16(reading.File), "a file said to be UTF-16 is not", note, reading);
         Check((reading.Used == Utf16AsWritten(reading.File)) == (note.What == Text::kNoteUtf16),
               "the UTF-16 file's zones are said to read right, or wrong, and do not", note,
               reading);
+        if (note.What == Text::kNoteUtf16Breaks)
+            Check(Number(arguments.at(0)) == static_cast<int>(reading.Used.size()) &&
+                      arguments.at(1) == Joined(reading.Used) && !reading.Used.empty(),
+                  "the zones said to be read are not the plug-in's", note, reading);
+        else if (note.What == Text::kNoteUtf16ReadsNone)
+            Check(reading.Used.empty(), "a UTF-16 file said to read no zone reads one", note,
+                  reading);
+        Check((note.Kind == NoteKind::kInforms) == (note.What == Text::kNoteUtf16),
+              "a UTF-16 file read wrong only informs, or one read right needs attention", note,
+              reading);
         return;
-    }
     // The file as a whole: no zone is used.
     case Text::kNoteEmptyList:
         Check(reading.File.find_first_not_of(" \t\r\n") == std::string::npos,
               "a file said empty holds something", note, reading);
         [[fallthrough]];
     case Text::kNoteNoZone:
+        Check(OnlyCommentsAndBlanks(reading.File),
+              "a list said to hold only comments and blank lines holds another line", note,
+              reading);
+        [[fallthrough]];
+    case Text::kNoteNoLineYieldsZone:
         Check(note.Line == 0 && reading.Used.empty(), "a list said to use no zone uses one",
               note, reading);
         return;
@@ -507,7 +566,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     int line = 0;
     for (const LineNote& note : review.Notes) {
         if (note.Line < line && note.Line != 0 && !(note.What == Text::kNoteUtf16 ||
-                                                     note.What == Text::kNoteUtf16Breaks))
+                                                     note.What == Text::kNoteUtf16Breaks ||
+                                                     note.What == Text::kNoteUtf16ReadsNone))
             Broken("the notes are out of line order", &note, made.File);
         line = std::max(line, note.Line);
         CheckNote(note, reading);

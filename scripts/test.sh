@@ -2,8 +2,8 @@
 # The project's whole test run, as `make test` and CI call it: installs what is missing, builds
 # every configuration, runs all tests (native unit tests, the same under ASan and UBSan,
 # Windows tests and end-to-end tests under Wine) in one ctest run inside the DNS sandbox,
-# then runs the static analysis over the product and the tools and gives each fuzzer a short
-# run. Compiler warnings are errors here: VARNOK_WERROR is on by default, and set on again for
+# runs the soak at its smallest size, so that the script cannot break unseen, then runs the
+# static analysis over the product and the tools and gives each fuzzer a short run. Compiler warnings are errors here: VARNOK_WERROR is on by default, and set on again for
 # each tree, whose cache may hold it switched off by hand.
 set -euo pipefail
 
@@ -31,6 +31,9 @@ printf 'subdirs("native" "sanitize" "win32")\n' > build/CTestTestfile.cmake
 echo "== tests"
 "$top/scripts/run-in-wine-sandbox.sh" \
     ctest --test-dir build -j "$jobs" --output-on-failure --timeout 600
+
+echo "== soak, at its smallest size (tests/soak.sh alone runs 100,000 messages)"
+"$top/tests/soak.sh" --messages 4000 --big-header 1
 
 echo "== reproducible release: two clean builds of HEAD"
 "$top/scripts/reproduce.sh"

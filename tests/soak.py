@@ -182,7 +182,7 @@ def main(messages, mib=None):
 
 
 if __name__ == "__main__":
-    missing = harness.missing_environment()
+    missing = harness.missing_environment(harness.HOST_SETTINGS)
     if missing:
         sys.exit("soak: %s; run it as tests/soak.sh" % "; ".join(missing))
     sys.exit(main(int(sys.argv[1]), int(sys.argv[2]) if len(sys.argv) > 2 else None))

@@ -82,19 +82,6 @@ std::size_t ReadEnd(const std::string& file)
     return std::min<std::size_t>(mark, varnok::kZoneListReadMax);
 }
 
-// What the plug-in's text-mode read delivers of bytes: at most its first 65,535, each CR LF
-// an LF.
-std::string DeliveredOf(const std::string& bytes)
-{
-    std::string delivered;
-    const std::size_t end = std::min<std::size_t>(bytes.size(), varnok::kZoneListReadMax);
-    for (std::size_t i = 0; i < end; ++i) {
-        if (!(bytes[i] == '\r' && i + 1 < end && bytes[i + 1] == '\n'))
-            delivered += bytes[i];
-    }
-    return delivered;
-}
-
 }  // namespace
 
 const std::vector<StarterZone>& StarterZones()
@@ -184,7 +171,7 @@ std::optional<Refusal> RefusalOfZone(const ZoneListEdit& edit, const std::string
     // reason, and so is any other zone than the one typed.
     const std::string line = zone + "\r\n";
     const varnok_engine::ZoneListReview review =
-        varnok_engine::ReviewZoneList(varnok_engine::DeliveredOfGiven(line), line);
+        varnok_engine::ReviewZoneList(varnok_engine::DeliveredOf(line), line);
     for (const varnok_engine::LineNote& note : review.Notes) {
         if (note.Line == 1)
             return Refusal{{note.What, note.Arguments}, WindowFix(note)};
@@ -250,7 +237,7 @@ std::string SavedBytes(const ZoneListEdit& edit, std::optional<Refusal>& refusal
     // What the plug-in will read of these bytes must be what the rows show.
     std::vector<std::string> read;
     for (const varnok_engine::ZoneInUse& used :
-         varnok_engine::ReviewZoneList(DeliveredOf(bytes), bytes).Zones)
+         varnok_engine::ReviewZoneList(varnok_engine::DeliveredOf(bytes), bytes).Zones)
         read.push_back(used.Zone);
     if (read != ZonesShown(edit)) {
         refusal = Refusal{{Text::kWindowListNotAsShown, {}}, {Text::kWindowFixInNotepad, {}}};

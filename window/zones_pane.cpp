@@ -21,7 +21,8 @@ using namespace varnok_engine;
 static bool IsUtf16(const ZoneListReview& review)
 {
     return std::any_of(review.Notes.begin(), review.Notes.end(), [](const LineNote& note) {
-        return note.What == Text::kNoteUtf16 || note.What == Text::kNoteUtf16Breaks;
+        return note.What == Text::kNoteUtf16 || note.What == Text::kNoteUtf16Breaks ||
+               note.What == Text::kNoteUtf16ReadsNone;
     });
 }
 

@@ -7,6 +7,7 @@
 #include "check/check.h"
 #include "check/header_scan.h"
 #include "engine/findings/ipv4_address.h"
+#include "engine/findings/utf8.h"
 
 namespace varnok_engine {
 
@@ -165,47 +166,141 @@ static bool FourNumbers(const std::string& text, int numbers[4], std::size_t& at
     return true;
 }
 
-ArgumentReading ReadArgument(const std::string& argument)
+static const char kFullWidthBlank[] = "\xE3\x80\x80";
+
+// WithoutBlanks: text without the blanks and tabs at its ends, full-width blanks among them.
+static std::string WithoutBlanks(std::string text)
 {
-    ArgumentReading reading;
+    for (bool trimmed = true; trimmed;) {
+        trimmed = false;
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+            text.pop_back();
+            trimmed = true;
+        }
+        while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+            text.erase(0, 1);
+            trimmed = true;
+        }
+        if (text.size() >= 3 && text.compare(text.size() - 3, 3, kFullWidthBlank) == 0) {
+            text.resize(text.size() - 3);
+            trimmed = true;
+        }
+        if (text.compare(0, 3, kFullWidthBlank) == 0) {
+            text.erase(0, 3);
+            trimmed = true;
+        }
+    }
+    return text;
+}
+
+// HalfWidthDigits: text of digits and dots, some of them full-width as Japanese input types
+// them (the full-width digits and full stop, and the ideographic full stop), in half-width
+// ones; "" when text holds anything else, or no full-width character.
+static std::string HalfWidthDigits(const std::string& text)
+{
+    std::string half;
+    bool wide = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Char c = DecodeUtf8(text.data() + at, text.size() - at);
+        const char ascii = c.Code == U'\u3002' ? '.' : c.Code < 0x80 ? static_cast<char>(c.Code)
+                                                                    : HalfWidthOf(c.Code);
+        if (c.Length == 0 || !(IsDigit(ascii) || ascii == '.'))
+            return "";
+        wide |= c.Length > 1;
+        half += ascii;
+        at += c.Length;
+    }
+    return wide ? half : "";
+}
+
+// HexadecimalAddress: the address that "0x" and one to eight hexadecimal digits stand for, as
+// some programs read an address written as one number; false for any other text.
+static bool HexadecimalAddress(const std::string& text, int numbers[4])
+{
+    if (text.size() < 3 || text.size() > 10 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X') ||
+        !std::all_of(text.begin() + 2, text.end(), IsHex))
+        return false;
+    const unsigned long value = std::stoul(text.substr(2), nullptr, 16);
+    for (int part = 0; part < 4; ++part)
+        numbers[part] = static_cast<int>(value >> (24 - 8 * part) & 0xFF);
+    return true;
+}
+
+// IsPrefixLength: the length after an IPv4 range's '/', 0 to 32 in one or two digits.
+static bool IsPrefixLength(const std::string& digits)
+{
+    return !digits.empty() && digits.size() <= 2 && std::all_of(digits.begin(), digits.end(), IsDigit) &&
+           std::stoi(digits) <= 32;
+}
+
+// FormOf: what an argument without blanks around it reads as, with the numbers of its
+// address where it has one.
+static ArgumentForm FormOf(const std::string& argument, ArgumentReading& reading)
+{
     int* numbers = reading.Numbers.data();
-    if (argument.empty() || HasFileExtension(argument))
-        return reading;
-    if (ParseAddressArgument(argument, numbers)) {
-        reading.Form = ArgumentForm::kAddress;
-        return reading;
-    }
-    if (ReadsAsIpv6(argument)) {
-        reading.Form = ArgumentForm::kIpv6;
-        return reading;
-    }
+    if (ParseAddressArgument(argument, numbers))
+        return ArgumentForm::kAddress;
+    if (ReadsAsIpv6(argument))
+        return ArgumentForm::kIpv6;
     if (argument.size() > 2 && argument.front() == '[' && argument.back() == ']' &&
-        ParseAddressArgument(argument.substr(1, argument.size() - 2), numbers)) {
-        reading.Form = ArgumentForm::kBracketed;
-        return reading;
-    }
+        ParseAddressArgument(argument.substr(1, argument.size() - 2), numbers))
+        return ArgumentForm::kBracketed;
+    if (HexadecimalAddress(argument, numbers))
+        return ArgumentForm::kHexadecimal;
     std::size_t at = 0;
     bool too_large = false;
     const bool four = FourNumbers(argument, numbers, at, too_large);
     const std::string rest = four ? argument.substr(at) : "";
-    if (four && !too_large && rest == ".") {
-        reading.Form = ArgumentForm::kTrailingDot;
-    } else if (four && !too_large && rest.size() > 1 && rest[0] == '/' &&
-               std::all_of(rest.begin() + 1, rest.end(), IsDigit)) {
-        reading.Form = ArgumentForm::kRange;
-    } else if (four && !too_large && rest.size() > 1 && rest[0] == '.' &&
-               IsHostName(rest.substr(1), 1)) {
-        reading.Form = ArgumentForm::kQueryName;
+    if (four && !too_large && rest == ".")
+        return ArgumentForm::kTrailingDot;
+    if (four && !too_large && rest.size() > 1 && rest[0] == '/' &&
+        std::all_of(rest.begin() + 1, rest.end(), IsDigit))
+        return IsPrefixLength(rest.substr(1)) ? ArgumentForm::kRange : ArgumentForm::kBadPrefix;
+    if (four && !too_large && rest.size() > 1 && rest[0] == '.' && IsHostName(rest.substr(1), 1)) {
         reading.Zone = rest.substr(1);
         std::reverse(reading.Numbers.begin(), reading.Numbers.end());
-    } else if (four && too_large && rest.empty()) {
-        reading.Form = ArgumentForm::kNumberTooLarge;
-    } else if (std::all_of(argument.begin(), argument.end(),
-                           [](char c) { return IsDigit(c) || c == '.'; }) &&
-               std::count(argument.begin(), argument.end(), '.') > 0) {
-        reading.Form = ArgumentForm::kNotFourNumbers;
-    } else if (IsHostName(argument, 3)) {
-        reading.Form = ArgumentForm::kHostName;
+        return ArgumentForm::kQueryName;
+    }
+    if (four && too_large && rest.empty())
+        return ArgumentForm::kNumberTooLarge;
+    if (std::all_of(argument.begin(), argument.end(), [](char c) { return IsDigit(c) || c == '.'; }) &&
+        std::count(argument.begin(), argument.end(), '.') > 0)
+        return ArgumentForm::kNotFourNumbers;
+    if (!HalfWidthDigits(argument).empty())
+        return ArgumentForm::kFullWidth;
+    if (IsHostName(argument, 3))
+        return ArgumentForm::kHostName;
+    return ArgumentForm::kNotAddress;
+}
+
+ArgumentReading ReadArgument(const std::string& argument)
+{
+    ArgumentReading reading;
+    const std::string bare = WithoutBlanks(argument);
+    if (bare.empty() || HasFileExtension(bare))
+        return reading;
+    reading.Form = FormOf(bare, reading);
+    switch (reading.Form) {
+    case ArgumentForm::kAddress:
+        reading.Written = bare;
+        break;
+    case ArgumentForm::kFullWidth:
+        reading.Written = HalfWidthDigits(bare);
+        break;
+    case ArgumentForm::kBracketed:
+    case ArgumentForm::kTrailingDot:
+    case ArgumentForm::kRange:
+    case ArgumentForm::kBadPrefix:
+    case ArgumentForm::kQueryName:
+    case ArgumentForm::kHexadecimal:
+        reading.Written = FormatAddress(AddressOf(reading.Numbers.data()));
+        break;
+    case ArgumentForm::kNotAddress:
+    case ArgumentForm::kNumberTooLarge:
+    case ArgumentForm::kNotFourNumbers:
+    case ArgumentForm::kIpv6:
+    case ArgumentForm::kHostName:
+        break;
     }
     return reading;
 }
@@ -218,7 +313,7 @@ bool IsTaken(ArgumentForm form)
 
 Said ArgumentRefusal(const std::string& argument, const ArgumentReading& reading)
 {
-    const std::string address = FormatAddress(AddressOf(reading.Numbers.data()));
+    const std::string& address = reading.Written;
     switch (reading.Form) {
     case ArgumentForm::kNumberTooLarge:
         return {Text::kArgumentNumberTooLarge, {argument}};
@@ -232,6 +327,12 @@ Said ArgumentRefusal(const std::string& argument, const ArgumentReading& reading
         return {Text::kArgumentQueryName, {argument, address, reading.Zone}};
     case ArgumentForm::kHostName:
         return {Text::kArgumentHostName, {argument}};
+    case ArgumentForm::kBadPrefix:
+        return {Text::kArgumentBadPrefix, {argument, address}};
+    case ArgumentForm::kFullWidth:
+        return {Text::kArgumentFullWidth, {argument, address}};
+    case ArgumentForm::kHexadecimal:
+        return {Text::kArgumentHexadecimal, {argument, address}};
     case ArgumentForm::kNotAddress:
     case ArgumentForm::kAddress:
     case ArgumentForm::kBracketed:

@@ -1,8 +1,10 @@
 // An IPv4 address given on varnok-try's command line, and the query names the plug-in makes
 // of it: the address written backwards, then the zone; and the zone read back from a name.
 // An argument that names no file and is no address as it stands is read for what it looks
-// like (an address in brackets, a range, an IPv6 address, a host name, a query name), so that
-// the user is told what it is rather than that no file has its name.
+// like (an address in brackets, a range, an IPv6 address, a host name, a query name, one in
+// full-width digits or written as one hexadecimal number), so that the user is told what it
+// is rather than that no file has its name. Blanks around an argument, as a copy and paste
+// leaves them, are no part of it.
 #pragma once
 
 #include <array>
@@ -35,13 +37,21 @@ enum class ArgumentForm {
     kIpv6,              // an IPv6 address, bracketed or not
     kQueryName,         // a.b.c.d.zone: a query name, the address written backwards
     kHostName,          // three labels or more, the last of letters: mail.example.com
+    kBadPrefix,         // a.b.c.d/n with n over 32 (192.0.2.1/33): no range either
+    kFullWidth,         // digits and dots, some of them full-width (１９２.０.２.２５)
+    kHexadecimal,       // one hexadecimal number, 0x and up to 8 digits (0x7f000001)
 };
 
 struct ArgumentReading {
     ArgumentForm Form = ArgumentForm::kNotAddress;
-    std::array<int, 4> Numbers = {};    // kAddress, kBracketed, kTrailingDot, kRange: the
-                                        // address; kQueryName: the address asked, unreversed
+    std::array<int, 4> Numbers = {};    // kAddress, kBracketed, kTrailingDot, kRange,
+                                        // kBadPrefix, kHexadecimal: the address; kQueryName:
+                                        // the address asked, unreversed
     std::string Zone;                   // kQueryName: what follows the four numbers
+    // The address as it is written back to the user: for kAddress as typed (leading zeros
+    // kept), for kFullWidth in half-width characters, for the other forms with numbers in
+    // their usual form (192.0.2.25); empty for the forms without numbers.
+    std::string Written;
 };
 
 // ReadArgument: what argument looks like. A name whose last part is the extension of a

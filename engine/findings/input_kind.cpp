@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/findings/utf16.h"
 #include "engine/findings/zone_list_review.h"
 
 namespace varnok_engine {
@@ -105,43 +106,25 @@ static bool ReadsAsZoneList(const std::string& text, bool whole)
     return listed;
 }
 
-// Utf16Order: 1 for UTF-16 little-endian, 2 for big-endian, 0 for neither: a byte order mark,
-// or, without one, zero bytes at one place of each pair, as ASCII text has them in UTF-16.
-static int Utf16Order(const std::string& head)
+// Utf16OrderOf: the byte order of UTF-16 text: its byte-order mark, or, without one, zero
+// bytes at one place of each pair, as ASCII text has them in UTF-16; kNone for other text.
+static Utf16Order Utf16OrderOf(const std::string& head)
 {
-    if (StartsWith(head, 0, "\xFF\xFE"))
-        return 1;
-    if (StartsWith(head, 0, "\xFE\xFF"))
-        return 2;
+    if (const Utf16Order marked = Utf16Bom(head); marked != Utf16Order::kNone)
+        return marked;
     const std::size_t pairs = std::min(head.size(), kSampleSize) / 2;
     if (pairs < 2)
-        return 0;
+        return Utf16Order::kNone;
     std::size_t zero_high = 0, zero_low = 0;
     for (std::size_t i = 0; i < pairs; ++i) {
         zero_high += head[2 * i + 1] == '\0' && head[2 * i] != '\0';
         zero_low += head[2 * i] == '\0' && head[2 * i + 1] != '\0';
     }
     if (zero_high * 4 >= pairs * 3)
-        return 1;
+        return Utf16Order::kLittleEndian;
     if (zero_low * 4 >= pairs * 3)
-        return 2;
-    return 0;
-}
-
-// Narrowed: UTF-16 text as 8-bit text, as far as its zone names and comments go: ASCII kept,
-// the full-width blank a blank, any other character a '?', the byte order mark left out.
-static std::string Narrowed(const std::string& head, int order)
-{
-    std::string text;
-    for (std::size_t i = 0; i + 1 < head.size(); i += 2) {
-        const unsigned first = static_cast<unsigned char>(head[i]);
-        const unsigned second = static_cast<unsigned char>(head[i + 1]);
-        const unsigned unit = order == 1 ? second << 8 | first : first << 8 | second;
-        if (i == 0 && unit == 0xFEFF)
-            continue;
-        text += unit < 0x80 ? static_cast<char>(unit) : unit == 0x3000 ? ' ' : '?';
-    }
-    return text;
+        return Utf16Order::kBigEndian;
+    return Utf16Order::kNone;
 }
 
 // LooksBinary: control bytes that no text has (NUL among them) are more than one in 32 of
@@ -172,9 +155,9 @@ InputKind ClassifyInput(const std::string& head, bool whole)
         return InputKind::kEmpty;
     if (StartsWith(head, 0, "MZ"))
         return InputKind::kProgram;
-    if (const int order = Utf16Order(head))
-        return ReadsAsZoneList(Narrowed(head, order), whole) ? InputKind::kZoneList
-                                                             : InputKind::kUtf16Text;
+    if (const Utf16Order order = Utf16OrderOf(head); order != Utf16Order::kNone)
+        return ReadsAsZoneList(NarrowedUtf16(head, order), whole) ? InputKind::kZoneList
+                                                                  : InputKind::kUtf16Text;
     // A header first: what has one is a message, however odd the rest of it.
     const bool has_header = !MessageHeaderField(head).empty();
     if (StartsWith(head, 0, "From "))

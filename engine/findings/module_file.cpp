@@ -45,7 +45,10 @@ static bool LooksLikeText(const std::string& head)
 }
 
 // FileOffset: where the image's relative address rva lies in the file, by its section; false
-// when no section holds it.
+// when no section holds it, or its place lies past the image. The section's file offset is
+// any number a file puts there: it is compared with the image's size before anything is
+// added to it, so that no sum wraps a 32-bit size_t back into the image (0xFFFFF000 plus
+// 0x1200 is 0x200 there, and past the image in a 64-bit build).
 static bool FileOffset(const std::string& image, std::uint32_t pe, std::uint32_t rva,
                        std::size_t& offset)
 {
@@ -58,8 +61,11 @@ static bool FileOffset(const std::string& image, std::uint32_t pe, std::uint32_t
         const std::uint32_t size = std::max(Little(image, at + 8, 4), Little(image, at + 16, 4));
         const std::uint32_t start = Little(image, at + 12, 4);
         if (rva >= start && rva - start < size) {
-            offset = static_cast<std::size_t>(Little(image, at + 20, 4)) + (rva - start);
-            return offset < image.size();
+            const std::uint32_t raw = Little(image, at + 20, 4);
+            if (raw >= image.size() || rva - start >= image.size() - raw)
+                return false;
+            offset = static_cast<std::size_t>(raw) + (rva - start);
+            return true;
         }
     }
     return false;

@@ -1,7 +1,8 @@
 // UTF-8 as varnok-try reads it: well-formed characters only. An overlong form (which hides a
 // character from a filter), a surrogate, a code point past U+10FFFF and a character cut
 // short are no characters. DecodeUtf8 hands back the code point and its length, Utf8Length
-// and IsUtf8 say only whether the bytes are well formed. Portable.
+// and IsUtf8 say only whether the bytes are well formed; HalfWidthOf reads a full-width form
+// as the ASCII character it stands for. Portable.
 #pragma once
 
 #include <cstddef>
@@ -71,6 +72,13 @@ inline bool IsUtf8(const char* text, std::size_t size)
         at += length;
     }
     return true;
+}
+
+// HalfWidthOf: the ASCII character whose full-width form (U+FF01 to U+FF5E, as Japanese
+// input types letters, digits and signs) code is; 0 for any other character.
+inline char HalfWidthOf(char32_t code)
+{
+    return code >= 0xFF01 && code <= 0xFF5E ? static_cast<char>(code - 0xFF01 + '!') : '\0';
 }
 
 }  // namespace varnok_engine

@@ -11,6 +11,7 @@
 #include "contract/contract.h"
 #include "engine/findings/address_query.h"
 #include "engine/findings/text_lines.h"
+#include "engine/findings/utf16.h"
 #include "engine/findings/utf8.h"
 #include "zones/zone_list_parse.h"
 
@@ -149,35 +150,23 @@ static std::string CommentedOutZone(const char* text, std::size_t length)
     return LooksLikeZone(word) ? word : "";
 }
 
-static bool IsUtf16(const std::string& file)
-{
-    return file.compare(0, 2, "\xFF\xFE") == 0 || file.compare(0, 2, "\xFE\xFF") == 0;
-}
-
 // The zones of a UTF-16 file as a person reads it in Notepad, by the plug-in's rules: the
-// file's characters, not its bytes.
+// file's characters, not its bytes, and its lines as Notepad shows them, ended by CR LF, by
+// an LF or by a CR alone.
 static std::vector<std::string> Utf16ZonesAsWritten(const std::string& file)
 {
-    const bool big_endian = file[0] == '\xFE';
+    const std::string text = NarrowedUtf16(file, Utf16Bom(file));
     std::vector<std::string> zones;
-    std::string zone;
-    bool comment = false;
-    for (std::size_t i = 2; i + 1 < file.size(); i += 2) {
-        const unsigned first = static_cast<unsigned char>(file[i]);
-        const unsigned second = static_cast<unsigned char>(file[i + 1]);
-        const unsigned unit = big_endian ? first << 8 | second : second << 8 | first;
-        if (unit == '\n') {
-            if (!comment && !zone.empty())
-                zones.push_back(zone);
-            zone.clear();
-            comment = false;
-        } else if (unit == '#') {
-            comment = true;
-        } else if (unit < 0x80 && IsZoneNameChar(static_cast<unsigned char>(unit))) {
-            zone += static_cast<char>(unit);
-        }
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            return zones;   // a last line without its line end is not used, as in any file
+        const std::string zone = ZoneOfLine(text.data() + start, end - start);
+        if (!zone.empty())
+            zones.push_back(zone);
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
     }
-    return zones;       // a last line without its line end is not used, as in any file
 }
 
 // The length of the blank at text[i..end): a blank or a tab, or a full-width blank (U+3000,
@@ -301,16 +290,14 @@ static bool IsFullWidthName(const char* line, std::size_t length)
             i += blank;
         } else if (c == '\r' || IsZoneNameChar(c)) {
             ++i;
-        } else if (utf8 && length - i >= 3 && c == 0xEF) {
-            // U+FF0D to U+FF5A: the full-width forms of '-', '.', the digits, the letters, '_'
-            const unsigned code = (static_cast<unsigned char>(line[i + 1]) & 0x3Fu) << 6 |
-                                  (static_cast<unsigned char>(line[i + 2]) & 0x3Fu);
-            const unsigned ascii = code + 0xF000 - 0xFF00 + 0x20;
-            if ((static_cast<unsigned char>(line[i + 1]) & 0xFEu) != 0xBCu ||
-                !IsZoneNameChar(static_cast<unsigned char>(ascii)))
+        } else if (utf8) {
+            // the full-width forms of '-', '.', the digits, the letters and '_'
+            const Utf8Char full = DecodeUtf8(line + i, length - i);
+            const char ascii = HalfWidthOf(full.Code);
+            if (ascii == '\0' || !IsZoneNameChar(static_cast<unsigned char>(ascii)))
                 return false;
-            wide |= IsLetter(static_cast<char>(ascii)) || IsDigit(static_cast<char>(ascii));
-            i += 3;
+            wide |= IsLetter(ascii) || IsDigit(ascii);
+            i += full.Length;
         } else if (!utf8 && length - i >= 2 && (c == 0x81 || c == 0x82)) {
             // Shift-JIS: 82 4F to 82 9A the digits and letters, 81 44 '.', 81 7C '-', 81 51 '_'
             const unsigned char second = static_cast<unsigned char>(line[i + 1]);
@@ -628,16 +615,43 @@ static void ReviewListLine(const char* line, std::size_t length, bool has_line_e
 }
 
 // Utf16Note: the note on a UTF-16 file, first of all: whether the zones read are the ones
-// Notepad shows.
+// Notepad shows, and when they are not, the ones the plug-in reads instead.
 static LineNote Utf16Note(const std::string& file, const std::vector<ZoneInUse>& zones)
 {
     std::vector<std::string> read;
     read.reserve(zones.size());
     for (const ZoneInUse& used : zones)
         read.push_back(used.Zone);
-    const bool right = read == Utf16ZonesAsWritten(file);
-    return {1, right ? NoteKind::kInforms : NoteKind::kChangesName,
-            right ? Text::kNoteUtf16 : Text::kNoteUtf16Breaks, Text::kFixSaveAnsi, {}};
+    if (read == Utf16ZonesAsWritten(file))
+        return {1, NoteKind::kInforms, Text::kNoteUtf16, Text::kFixSaveAnsi, {}};
+    if (read.empty())
+        return {1, NoteKind::kDropsZone, Text::kNoteUtf16ReadsNone, Text::kFixSaveAnsi, {}};
+    return {1, NoteKind::kChangesName, Text::kNoteUtf16Breaks, Text::kFixSaveAnsi,
+            {std::to_string(read.size()), Joined(read)}};
+}
+
+// Whether every line of the file is a comment (it holds a '#') or blank: a line the plug-in
+// does not read whole, cut by a 0x1A or at the read's end, is still what it shows. A UTF-16
+// file's lines are its characters' as Notepad shows them; a UTF-8 BOM shows nothing.
+static bool OnlyCommentsAndBlanks(const std::string& file)
+{
+    const Utf16Order order = Utf16Bom(file);
+    std::string text = order == Utf16Order::kNone ? file : NarrowedUtf16(file, order);
+    if (text.compare(0, 3, kUtf8Bom) == 0)
+        text.erase(0, 3);
+    const char* const line_ends = order == Utf16Order::kNone ? "\n" : "\r\n";
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of(line_ends, start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        if (line.find('#') == std::string::npos &&
+            line.find_first_not_of(" \t\r\x1A") != std::string::npos)
+            return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 // ReviewWholeFile: a list that yields no zone while no note says why: the file as a whole
@@ -655,8 +669,10 @@ static void ReviewWholeFile(const std::string& file, LineReading& reading)
     else if (!reading.CommentedZone.empty())
         note(NoteKind::kDropsZone, Text::kNoteAllCommentedOut, Text::kFixRemoveHash,
              {reading.CommentedZone, std::to_string(reading.CommentedLine)});
-    else
+    else if (OnlyCommentsAndBlanks(file))
         note(NoteKind::kDropsZone, Text::kNoteNoZone, Text::kFixWriteZones, {});
+    else
+        note(NoteKind::kDropsZone, Text::kNoteNoLineYieldsZone, Text::kFixWriteZones, {});
 }
 
 // The zones the plug-in uses, with their lines: what every note that a zone is lost asks first.
@@ -679,7 +695,7 @@ ZoneListReview ReviewZoneList(const std::string& delivered, const std::string& f
 {
     LineReading reading;
     reading.Cut = FindCut(file);
-    reading.Utf16 = IsUtf16(file);
+    reading.Utf16 = Utf16Bom(file) != Utf16Order::kNone;
     reading.Used = ZonesUsed(delivered);
     varnok::ForEachZoneListLine(
         delivered.data(), delivered.size(),

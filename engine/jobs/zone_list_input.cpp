@@ -6,6 +6,7 @@
 
 #include "contract/contract.h"
 #include "contract/module_path.h"
+#include "zones/zone_list_parse.h"
 
 namespace varnok_engine {
 
@@ -17,12 +18,14 @@ std::string GivenZoneList(const std::vector<std::string>& zones)
     return list;
 }
 
-std::string DeliveredOfGiven(const std::string& file)
+std::string DeliveredOf(const std::string& file)
 {
+    const std::size_t read = std::min(file.size(), static_cast<std::size_t>(varnok::kZoneListReadMax));
+    const std::size_t end = std::min(file.find(varnok::kZoneListEnd), read);
     std::string delivered;
-    for (char c : file) {               // the text-mode read makes each CR LF an LF
-        if (c != '\r')
-            delivered += c;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (!(file[i] == '\r' && i + 1 < end && file[i + 1] == '\n'))
+            delivered += file[i];
     }
     return delivered;
 }
@@ -88,7 +91,8 @@ std::vector<Note> ZoneListNotices(const ZoneListInput& input, Face face)
     return told;
 }
 
-// EachZoneGiven: "--zone a --zone b" for the name "a,b" (blanks around a piece dropped).
+// EachZoneGiven: "--zone a --zone b" for the name "a,b" or "a LF b" (blanks around a piece
+// dropped).
 static std::string EachZoneGiven(const std::string& name)
 {
     std::string options, piece;
@@ -102,7 +106,7 @@ static std::string EachZoneGiven(const std::string& name)
         piece.clear();
     };
     for (char c : name) {
-        if (c == ',')
+        if (c == ',' || c == '\n' || c == '\r')
             add();
         else
             piece += c;
@@ -111,23 +115,76 @@ static std::string EachZoneGiven(const std::string& name)
     return options;
 }
 
-void NoteCommas(const std::vector<std::string>& names, ZoneListReview& review)
+// The --zone option, from 1, that each line of GivenZoneList(names) comes from: one line a
+// name, and one more for each LF the name holds.
+static std::vector<int> OptionOfEachLine(const std::vector<std::string>& names)
 {
-    std::vector<LineNote> notes;
-    for (const LineNote& note : review.Notes) {
-        const bool on_name = note.Line >= 1 && static_cast<std::size_t>(note.Line) <= names.size();
-        const std::string name = on_name ? names[note.Line - 1] : "";
-        const auto read = std::find_if(review.Zones.begin(), review.Zones.end(),
-                                       [&](const ZoneInUse& used) { return used.Line == note.Line; });
-        if (name.find(',') == std::string::npos || read == review.Zones.end()) {
-            notes.push_back(note);
-        } else if (notes.empty() || notes.back().Line != note.Line ||
-                   notes.back().What != Text::kNoteZoneComma) {
-            // One note a name: the comma is what to fix, whatever else was dropped with it.
-            notes.push_back({note.Line, NoteKind::kChangesName, Text::kNoteZoneComma,
-                             Text::kFixZoneEach, {read->Zone, name, EachZoneGiven(name)}});
+    std::vector<int> options;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        options.insert(options.end(), std::count(names[i].begin(), names[i].end(), '\n') + 1,
+                       static_cast<int>(i) + 1);
+    return options;
+}
+
+// NameNote: the one note on the --zone name that is option number of names, when a line end
+// parts it into two zones or more, or a comma joins its pieces into one; false when its own
+// notes, if any, stand.
+static bool NameNote(const std::vector<std::string>& names, const ZoneListReview& review,
+                     int number, LineNote& note)
+{
+    if (number < 1 || static_cast<std::size_t>(number) > names.size())
+        return false;
+    const std::string& name = names[static_cast<std::size_t>(number) - 1];
+    std::vector<std::string> read;
+    std::string joined;
+    for (const ZoneInUse& used : review.Zones) {
+        if (used.Line == number) {
+            read.push_back(used.Zone);
+            joined += (joined.empty() ? "" : ", ") + used.Zone;
         }
     }
+    if (read.size() >= 2)
+        note = {number, NoteKind::kChangesName, Text::kNoteZoneLineEnd, Text::kFixZoneEach,
+                {joined, std::to_string(read.size()), EachZoneGiven(name)}};
+    else if (read.size() == 1 && name.find(',') != std::string::npos)
+        note = {number, NoteKind::kChangesName, Text::kNoteZoneComma, Text::kFixZoneEach,
+                {joined, name, EachZoneGiven(name)}};
+    else
+        return false;
+    return true;
+}
+
+void NoteCommas(const std::vector<std::string>& names, ZoneListReview& review)
+{
+    const std::vector<int> option_of_line = OptionOfEachLine(names);
+    auto option = [&option_of_line](int line) {
+        return line >= 1 && static_cast<std::size_t>(line) <= option_of_line.size()
+                   ? option_of_line[static_cast<std::size_t>(line) - 1] : line;
+    };
+    for (ZoneInUse& used : review.Zones)
+        used.Line = option(used.Line);
+    std::vector<LineNote> notes;
+    std::vector<bool> said(names.size() + 1, false);
+    // Each name's note in line order: in place of the name's own notes, or, for a name that
+    // has none, before the first note on a later one (the file's own notes, line 0, last).
+    auto say_names_up_to = [&](int last) {
+        for (int number = 1; number <= last && static_cast<std::size_t>(number) <= names.size();
+             ++number) {
+            LineNote note;
+            if (!said[number] && NameNote(names, review, number, note)) {
+                notes.push_back(note);
+                said[number] = true;
+            }
+        }
+    };
+    for (LineNote note : review.Notes) {
+        note.Line = option(note.Line);
+        say_names_up_to(note.Line == 0 ? static_cast<int>(names.size()) : note.Line);
+        LineNote replaced;
+        if (!NameNote(names, review, note.Line, replaced))
+            notes.push_back(note);
+    }
+    say_names_up_to(static_cast<int>(names.size()));
     review.Notes = notes;
 }
 

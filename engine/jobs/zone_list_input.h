@@ -68,8 +68,11 @@ ZoneListInput ReadZoneListInput(const ZoneListSource& source);
 // GivenZoneList: the bytes of a varnok.rbl that holds zones, one a line.
 std::string GivenZoneList(const std::vector<std::string>& zones);
 
-// DeliveredOfGiven: what the plug-in's text-mode read delivers of GivenZoneList's bytes.
-std::string DeliveredOfGiven(const std::string& file);
+// DeliveredOf: what the plug-in's one text-mode read delivers of a zone list's bytes, for a
+// list that is not read from its own file (the --zone names, the window's lines before they
+// are saved): its first 65,535 bytes up to a 0x1A, each CR LF an LF, a lone CR kept. A CR
+// that is the last byte read stays a CR.
+std::string DeliveredOf(const std::string& file);
 
 // ZoneListNotices: what to tell of the list before anything else: why it cannot be used, or
 // that a ".txt" twin stands beside it or is the list named, which the plug-in never reads; nothing when there is nothing to tell.
@@ -77,9 +80,11 @@ std::string DeliveredOfGiven(const std::string& file);
 // ticks zones and saves.
 std::vector<Note> ZoneListNotices(const ZoneListInput& input, Face face = Face::kConsole);
 
-// NoteCommas: the review of the --zone names (names, in the order given) with the notes on a
-// name that holds a comma made one note that a comma parts no zones ("a,b" is read as the
-// zone "ab"), its fix naming each zone with a --zone of its own.
+// NoteCommas: the review of the --zone names (names, in the order given, one a line of the
+// copy's list) made a review of the options: each zone and note on the --zone it comes from,
+// a name that holds a line end being several lines; the notes on a name that a comma joins
+// into one zone ("a,b" is read as the zone "ab") or a line end parts into several made one
+// note that says so, its fix naming each zone with a --zone of its own.
 void NoteCommas(const std::vector<std::string>& names, ZoneListReview& review);
 
 // InputNotices: what a job that reads the list tells first: why the plug-in's file is none

@@ -62,7 +62,7 @@ ZoneListInput ReadZoneListInput(const ZoneListSource& source)
     ZoneListInput input = FindZoneList(source);
     if (input.Given) {
         input.File = GivenZoneList(source.ZoneNames);
-        input.Delivered = DeliveredOfGiven(input.File);
+        input.Delivered = DeliveredOf(input.File);
         return input;
     }
     if (input.Problem != ZoneListProblem::kNone)

@@ -53,13 +53,16 @@ class DoctorTest(harness.TryTestCase):
                                                 "zone bl.test: ok"])
         self.assertEqual(status, 0)
 
-        status, lines = harness.run_try(
-            ["--zones", harness.winpath(folder.rbl_path), "--offline"]).status_and_lines()
-        self.assertEqual(verdict_lines(lines), ["zone bl.test: unchecked",
-                                                "zone bl2.test: unchecked",
-                                                "zone bl.test: unchecked"])
-        self.assertFalse([l for l in lines if "127." in l])
-        self.assertEqual(status, 0)
+        # An option between --zones and its list is an option, as after the list.
+        for args in (["--zones", harness.winpath(folder.rbl_path), "--offline"],
+                     ["--zones", "--offline", harness.winpath(folder.rbl_path)]):
+            with self.subTest(args=args):
+                status, lines = harness.run_try(args).status_and_lines()
+                self.assertEqual(verdict_lines(lines), ["zone bl.test: unchecked",
+                                                        "zone bl2.test: unchecked",
+                                                        "zone bl.test: unchecked"])
+                self.assertFalse([l for l in lines if "127." in l])
+                self.assertEqual(status, 0)
 
     def test_zones_are_the_dll_zones(self):
         # label, the file's bytes, the lines with notes

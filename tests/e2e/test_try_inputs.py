@@ -122,6 +122,12 @@ class AddressArgumentTest(harness.TryTestCase):
             ("2.0.0.127.bl.test", "varnok-try: 2.0.0.127.bl.test is a query name, the address "
              "written backwards and then the zone: give the address itself, as in varnok-try "
              "--zone bl.test 127.0.0.2"),
+            ("192.0.2.1/33", "varnok-try: 192.0.2.1/33 is no range of addresses either: the "
+             "number after the / is 0 to 32 for IPv4, and varnok-try looks up one address at a "
+             "time, as the plug-in asks: give an address, such as 192.0.2.1"),
+            ("0x7f000001", "varnok-try: 0x7f000001 is an IPv4 address written as one "
+             "hexadecimal number, a form no header shows and the plug-in never reads: give it "
+             "as four numbers from 0 to 255 joined by dots, 127.0.0.1"),
         ]
         for argument, first in refused:
             with self.subTest(argument):
@@ -130,6 +136,13 @@ class AddressArgumentTest(harness.TryTestCase):
                 self.assertEqual((status, lines),
                                  (2, [first, "run varnok-try --help to see how it is used"]))
                 self.assertNotIn("Call ws2_32.gethostbyname", run.stderr)
+        # Full-width digits, as Japanese input types them, on a Japanese Windows (code page 932).
+        run = harness.run_try([*dll, "--lang", "en", "１９２.０.２.２５"], cwd=folder.dir,
+                              env={"LANG": "ja_JP.UTF-8"})
+        self.assertEqual(run.status_and_lines("cp932"), (2, [
+            "varnok-try: １９２.０.２.２５ is written in full-width digits, which varnok-try does "
+            "not read as an IPv4 address: switch the IME to half-width input and type it again, "
+            "as 192.0.2.25", "run varnok-try --help to see how it is used"]))
         # A file of that name is a message, whatever it looks like.
         folder.write("mail.example.com", CLEAN)
         status, lines = harness.run_try([*dll, "mail.example.com"],
@@ -142,6 +155,12 @@ class AddressArgumentTest(harness.TryTestCase):
 
     def test_an_address_plain_to_see_is_taken(self):
         folder = self.folder()
+        # A blank a copy and paste leaves is no part of the address, and is not remarked on.
+        status, lines = harness.run_try(
+            ["--dll", harness.winpath(folder.dll), "127.0.0.2 "]).status_and_lines()
+        self.assertEqual(status, 1, lines)
+        self.assertEqual(lines[0], "127.0.0.2 looked up in the 1 zone of %s, as the plug-in asks:"
+                         % harness.winpath(folder.rbl_path))
         for argument in ["[127.0.0.2]", "127.0.0.2."]:
             with self.subTest(argument):
                 status, lines = harness.run_try(

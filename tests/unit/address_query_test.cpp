@@ -51,16 +51,22 @@ std::string Reading(const std::string& argument)
     static const char* const kForms[] = {"not an address", "address",   "bracketed",
                                          "trailing dot",   "too large", "not four numbers",
                                          "range",          "IPv6",      "query name",
-                                         "host name"};
+                                         "host name",      "bad prefix", "full-width",
+                                         "hexadecimal"};
     const ArgumentReading reading = ReadArgument(argument);
     std::string said = kForms[static_cast<int>(reading.Form)];
     if (reading.Form == ArgumentForm::kNotAddress || reading.Form == ArgumentForm::kIpv6 ||
         reading.Form == ArgumentForm::kHostName || reading.Form == ArgumentForm::kNotFourNumbers)
         return said;
-    said += " ";
+    if (reading.Form == ArgumentForm::kFullWidth)
+        return said + " " + reading.Written;
+    std::string address;
     for (int i = 0; i < 4; ++i)
-        said += (i ? "." : "") + std::to_string(reading.Numbers[i]);
-    return said + (reading.Zone.empty() ? "" : " " + reading.Zone);
+        address += (i ? "." : "") + std::to_string(reading.Numbers[i]);
+    said += " " + address + (reading.Zone.empty() ? "" : " " + reading.Zone);
+    // The address as it is written back to the user, where it is not the numbers' own form.
+    return said + (reading.Written.empty() || reading.Written == address
+                       ? "" : " (" + reading.Written + ")");
 }
 
 TEST(AddressQuery, WhatAnArgumentLooksLike)
@@ -70,7 +76,12 @@ TEST(AddressQuery, WhatAnArgumentLooksLike)
         const char* want;
     } cases[] = {
         {"192.0.2.25", "address 192.0.2.25"},
-        {"010.0.0.1", "address 10.0.0.1"},
+        {"010.0.0.1", "address 10.0.0.1 (010.0.0.1)"},
+        // Blanks around it, as a copy and paste leaves them, are no part of an argument.
+        {"192.0.2.25 ", "address 192.0.2.25"},
+        {"\t192.0.2.25\xE3\x80\x80", "address 192.0.2.25"},
+        {" [192.0.2.25] ", "bracketed 192.0.2.25"},
+        {"192.0 .2.25", "not an address"},
         {"[192.0.2.25]", "bracketed 192.0.2.25"},          // copied from a Received line
         {"192.0.2.25.", "trailing dot 192.0.2.25"},        // the end of a sentence
         {"999.1.1.1", "too large 999.1.1.1"},
@@ -82,7 +93,26 @@ TEST(AddressQuery, WhatAnArgumentLooksLike)
         {"1..2.3", "not four numbers"},
         {"192.0.2.25..", "not four numbers"},
         {"192.0.2.0/24", "range 192.0.2.0"},
+        {"192.0.2.1/32", "range 192.0.2.1"},
+        {"192.0.2.0/0", "range 192.0.2.0"},
+        {"192.0.2.1/33", "bad prefix 192.0.2.1"},
+        {"192.0.2.1/64", "bad prefix 192.0.2.1"},
+        {"192.0.2.1/999", "bad prefix 192.0.2.1"},
+        {"192.0.2.1/024", "bad prefix 192.0.2.1"},
         {"192.0.2.0/", "not an address"},
+        // As Japanese input types it: full-width digits, a full-width or ideographic stop.
+        {"\xEF\xBC\x91\xEF\xBC\x99\xEF\xBC\x92.\xEF\xBC\x90.\xEF\xBC\x92.\xEF\xBC\x92\xEF\xBC\x95",
+         "full-width 192.0.2.25"},
+        {"\xEF\xBC\x91\xEF\xBC\x8E\xEF\xBC\x92\xE3\x80\x82\xEF\xBC\x93.4",
+         "full-width 1.2.3.4"},
+        {"\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93", "full-width 123"},
+        {"\xEF\xBD\x8D.eml", "not an address"},
+        {"0x7f000001", "hexadecimal 127.0.0.1"},
+        {"0XC0000219", "hexadecimal 192.0.2.25"},
+        {"0x1", "hexadecimal 0.0.0.1"},
+        {"0x", "not an address"},
+        {"0x123456789", "not an address"},
+        {"0x7g000001", "not an address"},
         {"2001:db8::1", "IPv6"},
         {"[2001:db8::25]", "IPv6"},
         {"fe80::1%eth0", "IPv6"},
@@ -122,6 +152,20 @@ TEST(AddressQuery, Refusals)
     EXPECT_EQ(query.Arguments,
               (std::vector<std::string>{"2.0.0.127.bl.test", "127.0.0.2", "bl.test"}));
     EXPECT_EQ(ArgumentRefusal("::1", ReadArgument("::1")).Id, Text::kArgumentIpv6);
+    const struct {
+        const char* argument;
+        Text id;
+        const char* address;        // the address the refusal names
+    } named[] = {
+        {"192.0.2.1/33", Text::kArgumentBadPrefix, "192.0.2.1"},
+        {"\xEF\xBC\x91.\xEF\xBC\x92.3.4", Text::kArgumentFullWidth, "1.2.3.4"},
+        {"0x7f000001", Text::kArgumentHexadecimal, "127.0.0.1"},
+    };
+    for (const auto& c : named) {
+        const Said said = ArgumentRefusal(c.argument, ReadArgument(c.argument));
+        EXPECT_EQ(said.Id, c.id) << c.argument;
+        EXPECT_EQ(said.Arguments, (std::vector<std::string>{c.argument, c.address})) << c.argument;
+    }
     EXPECT_TRUE(IsTaken(ArgumentForm::kBracketed));
     EXPECT_FALSE(IsTaken(ArgumentForm::kRange));
 }

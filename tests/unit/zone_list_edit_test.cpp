@@ -22,7 +22,7 @@ namespace {
 
 ZoneListEdit Read(const std::string& file)
 {
-    return EditOf(file, varnok_engine::ReviewZoneList(varnok_engine::DeliveredOfGiven(file), file));
+    return EditOf(file, varnok_engine::ReviewZoneList(varnok_engine::DeliveredOf(file), file));
 }
 
 ZoneRow& RowOf(ZoneListEdit& edit, const std::string& zone)
@@ -135,7 +135,7 @@ TEST(ZoneListEdit, SavedBytes)
         EXPECT_EQ(Changed(edit), c.Saved != c.File) << c.Label;
         // The plug-in reads the zones the window shows.
         std::vector<std::string> read;
-        for (const auto& used : varnok_engine::ReviewZoneList(varnok_engine::DeliveredOfGiven(saved),
+        for (const auto& used : varnok_engine::ReviewZoneList(varnok_engine::DeliveredOf(saved),
                                                            saved).Zones)
             read.push_back(used.Zone);
         EXPECT_EQ(read, ZonesShown(edit)) << c.Label;

@@ -21,7 +21,7 @@ TEST(ZoneListInput, GivenZonesReadBackAsGiven)
         {}, {"bl.test"}, {"bl.test", "bl2.test", "bl.test"}};
     for (const auto& zones : cases) {
         const std::string file = GivenZoneList(zones);
-        const std::string delivered = DeliveredOfGiven(file);
+        const std::string delivered = DeliveredOf(file);
         const ZoneListReview review = ReviewZoneList(delivered, file);
         std::vector<std::string> read;
         for (const ZoneInUse& used : review.Zones)
@@ -30,6 +30,24 @@ TEST(ZoneListInput, GivenZonesReadBackAsGiven)
         EXPECT_EQ(delivered.find('\r'), std::string::npos) << Show(delivered);
     }
     EXPECT_EQ(GivenZoneList({"a.test", "b.test"}), "a.test\r\nb.test\r\n");
+}
+
+TEST(ZoneListInput, DeliveredAsTheTextModeReadDelivers)
+{
+    const std::string long_list = std::string(65534, '#') + "\r\nx";
+    const struct {
+        const char* label;
+        std::string file, want;
+    } cases[] = {
+        {"CR LF an LF", "a.test\r\nb.test\r\n", "a.test\nb.test\n"},
+        {"a lone CR kept", "a.test\rb\n", "a.test\rb\n"},
+        {"CR CR LF: the first CR kept", "a\r\r\n", "a\r\n"},
+        {"0x1A ends the data", "a.test\n\x1A" "b.test\n", "a.test\n"},
+        {"0x1A between CR and LF", "a\r\x1A\n", "a\r"},
+        {"65,535 bytes at most, a CR last read kept", long_list, std::string(65534, '#') + "\r"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DeliveredOf(c.file), c.want) << c.label;
 }
 
 // A note as its English template with its arguments and error: "no zone list: {1} does not
@@ -175,10 +193,18 @@ TEST(ZoneListInput, CommasInTheZoneNames)
         {{"bl.test", "a.test, b.test,"},
          {"2 kNoteZoneComma a.testb.test|a.test, b.test,|--zone a.test --zone b.test"}},
         {{"bl.test", "a.test;b.test"}, {"2 other a.testb.test|2"}},   // no comma: as it was
+        // A line end in a name: the notes stand on the --zone they come from.
+        {{"a.test\nb.test", "c.test,d.test"},
+         {"1 kNoteZoneLineEnd a.test, b.test|2|--zone a.test --zone b.test",
+          "2 kNoteZoneComma c.testd.test|c.test,d.test|--zone c.test --zone d.test"}},
+        {{"a.test\nb.test,c.test", "a;b.test"},
+         {"1 kNoteZoneLineEnd a.test, b.testc.test|2|--zone a.test --zone b.test --zone c.test",
+          "2 other ab.test|;"}},
+        {{"x.test", "\n", "a b.test"}, {"3 other ab.test"}},
     };
     for (const auto& c : cases) {
         const std::string file = GivenZoneList(c.names);
-        ZoneListReview review = ReviewZoneList(DeliveredOfGiven(file), file);
+        ZoneListReview review = ReviewZoneList(DeliveredOf(file), file);
         NoteCommas(c.names, review);
         std::vector<std::string> got;
         for (const LineNote& note : review.Notes) {
@@ -186,12 +212,17 @@ TEST(ZoneListInput, CommasInTheZoneNames)
             for (const std::string& argument : note.Arguments)
                 arguments += (arguments.empty() ? "" : "|") + argument;
             got.push_back(std::to_string(note.Line) + " " +
-                          (note.What == Text::kNoteZoneComma ? "kNoteZoneComma " : "other ") +
+                          (note.What == Text::kNoteZoneComma      ? "kNoteZoneComma "
+                           : note.What == Text::kNoteZoneLineEnd ? "kNoteZoneLineEnd "
+                                                                 : "other ") +
                           arguments);
         }
         EXPECT_EQ(got, c.want) << Show(file);
         for (const LineNote& note : review.Notes)
             EXPECT_TRUE(NeedsAttention(note)) << Show(file);
+        for (const ZoneInUse& used : review.Zones)
+            EXPECT_TRUE(used.Line >= 1 && used.Line <= static_cast<int>(c.names.size()))
+                << used.Zone << " on --zone " << used.Line << ": " << Show(file);
     }
 }
 

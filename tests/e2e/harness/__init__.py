@@ -12,7 +12,7 @@ modules, one job each, and what a test takes from them as harness.NAME:
                 run_wine(command) -> Run (returncode, output, stderr, output_lines(),
                 status_and_lines(), lines(prefix), blocks()), run_host(dll, messages),
                 run_try(args) -> Run; start_wine(command) -> Popen; DLL,
-                missing_environment()
+                missing_environment(needed), HOST_SETTINGS (what a run of the host needs)
   own_resolver  a resolver of the test's own for its runs: with resolver(rules) as view,
                 with no_dns_server(); the rules' behaviours from dns_stand_in (SILENT, slow(),
                 SERVFAIL, REFUSED, NXDOMAIN, every_name(), long_txt())
@@ -46,5 +46,5 @@ from .relay_trace import expected_round
 from .own_resolver import no_dns_server, resolver
 from .sandbox import HOW_TO_RUN, require_sandbox
 from .try_output import verdict_lines, without_check_times, without_lookup_times
-from .wine import (DLL, Run, missing_environment, program_path, project_version, run_host,
-                   run_try, run_wine, start_wine, winpath)
+from .wine import (DLL, HOST_SETTINGS, Run, missing_environment, program_path, project_version,
+                   run_host, run_try, run_wine, start_wine, winpath)

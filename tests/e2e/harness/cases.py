@@ -9,7 +9,7 @@ import unittest
 
 from .fixtures import PluginFolder, check_texts, log_texts_of
 from .relay_trace import cut_as_printed, expected_round
-from .wine import program_path, run_try, winpath
+from .wine import program_path, require_environment, run_try, winpath
 
 # The characters of the host's output shown when a table's run lacks lines: its last messages'.
 OUTPUT_SHOWN = 4000
@@ -20,6 +20,13 @@ class PluginTestCase(unittest.TestCase):
     several test files make alike."""
 
     maxDiff = 10000     # enough for a query name of 2047 characters, not for a 60,000 one
+
+    @classmethod
+    def setUpClass(cls):
+        # The tests are run by ctest, which gives every setting: one that is missing is said
+        # with all the others at once, before any test of the class runs.
+        super().setUpClass()
+        require_environment()
 
     def folder(self, **kwargs):
         """A PluginFolder (same arguments) that is removed when the test ends."""

@@ -79,7 +79,7 @@ class PluginFolder:
     """A folder holding a copy of varnok.dll (under any name) and, if given, its zone list."""
 
     def __init__(self, rbl=None, dll_name="varnok.dll", parent=None):
-        require_environment()
+        require_environment(("VARNOK_DLL",))
         self.dir = tempfile.mkdtemp(prefix="varnok-e2e-", dir=parent)
         self.dll = os.path.join(self.dir, dll_name)
         shutil.copyfile(DLL, self.dll)

@@ -1,6 +1,8 @@
 """Every environment variable the end-to-end harness reads, read here and nowhere else, and
 checked together: problems() says each one missing or naming nothing, and each VARNOK_ name
-the harness does not know (a misspelt one would otherwise be ignored without a word).
+the harness does not know (a misspelt one would otherwise be ignored without a word). A
+script that runs one program through the harness (tests/soak.sh) names the variables it
+needs, and only those are asked for.
 
 ctest sets the programs' places (tests/e2e/CMakeLists.txt); the DNS sandbox sets its marker
 and its resolver's address (scripts/dns-sandbox.sh), the Wine sandbox the prefix
@@ -52,10 +54,10 @@ def problem(name, what, kind):
     return None
 
 
-def problems():
-    """One line for each variable that is missing or wrong, and for each unknown VARNOK_ one;
-    empty when all is in place."""
-    said = [p for p in (problem(*v) for v in VARIABLES) if p]
+def problems(needed=None):
+    """One line for each variable of needed (names of VARIABLES; all of them when None) that
+    is missing or wrong, and for each unknown VARNOK_ one; empty when all is in place."""
+    said = [p for p in (problem(*v) for v in VARIABLES if needed is None or v[0] in needed) if p]
     known = {name for name, _, _ in VARIABLES} | READ_ELSEWHERE
     for name in sorted(os.environ):
         if name.startswith("VARNOK_") and name not in known:

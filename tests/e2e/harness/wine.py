@@ -18,10 +18,14 @@ DLL = settings.DLL
 TIMEOUT = 600
 
 
-def missing_environment():
-    """What a run of the real DLL lacks here, one line each: the variables' problems and the
-    DNS sandbox. Empty when everything is in place."""
-    missing = settings.problems()
+# What a run of the stand-in host needs, and no more: the DLL, the host's builds, the prefix.
+HOST_SETTINGS = ("VARNOK_DLL", "VARNOK_HOST_DIR", "WINEPREFIX")
+
+
+def missing_environment(needed=None):
+    """What a run of the real DLL lacks here, one line each: the problems of the variables
+    needed (settings.problems) and the DNS sandbox. Empty when everything is in place."""
+    missing = settings.problems(needed)
     refused = refusal()
     if refused:
         missing.append(refused)
@@ -36,10 +40,10 @@ def project_version():
     return settings.VERSION
 
 
-def require_environment():
-    """Refuses to run the real DLL unless missing_environment() is empty, and says what is
-    missing and how these tests are meant to be run."""
-    missing = missing_environment()
+def require_environment(needed=None):
+    """Refuses to run the real DLL unless missing_environment(needed) is empty, and says what
+    is missing and how these tests are meant to be run."""
+    missing = missing_environment(needed)
     if missing:
         raise RuntimeError("the end-to-end tests cannot run here:\n  " + "\n  ".join(missing)
                            + "\nrun them with: " + HOW_TO_RUN)
@@ -48,8 +52,9 @@ def require_environment():
 def program_path(name="varnok-host"):
     """The Linux path of a built program by its name without .exe: a stand-in host build
     ("varnok-host-required", say) or a varnok-try build ("varnok-try-required")."""
-    require_environment()
-    folder = settings.TRY_DIR if name.startswith("varnok-try") else settings.HOST_DIR
+    try_build = name.startswith("varnok-try")
+    require_environment(("VARNOK_TRY_DIR" if try_build else "VARNOK_HOST_DIR", "WINEPREFIX"))
+    folder = settings.TRY_DIR if try_build else settings.HOST_DIR
     return os.path.join(folder, name + ".exe")
 
 
