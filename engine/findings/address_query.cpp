@@ -350,7 +350,7 @@ bool ScanSkips(const int numbers[4], std::size_t& length)
 
 std::string QueryName(const int numbers[4], const std::string& zone)
 {
-    static char area[varnok::kFormatArea];
+    char area[varnok::kFormatArea];     // the call's own: jobs at once each format their names
     return varnok::FormatQueryName(area, numbers, zone) ? std::string(area) : std::string();
 }
 
