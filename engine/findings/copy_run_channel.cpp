@@ -294,6 +294,19 @@ template <class T> static bool Payload(const std::string& payload, T& value)
     return !reader.Failed && reader.At == reader.End;
 }
 
+// Hand: the payload read as a T and handed to handler, when there is one; false when the
+// payload is no T's.
+template <class T, class Handler>
+static bool Hand(const std::string& payload, const Handler& handler)
+{
+    T value;
+    if (!Payload(payload, value))
+        return false;
+    if (handler)
+        handler(value);
+    return true;
+}
+
 bool ChannelReader::HandOn(int kind, const std::string& payload)
 {
     if (!opened_) {
@@ -303,54 +316,12 @@ bool ChannelReader::HandOn(int kind, const std::string& payload)
         return opened_;
     }
     switch (kind) {
-    case kStarted: {
-        CopyRunStart start;
-        if (!Payload(payload, start))
-            return false;
-        if (handlers_.Progress.Started)
-            handlers_.Progress.Started(start);
-        return true;
-    }
-    case kMessage: {
-        MessageFindings message;
-        if (!Payload(payload, message))
-            return false;
-        if (handlers_.Progress.MessageDone)
-            handlers_.Progress.MessageDone(message);
-        return true;
-    }
-    case kProgress: {
-        RunProgress progress;
-        if (!Payload(payload, progress))
-            return false;
-        if (handlers_.Progress.Working)
-            handlers_.Progress.Working(progress);
-        return true;
-    }
-    case kTold: {
-        Note told;
-        if (!Payload(payload, told))
-            return false;
-        if (handlers_.Progress.Told)
-            handlers_.Progress.Told(told);
-        return true;
-    }
-    case kFirstPass: {
-        LogEntries entries;
-        if (!Payload(payload, entries))
-            return false;
-        if (handlers_.FirstPass)
-            handlers_.FirstPass(entries);
-        return true;
-    }
-    case kEnded: {
-        CopyRunEnd end;
-        if (!Payload(payload, end))
-            return false;
-        if (handlers_.Ended)
-            handlers_.Ended(end);
-        return true;
-    }
+    case kStarted: return Hand<CopyRunStart>(payload, handlers_.Progress.Started);
+    case kMessage: return Hand<MessageFindings>(payload, handlers_.Progress.MessageDone);
+    case kProgress: return Hand<RunProgress>(payload, handlers_.Progress.Working);
+    case kTold: return Hand<Note>(payload, handlers_.Progress.Told);
+    case kFirstPass: return Hand<LogEntries>(payload, handlers_.FirstPass);
+    case kEnded: return Hand<CopyRunEnd>(payload, handlers_.Ended);
     default:
         return false;
     }
