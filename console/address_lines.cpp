@@ -30,7 +30,7 @@ static void SayStarted(const AddressCheckReport& report, const AddressArgument& 
 static void SayAsked(const ExplainedLookup& asked)
 {
     const LookupRecord& lookup = asked.Lookup;
-    const Said meaning = MeaningText(asked.Meaning, asked.Code);
+    const Said meaning = MeaningText(asked);
     const std::string text = Message(CurrentLanguage, meaning.Id, meaning.Arguments);
     const std::string seconds = FormatSeconds(lookup.Seconds);
     if (TimedOut(lookup))

@@ -136,7 +136,7 @@ static void SayHeaderEnd(const HeaderEnd& end)
 // list's own reason under a listing.
 static void SayAnswer(const ExplainedLookup& answer)
 {
-    const Said meaning = MeaningText(answer.Meaning, answer.Code);
+    const Said meaning = MeaningText(answer);
     const std::string text = Message(CurrentLanguage, meaning.Id, meaning.Arguments);
     if (TimedOut(answer.Lookup))
         Say(Text::kAnswerLineTimedOut, {FormatSeconds(answer.Lookup.Seconds), text});

@@ -56,9 +56,7 @@ void OnAddressChecked(std::unique_ptr<AddressCheckReport> report)
             const std::string answered = answer.Kind == Outcome::kAddresses
                 ? FormatAddresses(answer.Addresses)
                 : Words(Text::kWindowNoAnswer, {});
-            const std::string said =
-                AnswerMeaning(asked.Meaning, asked.Code, asked.Reason);
-            AddResultRow({asked.Lookup.QueryName, answered, said});
+            AddResultRow({asked.Lookup.QueryName, answered, AnswerMeaning(asked)});
         }
         SetNotice({Words(Text::kWindowAddressDone,
                          {checked.Address.Written, std::to_string(checked.Lookups.size())})});

@@ -180,8 +180,7 @@ void ForgetTable();
 void SetResultColumns(const std::vector<varnok_engine::Text>& titles);
 void LayoutResults();
 // AnswerMeaning: what an answer means, then the list's own reason, in the window's language.
-std::string AnswerMeaning(varnok_engine::Meaning meaning, varnok_engine::Address code,
-                          const std::string& reason);
+std::string AnswerMeaning(const varnok_engine::ExplainedLookup& answer);
 
 // Background work (background.cpp): the doctor and the address check in the thread pool.
 void StartDoctor(int job, const varnok_engine::DoctorJob& doctor);

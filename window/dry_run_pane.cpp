@@ -141,9 +141,10 @@ static Note LeftNote(const FolderLeft& left, Language language)
 
 // ---- the findings in the table's rows, in the window's language ----
 
-std::string AnswerMeaning(Meaning meaning, Address code, const std::string& reason)
+std::string AnswerMeaning(const ExplainedLookup& answer)
 {
-    const Said said = MeaningText(meaning, code);
+    const Said said = MeaningText(answer);
+    const std::string& reason = answer.Reason;
     std::string text = Words(said);
     // The meaning, then the list's own reason ("listed; reason: ..."), as a sentence of each
     // language follows another.
@@ -198,7 +199,7 @@ static void ShowMessage(const MessageFindings& message)
                                          ? FormatAddresses(answer.Lookup.Result.Addresses)
                                          : Words(Text::kWindowNoAnswer, {});
         AddResultRow({"", line.QueryName, answered,
-                      AnswerMeaning(answer.Meaning, answer.Code, answer.Reason)});
+                      AnswerMeaning(answer)});
     }
     const int no_answer = LookupsWithNoAnswer(message);
     if (no_answer > 0)

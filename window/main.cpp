@@ -335,7 +335,8 @@ static int VerdictColumnWidth()
     int widest = TextSize(Wide(Words(Text::kWindowColumnVerdict, {}))).cx;
     for (Verdict verdict : {Verdict::kOk, Verdict::kNoTestEntry, Verdict::kNoAnswer,
                             Verdict::kMisspeltZone, Verdict::kRefusesResolver,
-                            Verdict::kResolverRewrites, Verdict::kListsEverything}) {
+                            Verdict::kResolverRewrites, Verdict::kListsEverything,
+                            Verdict::kAllowList, Verdict::kDomainList}) {
         const int width = TextSize(Wide(std::string(VerdictName(verdict)) + " slow")).cx;
         widest = width > widest ? width : widest;
     }

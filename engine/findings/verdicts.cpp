@@ -2,6 +2,7 @@
 #include "engine/findings/verdicts.h"
 
 #include "engine/findings/address_ranges.h"
+#include "engine/findings/known_lists.h"
 
 namespace varnok_engine {
 
@@ -100,6 +101,14 @@ ZoneVerdict JudgeZone(const Answer& test_entry, const Answer& not_listed,
     return {Verdict::kNoTestEntry, 0};
 }
 
+ZoneVerdict KnownListVerdict(const std::string& zone, const ZoneVerdict& judged)
+{
+    const KnownList* list = KnownListOf(zone);
+    if (list == nullptr || UsableWithVarnok(list->Kind) || judged.Result == Verdict::kUnchecked)
+        return judged;
+    return {list->Kind == ListKind::kDomainList ? Verdict::kDomainList : Verdict::kAllowList, 0};
+}
+
 const char* VerdictName(Verdict verdict)
 {
     switch (verdict) {
@@ -110,6 +119,8 @@ const char* VerdictName(Verdict verdict)
     case Verdict::kRefusesResolver: return "refuses-resolver";
     case Verdict::kResolverRewrites: return "resolver-rewrites";
     case Verdict::kListsEverything: return "lists-everything";
+    case Verdict::kAllowList: return "allow-list";
+    case Verdict::kDomainList: return "domain-list";
     case Verdict::kUnchecked: return "unchecked";
     }
     return "?";
@@ -129,6 +140,8 @@ Said VerdictAdvice(const ZoneVerdict& verdict, const std::string& list)
         return {Text::kAdviceErrorCode, {FormatAddress(verdict.Code)}};
     case Verdict::kResolverRewrites: return {Text::kAdviceResolverRewrites, {}};
     case Verdict::kListsEverything: return {Text::kAdviceListsEverything, {list}};
+    case Verdict::kAllowList: return {Text::kAdviceAllowList, {list}};
+    case Verdict::kDomainList: return {Text::kAdviceDomainList, {list}};
     case Verdict::kOk:
     case Verdict::kUnchecked:
         break;
@@ -165,10 +178,15 @@ bool IsListing(Meaning meaning)
     return meaning == Meaning::kListed || meaning == Meaning::kListedOddly;
 }
 
-Said MeaningText(Meaning meaning, Address code)
+Said MeaningText(const ExplainedLookup& explained)
 {
-    switch (meaning) {
-    case Meaning::kListed: return {Text::kMeaningListed, {}};
+    const Address code = explained.Code;
+    switch (explained.Meaning) {
+    case Meaning::kListed:
+        if (const DocumentedCode* documented = DocumentedAnswerOf(
+                explained.Lookup.QueryName, explained.Lookup.Result.Addresses))
+            return {documented->Meaning, {}};
+        return {Text::kMeaningListed, {}};
     case Meaning::kListedOddly: return {Text::kMeaningListedOddly, {}};
     case Meaning::kMisspeltZone: return {Text::kMeaningMisspeltZone, {}};
     case Meaning::kPublicResolver: return {Text::kMeaningPublicResolver, {}};

@@ -69,9 +69,12 @@ AnswerKind KindOfAnswer(Address address);
 // addresses is not empty.
 Address WorstAddress(const std::vector<Address>& addresses);
 
+// kAllowList and kDomainList are known lists (known_lists.h) that Varnok cannot use,
+// whatever their test entries answered: an allow list (or a reputation list) answers for the
+// mail a user wants, and a list of domain names never hits an address.
 enum class Verdict {
     kOk, kNoTestEntry, kNoAnswer, kMisspeltZone, kRefusesResolver, kResolverRewrites,
-    kListsEverything, kUnchecked
+    kListsEverything, kAllowList, kDomainList, kUnchecked
 };
 
 struct ZoneVerdict {
@@ -90,6 +93,10 @@ using ResolverInvents = std::function<bool()>;
 // then the test entry: answered, said not to exist, or not answered at all.
 ZoneVerdict JudgeZone(const Answer& test_entry, const Answer& not_listed,
                       const ResolverInvents& resolver_invents);
+
+// KnownListVerdict: the verdict on zone when its list is known to be one Varnok cannot use,
+// else judged; an unchecked zone stays unchecked.
+ZoneVerdict KnownListVerdict(const std::string& zone, const ZoneVerdict& judged);
 
 const char* VerdictName(Verdict verdict);       // "ok", "no-test-entry", ...
 
@@ -114,9 +121,6 @@ Meaning MeaningOf(const Answer& answer, const ResolverInvents& resolver_invents,
 
 bool IsListing(Meaning meaning);        // kListed, kListedOddly
 
-// MeaningText: what a person reads of meaning; code is the answer's worst address.
-Said MeaningText(Meaning meaning, Address code);
-
 // A lookup with what its answer means: the answer's worst address (for the meaning's words)
 // and, under a listing, the list's own reason (its TXT text; "" when it has none). What a
 // person reads of it is the face's to say.
@@ -126,5 +130,9 @@ struct ExplainedLookup {
     Address Code = 0;
     std::string Reason;
 };
+
+// MeaningText: what a person reads of what explained's answer means: a listing by a list
+// whose code is documented (known_lists.h) as that list means it, else the generic meaning.
+Said MeaningText(const ExplainedLookup& explained);
 
 }  // namespace varnok_engine

@@ -122,7 +122,7 @@ void AskZones(DoctorReport& report, const LookupSeam& dns, const DoctorProgress&
         };
         const Answer listed = ask(varnok::kListedTestEntry + ("." + used.Zone));
         const Answer not_listed = ask(varnok::kUnlistedTestEntry + ("." + used.Zone));
-        check.Judged = JudgeZone(listed, not_listed, invents);
+        check.Judged = KnownListVerdict(used.Zone, JudgeZone(listed, not_listed, invents));
         check.Slow = check.Slowest > kSlowLookup;
     }
     if (EveryZoneUnanswered(report.Checks))

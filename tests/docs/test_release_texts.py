@@ -26,7 +26,8 @@ OPTIONS = {"--zones", "--offline", "--zone", "--dll", "--log", "--raw", "--lang"
            "--version", "--parallel", "--summary", "--csv"}
 HELP_SWITCHES = {"/?", "-?", "-h", "/help"}
 VERDICTS = ["ok", "no-test-entry", "no-answer", "misspelt-zone", "refuses-resolver",
-            "resolver-rewrites", "lists-everything", "unchecked", "slow"]
+            "resolver-rewrites", "lists-everything", "allow-list", "domain-list", "unchecked",
+            "slow"]
 HEADER_NAMES = {"X-Varnok-Hit", "X-Varnok-HitCount", "X-Varnok-HitFlag"}
 STARTER_ZONES = ["zen.spamhaus.org", "bl.spamcop.net", "psbl.surriel.com",
                  "b.barracudacentral.org"]

@@ -163,12 +163,40 @@ TEST(Verdicts, AdviceByCode)
          {"127.255.255.253"}},
         {{Verdict::kResolverRewrites, 0}, Text::kAdviceResolverRewrites, {}},
         {{Verdict::kListsEverything, 0}, Text::kAdviceListsEverything, {"my.rbl"}},
+        {{Verdict::kAllowList, 0}, Text::kAdviceAllowList, {"my.rbl"}},
+        {{Verdict::kDomainList, 0}, Text::kAdviceDomainList, {"my.rbl"}},
     };
     for (const auto& c : cases) {
         const Said got = VerdictAdvice(c.verdict, "my.rbl");
         EXPECT_EQ(got.Id, c.want) << VerdictName(c.verdict.Result) << " " << c.verdict.Code;
         EXPECT_EQ(got.Arguments, c.arguments) << VerdictName(c.verdict.Result);
     }
+}
+
+TEST(Verdicts, AKnownListVarnokCannotUseHasAVerdictOfItsOwn)
+{
+    const ZoneVerdict ok = {Verdict::kOk, 0};
+    const ZoneVerdict gone = {Verdict::kNoTestEntry, 0};
+    const ZoneVerdict unchecked = {Verdict::kUnchecked, 0};
+    const struct {
+        const char* zone;
+        ZoneVerdict judged;
+        Verdict want;
+    } cases[] = {
+        {"list.dnswl.org", ok, Verdict::kAllowList},
+        {"wl.mailspike.net", ok, Verdict::kAllowList},
+        {"rep.mailspike.net", ok, Verdict::kAllowList},
+        {"dbl.spamhaus.org", gone, Verdict::kDomainList},       // never misspelt or gone
+        {"multi.surbl.org", gone, Verdict::kDomainList},
+        {"multi.uribl.com", gone, Verdict::kDomainList},
+        {"list.dnswl.org", unchecked, Verdict::kUnchecked},     // --offline asks nothing
+        {"zen.spamhaus.org", gone, Verdict::kNoTestEntry},      // a blacklist keeps its own
+        {"bl.test", ok, Verdict::kOk},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(VerdictName(KnownListVerdict(c.zone, c.judged).Result),
+                     VerdictName(c.want))
+            << c.zone;
 }
 
 TEST(Verdicts, Meanings)
@@ -208,8 +236,10 @@ TEST(Verdicts, Meanings)
               [&] { return asked = true; });
     EXPECT_FALSE(asked);
 
-    EXPECT_EQ(MeaningText(Meaning::kErrorCode, A(127, 255, 255, 1)).Arguments,
-              std::vector<std::string>{"127.255.255.1"});
+    ExplainedLookup error_code;
+    error_code.Meaning = Meaning::kErrorCode;
+    error_code.Code = A(127, 255, 255, 1);
+    EXPECT_EQ(MeaningText(error_code).Arguments, std::vector<std::string>{"127.255.255.1"});
     EXPECT_TRUE(IsListing(Meaning::kListedOddly));
     EXPECT_FALSE(IsListing(Meaning::kListsEverything));
 }
