@@ -41,7 +41,7 @@ static void SayDryRunStart(const DryRunStart& start)
     SayNotes(start.ZoneListNotes);
 }
 
-static void SayDryRunEnd(const DryRunEnd& end)
+void SayDryRunEnd(const DryRunEnd& end)
 {
     if (end.NotStarted)
         SayNote(*end.NotStarted);
@@ -245,30 +245,39 @@ static void SayTable(const DryRunEnd& end)
         Say(Text::kTableWritten, {end.TablePath, std::to_string(end.TableRows)});
 }
 
-int RunDry(const Options& options, const std::string& dll)
+DryRunProgress ConsoleProgress(ProgressLine& line,
+                               const std::function<void(const MessageFindings&)>& each)
 {
-    bool ranges_said = false;       // the marks of private addresses explained once a run
-    ProgressLine line;              // at a console only; cleared before any other line
     DryRunProgress progress;
     progress.Started = SayDryRunStart;
     progress.Copy.Started = SayCopyRunStart;
-    progress.Copy.MessageDone = [&](const MessageFindings& message) {
+    progress.Copy.MessageDone = [&line, each](const MessageFindings& message) {
         line.Clear();
-        if (options.Summary)
-            SaySummaryLine(message);
-        else
-            SayMessage(message, ranges_said);
+        each(message);
     };
-    progress.Copy.Working = [&](const RunProgress& now) {
+    progress.Copy.Working = [&line](const RunProgress& now) {
         if (now.Seconds > kProgressAfter && now.MessagesDone < now.Messages)
             line.Show(ProgressText(now));
         else
             line.Clear();
     };
-    progress.Copy.Told = [&](const Note& note) {
+    progress.Copy.Told = [&line](const Note& note) {
         line.Clear();
         SayNote(note);
     };
+    return progress;
+}
+
+int RunDry(const Options& options, const std::string& dll)
+{
+    bool ranges_said = false;       // the marks of private addresses explained once a run
+    ProgressLine line;              // at a console only; cleared before any other line
+    const DryRunProgress progress = ConsoleProgress(line, [&](const MessageFindings& message) {
+        if (options.Summary)
+            SaySummaryLine(message);
+        else
+            SayMessage(message, ranges_said);
+    });
     SecondRunCancel never;          // a console's run ends with Ctrl+C, both runs at once
     const DryRunEnd end = DryRun(options, dll, progress, never);
     line.Clear();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "console/address_lines.h"
+#include "console/compare_lines.h"
 #include "console/doctor_lines.h"
 #include "console/dry_run_lines.h"
 #include "console/options.h"
@@ -93,6 +94,8 @@ static int Run(const std::vector<std::string>& arguments, Options& options)
         dll = PlugInInFolder(dll);
     if (options.Zones)
         return ConsoleDoctor(options, dll);
+    if (!options.Good.empty())
+        return ConsoleCompare(options, dll);
     // An argument that is an IPv4 address and no file of that name asks for the address check;
     // one that looks like an address and is none is told what it is.
     std::vector<std::string> messages;

@@ -48,7 +48,8 @@ static void KeepFirst(Parsed& kept, Parsed mistake)
 static bool WantsValue(const std::string& argument)
 {
     return argument == "--dll" || argument == "--zone" || argument == "--lang" ||
-           argument == "--parallel" || argument == "--csv";
+           argument == "--parallel" || argument == "--csv" || argument == "--good" ||
+           argument == "--spam";
 }
 
 // TakeParallel: --parallel's count, a whole number from 1 to kMostParallel, into options.
@@ -81,6 +82,10 @@ static void TakeValue(const std::string& option, const std::string& value, Optio
         TakeParallel(value, options, mistake);
     else if (option == "--csv")
         options.Csv = value;
+    else if (option == "--good")
+        options.Good.push_back(value);
+    else if (option == "--spam")
+        options.Spam.push_back(value);
     else if (Lowered(value) == "ja")
         options.Lang = LanguageChoice::kJapanese;
     else if (Lowered(value) == "en")
@@ -103,6 +108,15 @@ static Parsed Mismatched(const Options& options)
         return Refused(Text::kUsageDryRunOnly, {options.Summary ? "--summary" : "--csv"});
     if (options.Offline && !options.Zones)
         return Refused(Text::kUsageOfflineAlone);
+    const bool compare = !options.Good.empty() || !options.Spam.empty();
+    if (compare && options.Zones)
+        return Refused(Text::kUsageDryRunOnly, {options.Good.empty() ? "--spam" : "--good"});
+    if (compare && (options.Good.empty() || options.Spam.empty()))
+        return Refused(Text::kUsageCompareBoth);
+    if (compare && !options.Inputs.empty())
+        return Refused(Text::kUsageCompareAlone, {options.Inputs[0]});
+    if (compare)
+        return Parsed();
     if (!options.Zones && options.Inputs.empty())
         return Refused(Text::kUsageNoJob);
     return Parsed();

@@ -94,7 +94,7 @@ template <class Io> void Fields(Io& io, MessageFindings& message)
     io(message.BareLf); io(message.Addresses); io(message.Skipped); io(message.End);
     io(message.Seconds); io(message.Lookups); io(message.Followed); io(message.Asked);
     io(message.ContractBreaks); io(message.HasBlock); io(message.WinsockError);
-    io(message.Block); io(message.Zones);
+    io(message.Block); io(message.Zones); io(message.Input); io(message.StoredHits);
 }
 
 template <class Io> void Fields(Io& io, RunProgress& progress)

@@ -56,7 +56,7 @@ struct CopyRunProgress {
 };
 
 // The version of the channel's format: a change to any record's fields makes a new one.
-constexpr int kChannelVersion = 1;
+constexpr int kChannelVersion = 2;
 
 // Record: the bytes of one record. The channel opens with ChannelOpening(); then each thing
 // found is one Record, in the order found, the first pass's log entries (LogEntries) once the

@@ -77,6 +77,7 @@ struct MessageZone {
 // What one message got from the plug-in, and why.
 struct MessageFindings {
     std::string Path;
+    int Input = 0;                      // the run's input it came from, from 0
     int Number = 0;                     // its place in a mailbox file, from 1; 0: a file alone
     std::string Subject;                // Number: its Subject, to name it by
     bool Raw = false;                   // handed over as it is (--raw)
@@ -93,6 +94,7 @@ struct MessageFindings {
     int WinsockError = 0;               // HasBlock: no hit could be looked up again (WSAStartup)
     std::vector<BlockLine> Block;
     std::vector<MessageZone> Zones;     // one a zone the copy read, in the order read
+    std::vector<std::string> StoredHits;    // the X-Varnok-Hit lines it came with (StoredHits)
 };
 
 // MessageName: the message as a person finds it: its file (or only the file's name), and in a

@@ -4,6 +4,7 @@
 #include <cmath>
 
 
+#include "engine/findings/comparison.h"
 #include "engine/findings/csv.h"
 
 namespace varnok_engine {
@@ -38,9 +39,12 @@ std::string TableRows(const MessageFindings& message)
 
 bool IsOurTable(const std::string& head)
 {
-    const std::string start = TableStart();
-    const std::string bare = start.substr(sizeof kCsvByteOrderMark - 1);
-    return head.compare(0, start.size(), start) == 0 || head.compare(0, bare.size(), bare) == 0;
+    for (const std::string& start : {TableStart(), CompareTableStart()}) {
+        const std::string bare = start.substr(sizeof kCsvByteOrderMark - 1);
+        if (head.compare(0, start.size(), start) == 0 || head.compare(0, bare.size(), bare) == 0)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace varnok_engine

@@ -19,7 +19,8 @@ std::string TableStart();
 // message 1.
 std::string TableRows(const MessageFindings& message);
 
-// IsOurTable: whether the file that begins with head is a table TableStart began.
+// IsOurTable: whether the file that begins with head is a table TableStart (or the
+// comparison's CompareTableStart) began.
 bool IsOurTable(const std::string& head);
 
 }  // namespace varnok_engine

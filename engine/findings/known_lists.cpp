@@ -11,6 +11,7 @@ namespace varnok_engine {
 
 constexpr Address kOne = 0xFFFFFFFF;                // one code
 constexpr Address kLoopbackMask = 0xFF000000;       // any answer in 127/8
+constexpr std::nullopt_t kNone = std::nullopt;      // no terms, no advice of its own
 
 static constexpr Address Code(int c, int d)         // 127.0.c.d
 {
@@ -29,26 +30,27 @@ const std::vector<KnownList>& KnownLists()
           {Code(0, 9), kOne, CodeKind::kListing, Text::kCodeDrop},
           {Code(0, 10), kOne, CodeKind::kPolicyRange, Text::kCodePblByProvider},
           {Code(0, 11), kOne, CodeKind::kPolicyRange, Text::kCodePblBySpamhaus}},
-         Text::kTermsSpamhaus},
+         Text::kTermsSpamhaus, Text::kCompareUseSblXbl},
         {{"bl.spamcop.net"}, ListKind::kBlacklist,
-         {{Code(0, 2), kOne, CodeKind::kListing, Text::kMeaningListed}}, std::nullopt},
+         {{Code(0, 2), kOne, CodeKind::kListing, Text::kMeaningListed}}, kNone, kNone},
         {{"psbl.surriel.com"}, ListKind::kBlacklist,
-         {{Code(0, 2), kOne, CodeKind::kListing, Text::kMeaningListed}}, std::nullopt},
+         {{Code(0, 2), kOne, CodeKind::kListing, Text::kMeaningListed}}, kNone, kNone},
         {{"b.barracudacentral.org"}, ListKind::kBlacklist,
-         {{Code(0, 2), kOne, CodeKind::kListing, Text::kMeaningListed}}, Text::kTermsBarracuda},
+         {{Code(0, 2), kOne, CodeKind::kListing, Text::kMeaningListed}}, Text::kTermsBarracuda,
+         kNone},
         {{"bl.mailspike.net"}, ListKind::kBlacklist,
-         {{Code(0, 2), kOne, CodeKind::kListing, Text::kMeaningListed}}, std::nullopt},
+         {{Code(0, 2), kOne, CodeKind::kListing, Text::kMeaningListed}}, kNone, kNone},
         // 127.0.X.Y: X the kind of sender, Y how far the list trusts it, 0 to 3.
         {{"list.dnswl.org"}, ListKind::kAllowList,
-         {{Code(0, 0), 0xFFFF00FC, CodeKind::kAllowed, Text::kCodeAllowed}}, std::nullopt},
+         {{Code(0, 0), 0xFFFF00FC, CodeKind::kAllowed, Text::kCodeAllowed}}, kNone, kNone},
         {{"wl.mailspike.net"}, ListKind::kAllowList,
-         {{Code(0, 0), kLoopbackMask, CodeKind::kAllowed, Text::kCodeAllowed}}, std::nullopt},
+         {{Code(0, 0), kLoopbackMask, CodeKind::kAllowed, Text::kCodeAllowed}}, kNone, kNone},
         {{"rep.mailspike.net"}, ListKind::kReputationList,
-         {{Code(0, 0), kLoopbackMask, CodeKind::kReputation, Text::kCodeReputation}},
-         std::nullopt},
-        {{"dbl.spamhaus.org"}, ListKind::kDomainList, {}, std::nullopt},
-        {{"multi.surbl.org"}, ListKind::kDomainList, {}, std::nullopt},
-        {{"multi.uribl.com"}, ListKind::kDomainList, {}, std::nullopt},
+         {{Code(0, 0), kLoopbackMask, CodeKind::kReputation, Text::kCodeReputation}}, kNone,
+         kNone},
+        {{"dbl.spamhaus.org"}, ListKind::kDomainList, {}, kNone, kNone},
+        {{"multi.surbl.org"}, ListKind::kDomainList, {}, kNone, kNone},
+        {{"multi.uribl.com"}, ListKind::kDomainList, {}, kNone, kNone},
     };
     return kLists;
 }

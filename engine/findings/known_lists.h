@@ -48,6 +48,7 @@ struct KnownList {
     ListKind Kind;
     std::vector<DocumentedCode> Codes;
     std::optional<Text> Terms;          // where they matter: a limit, a registration
+    std::optional<Text> PolicyAdvice;   // what to do when its policy ranges flag good mail
 };
 
 // KnownLists: the table, every list in it.

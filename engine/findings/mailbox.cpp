@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "contract/contract.h"
 #include "engine/findings/text_lines.h"
 #include "engine/findings/utf8.h"
 
@@ -143,6 +144,20 @@ std::string MessageSubject(const std::string& message)
             subject = line.substr(sizeof kField - 1);
     }
     return Trimmed(Sayable(subject));
+}
+
+std::vector<std::string> StoredHits(const std::string& message)
+{
+    std::vector<std::string> names;
+    constexpr auto& kHit = varnok::kHitLine;
+    for (std::size_t start = 0; start < message.size();) {
+        const std::string line = NextLine(message, start);
+        if (line.empty())
+            break;                      // the header ends here
+        if (line.compare(0, sizeof kHit - 1, kHit) == 0)
+            names.push_back(Trimmed(line.substr(sizeof kHit - 1)));
+    }
+    return names;
 }
 
 }  // namespace varnok_engine

@@ -42,4 +42,9 @@ private:
 // that are no UTF-8 become '?', so that the subject can be said as it is.
 std::string MessageSubject(const std::string& message);
 
+// StoredHits: the query names of the X-Varnok-Hit lines the message's header already holds
+// (it came in through the plug-in), in the order written: what the lists answered when it
+// arrived.
+std::vector<std::string> StoredHits(const std::string& message);
+
 }  // namespace varnok_engine

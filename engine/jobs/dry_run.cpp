@@ -18,7 +18,7 @@ namespace varnok_engine {
 
 // RefusedTable: why the --csv file cannot take the table, or nothing: a file that is no table
 // of ours is never replaced.
-static std::vector<Note> RefusedTable(const std::string& path)
+std::vector<Note> RefusedTable(const std::string& path)
 {
     const TableTarget target = ExamineTableTarget(path);
     switch (target.Kind) {

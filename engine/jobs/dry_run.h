@@ -30,6 +30,10 @@ struct DryRunProgress {
 DryRunEnd DryRun(const Options& options, const std::string& dll, const DryRunProgress& progress,
                  SecondRunCancel& cancel);
 
+// RefusedTable: why the table file at path cannot take a table (a folder, a file that is no
+// table of ours, one that cannot be read); none when it can.
+std::vector<Note> RefusedTable(const std::string& path);
+
 // RunCopy: the second run of varnok-try or of the window, whose arguments (after the program's
 // name) begin with kRunCopyOption: the copy loaded, the messages checked, each finding written
 // onto the channel. Returns the exit status.

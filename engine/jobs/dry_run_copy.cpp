@@ -79,6 +79,7 @@ static MessageFindings CheckMessage(const PlugIn& plugin, bool raw, bool followe
         found.Addresses.push_back({address.Token, RangeOf(address.Value), address.Count});
     }
     found.Skipped = SkippedAddresses(text.c_str());
+    found.StoredHits = StoredHits(text);
     found.End = FindHeaderEnd(text);
     const FilterCall call = CallBeforeFilter(plugin, text);
     found.Seconds = call.Seconds;
@@ -101,6 +102,7 @@ static MessageFindings CheckMessage(const PlugIn& plugin, bool raw, bool followe
 struct InputFile {
     std::string Path;
     InputKind Kind;
+    int Input;                          // the argument that named it, from 0
 };
 
 // NotMessageText: what is said of a file of a kind that is no message ({1}: its path).
@@ -128,20 +130,23 @@ static std::vector<InputFile> ExamineInputs(const std::vector<std::string>& inpu
                                             std::vector<Note>& notes, bool& trouble)
 {
     std::vector<InputFile> files;
-    const std::vector<std::string> paths = ExpandInputs(inputs, notes);
-    trouble |= !notes.empty();
-    for (const std::string& path : paths) {
-        DWORD error = 0;
-        const InputKind kind = ExamineInput(path, error);
-        if (error) {
-            notes.push_back(ErrorNote(Text::kCannotReadMessage, {path}, error));
-            trouble = true;
-        } else if (IsNotMessage(kind)) {
-            notes.push_back(NoteOf(NotMessageText(kind), {path}));
-        } else {
-            if (kind == InputKind::kFromLineMessage)
-                notes.push_back(NoteOf(Text::kInputFromLineOnly, {path}));
-            files.push_back({path, kind});
+    for (std::size_t input = 0; input < inputs.size(); ++input) {
+        const std::size_t noted = notes.size();
+        const std::vector<std::string> paths = ExpandInputs({inputs[input]}, notes);
+        trouble |= notes.size() > noted;
+        for (const std::string& path : paths) {
+            DWORD error = 0;
+            const InputKind kind = ExamineInput(path, error);
+            if (error) {
+                notes.push_back(ErrorNote(Text::kCannotReadMessage, {path}, error));
+                trouble = true;
+            } else if (IsNotMessage(kind)) {
+                notes.push_back(NoteOf(NotMessageText(kind), {path}));
+            } else {
+                if (kind == InputKind::kFromLineMessage)
+                    notes.push_back(NoteOf(Text::kInputFromLineOnly, {path}));
+                files.push_back({path, kind, static_cast<int>(input)});
+            }
         }
     }
     return files;
@@ -171,6 +176,7 @@ struct Pass {
                 error = ReadMailbox(input.Path, [&](int number, const std::string& text) {
                     MessageFindings found =
                         CheckMessage(Plugin, Run.Raw, Followed, input.Path, text, Zones, Session);
+                    found.Input = input.Input;
                     found.Number = number;
                     found.Subject = MessageSubject(text);
                     on_message(std::move(found));
@@ -178,9 +184,12 @@ struct Pass {
             } else {
                 std::string bytes;
                 error = ReadFileBytes(input.Path, bytes);
-                if (!error)
-                    on_message(CheckMessage(Plugin, Run.Raw, Followed, input.Path, bytes, Zones,
-                                            Session));
+                if (!error) {
+                    MessageFindings found = CheckMessage(Plugin, Run.Raw, Followed, input.Path,
+                                                         bytes, Zones, Session);
+                    found.Input = input.Input;
+                    on_message(std::move(found));
+                }
             }
             if (error)
                 on_unread(ErrorNote(Text::kCannotReadMessage, {input.Path}, error));

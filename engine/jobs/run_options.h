@@ -36,6 +36,8 @@ struct Options {
     LanguageChoice Lang = LanguageChoice::kWindows;
     int Parallel = kDefaultParallel;    // --parallel N: the lookups a run of several asks at once
     std::vector<std::string> Inputs;    // messages: files, folders, wildcards
+    std::vector<std::string> Good;      // --good PATH: the user's good mail, to compare
+    std::vector<std::string> Spam;      // --spam PATH: their spam, with the good mail
     std::vector<AddressArgument> Addresses;   // to look up (main moves them here)
 };
 

@@ -63,6 +63,9 @@ std::string Describe(const MessageFindings& m)
     for (const MessageZone& z : m.Zones)
         out << "zone " << z.Zone << " " << z.Asked << " " << z.Hits << " " << z.Listings << " "
             << z.ErrorAnswers << " " << z.NoAnswer << " " << z.WaitSeconds << "|";
+    out << "input " << m.Input << "|";
+    for (const std::string& stored : m.StoredHits)
+        out << "stored " << stored << "|";
     return out.str();
 }
 
@@ -107,6 +110,8 @@ MessageFindings AMessage()
                   "listed: see https://bl.test/?ip=127.0.0.2"};
     m.Block = {hit, {"X-Varnok-HitFlag: 1", "", false, {}}};
     m.Zones = {{"bl.test", 2, 1, 1, 0, 1, 0.5}};
+    m.Input = 2;
+    m.StoredHits = {"2.0.0.127.bl.test", "2.0.0.127.bl2.test"};
     return m;
 }
 
@@ -232,7 +237,7 @@ TEST(CopyRunChannel, AChannelNotOursStopsTheReader)
 {
     const std::string start = Record(AStart());
     // The opening record of another version: "1;" its kind, then its payload.
-    const std::string other_version = "1;20:15:varnok copy run2;";
+    const std::string other_version = "1;21:15:varnok copy run99;";
     const struct {
         const char* label;
         std::string bytes;

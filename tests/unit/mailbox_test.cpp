@@ -15,6 +15,7 @@ namespace {
 using varnok_test::Show;
 using varnok_engine::MailboxSplitter;
 using varnok_engine::MessageSubject;
+using varnok_engine::StoredHits;
 
 std::vector<std::string> Split(const std::string& file, std::size_t piece)
 {
@@ -83,6 +84,24 @@ TEST(MessageSubject, AsANameToSay)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Show(MessageSubject(c.Message)), Show(c.Want)) << c.Label;
+}
+
+TEST(StoredHits, TheHitLinesAMessageCameWith)
+{
+    const struct {
+        const char* Label;
+        std::string Message;
+        std::vector<std::string> Want;
+    } cases[] = {
+        {"two hits, in the order written",
+         "Received: x\r\nX-Varnok-Hit: 2.0.0.127.a.test\r\nX-Varnok-Hit: 2.0.0.127.b.test\r\n"
+         "X-Varnok-HitCount: 2\r\nX-Varnok-HitFlag: 1\r\n\r\nbody",
+         {"2.0.0.127.a.test", "2.0.0.127.b.test"}},
+        {"none: the count and flag alone", "X-Varnok-HitCount: 0\nX-Varnok-HitFlag: 0\n\n", {}},
+        {"a hit line in the body is none", "To: b\r\n\r\nX-Varnok-Hit: 2.0.0.127.a.test\r\n", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Show(StoredHits(c.Message)), Show(c.Want)) << c.Label;
 }
 
 }  // namespace
