@@ -31,7 +31,7 @@ static void SayAsked(const ExplainedLookup& asked)
 {
     const LookupRecord& lookup = asked.Lookup;
     const Said meaning = MeaningText(asked);
-    const std::string text = Message(CurrentLanguage, meaning.Id, meaning.Arguments);
+    const std::string text = Message(CurrentLanguage, meaning);
     const std::string seconds = FormatSeconds(lookup.Seconds);
     if (TimedOut(lookup))
         Say(Text::kAddressLineTimedOut, {lookup.QueryName, seconds, text});

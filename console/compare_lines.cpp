@@ -28,7 +28,8 @@ static std::string Padded(const std::string& text, std::size_t width, bool left)
     return left ? text + blanks : blanks + text;
 }
 
-static std::string Words(Text text, const std::vector<std::string>& arguments = {})
+template <std::size_t N>
+static std::string Words(NamedText<N> text, const ArgumentsFor<N>& arguments = {})
 {
     return Message(CurrentLanguage, text, arguments);
 }

@@ -42,7 +42,7 @@ static void SayLookup(const LookupRecord& lookup)
 // the list.
 static void SayNote(const LineNote& note, bool given)
 {
-    const std::string what = Message(CurrentLanguage, note.What, note.Arguments);
+    const std::string what = Message(CurrentLanguage, Said(note.What, note.Arguments));
     const std::string line = std::to_string(note.Line);
     if (NeedsAttention(note)) {
         if (note.Line == 0)
@@ -53,7 +53,7 @@ static void SayNote(const LineNote& note, bool given)
             Say(Text::kNoteLineToFix, {line, what});
         return;
     }
-    const std::string fix = Message(CurrentLanguage, note.Fix, note.Arguments);
+    const std::string fix = Message(CurrentLanguage, Said(note.Fix, note.Arguments));
     if (note.Line == 0)
         Say(Text::kNoteFile, {what, fix});
     else if (given)
@@ -66,7 +66,7 @@ static void SayNote(const LineNote& note, bool given)
 static void SayNoteFixes(const std::vector<LineNote>& notes, bool given)
 {
     for (const LineNote& note : notes) {
-        const std::string fix = Message(CurrentLanguage, note.Fix, note.Arguments);
+        const std::string fix = Message(CurrentLanguage, Said(note.Fix, note.Arguments));
         if (note.Line == 0)
             Say(Text::kFixFile, {fix});
         else if (given)
@@ -191,7 +191,7 @@ static void SayWhatToDo(const DoctorReport& report)
             names += (names.empty() ? "" : ", ") + zone;    // names: ASCII in both languages
         const Said advice = AdviceFor(group, report.Summary, list);
         Say(Text::kAdviceLine, {VerdictName(group.Judged.Result), names,
-                                Message(CurrentLanguage, advice.Id, advice.Arguments)});
+                                Message(CurrentLanguage, advice)});
     }
     SaySlow(report);
 }

@@ -137,7 +137,7 @@ static void SayHeaderEnd(const HeaderEnd& end)
 static void SayAnswer(const ExplainedLookup& answer)
 {
     const Said meaning = MeaningText(answer);
-    const std::string text = Message(CurrentLanguage, meaning.Id, meaning.Arguments);
+    const std::string text = Message(CurrentLanguage, meaning);
     if (TimedOut(answer.Lookup))
         Say(Text::kAnswerLineTimedOut, {FormatSeconds(answer.Lookup.Seconds), text});
     else if (answer.Lookup.Result.Addresses.empty())
@@ -162,7 +162,7 @@ static void SayMessage(const MessageFindings& message, bool& ranges_said)
     if (message.Followed)
         Say(wait > kSlowWait ? Text::kMessageWaitSlow : Text::kMessageWait, {FormatSeconds(wait)});
     for (const Said& broken : message.ContractBreaks)
-        Say(broken.Id, broken.Arguments);
+        Say(broken);
     if (!message.ContractBreaks.empty())
         Say(Text::kContractAdvice);
     if (!message.HasBlock)

@@ -12,7 +12,7 @@ void SayNote(const Note& note)
     std::vector<std::string> arguments = note.What.Arguments;
     if (note.HasError)
         arguments.push_back(ErrorText(note.Error));
-    Say(note.What.Id, arguments);
+    Say(Said(note.What.Id, arguments));
 }
 
 void SayNotes(const std::vector<Note>& notes)

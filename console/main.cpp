@@ -34,11 +34,16 @@ using namespace varnok_console;
 static const char kProgramName[] = "varnok-try";
 static const char kProgramVersion[] = VARNOK_TRY_VERSION;     // from project(VERSION)
 
-static int UsageError(Text error, const std::vector<std::string>& arguments)
+static int UsageError(const Said& error)
 {
-    Say(error, arguments);
+    Say(error);
     Say(Text::kUsageHint);
     return 2;
+}
+
+template <std::size_t N> static int UsageError(NamedText<N> error, const ArgumentsFor<N>& arguments)
+{
+    return UsageError(Said(error, arguments));
 }
 
 // The language of the run: --lang, else Windows' display language. Where the output's code
@@ -80,7 +85,7 @@ static int Run(const std::vector<std::string>& arguments, Options& options)
         return 0;
     }
     if (parsed.Outcome == Parsed::kUsageError)
-        return UsageError(parsed.Error, parsed.Arguments);
+        return UsageError(Said(parsed.Error, parsed.Arguments));
     if (parsed.Outcome == Parsed::kNoArguments) {
         // A double-click: the zone doctor on the list beside the plug-in is what is wanted.
         if (!ConsoleIsOwn())
@@ -112,7 +117,7 @@ static int Run(const std::vector<std::string>& arguments, Options& options)
             options.Addresses.push_back(address);
         } else {
             const Said refusal = ArgumentRefusal(input, reading);
-            return UsageError(refusal.Id, refusal.Arguments);
+            return UsageError(refusal);
         }
     }
     options.Inputs = messages;

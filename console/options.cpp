@@ -29,12 +29,13 @@ static bool IsOption(const std::string& argument)
     return argument.compare(0, 2, "--") == 0 || IsHelpRequest(argument);
 }
 
-static Parsed Refused(Text error, std::vector<std::string> arguments = {})
+template <std::size_t N>
+static Parsed Refused(NamedText<N> error, const ArgumentsFor<N>& arguments = {})
 {
     Parsed parsed;
     parsed.Outcome = Parsed::kUsageError;
     parsed.Error = error;
-    parsed.Arguments = std::move(arguments);
+    parsed.Arguments = arguments.Values;
     return parsed;
 }
 

@@ -12,9 +12,9 @@ using namespace varnok_engine;
 
 Language CurrentLanguage = Language::kEnglish;
 
-void Say(Text text, const std::vector<std::string>& arguments)
+void Say(const Said& said)
 {
-    Say(Message(CurrentLanguage, text, arguments));
+    Say(Message(CurrentLanguage, said));
 }
 
 static bool IsConsole(HANDLE handle)

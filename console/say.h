@@ -20,8 +20,13 @@ using namespace varnok_engine;
 // The language of every text said; main sets it before anything is said.
 extern Language CurrentLanguage;
 
-// Say: the catalog's text in the current language, its placeholders filled from arguments.
-void Say(Text text, const std::vector<std::string>& arguments = {});
+// Say: the catalog's text in the current language, its placeholders filled from its arguments.
+void Say(const Said& said);
+
+template <std::size_t N> void Say(NamedText<N> text, const ArgumentsFor<N>& arguments = {})
+{
+    Say(Said(text, arguments));
+}
 
 // Say: one line (or several, parted by '\n'), with its line end, written out at once.
 void Say(const std::string& line);

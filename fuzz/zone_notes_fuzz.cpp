@@ -30,10 +30,12 @@ constexpr std::size_t kReadMax = 65535;
     std::fprintf(stderr, "broken invariant: %s\n", what);
     if (note) {
         std::fprintf(stderr, "  note on line %d: %s; %s (kind %d)\n", note->Line,
-                     varnok_engine::Message(varnok_engine::Language::kEnglish, note->What,
-                                         note->Arguments).c_str(),
-                     varnok_engine::Message(varnok_engine::Language::kEnglish, note->Fix,
-                                         note->Arguments).c_str(),
+                     varnok_engine::Message(varnok_engine::Language::kEnglish,
+                                            varnok_engine::Said(note->What, note->Arguments))
+                         .c_str(),
+                     varnok_engine::Message(varnok_engine::Language::kEnglish,
+                                            varnok_engine::Said(note->Fix, note->Arguments))
+                         .c_str(),
                      static_cast<int>(note->Kind));
     }
     std::fprintf(stderr, "  file of %zu bytes:", file.size());

@@ -86,9 +86,14 @@ HWND Item(Control id);
 std::string TextOf(Control id);         // the control's text
 // Words: a text of the catalog, a job's Said or a job's note (the words of its error last)
 // in the window's language: every text the window shows comes through here.
-std::string Words(varnok_engine::Text text, const std::vector<std::string>& arguments);
 std::string Words(const varnok_engine::Said& said);
 std::string Words(const varnok_engine::Note& note);
+template <std::size_t N>
+std::string Words(varnok_engine::NamedText<N> text,
+                  const varnok_engine::ArgumentsFor<N>& arguments = {})
+{
+    return Words(varnok_engine::Said(text, arguments));
+}
 void SetNotice(const std::vector<std::string>& lines);
 void SetDetail(const std::string& detail);
 
@@ -138,7 +143,7 @@ std::string ChooseFolder(const std::string& title);
 std::string DetailOf(HWND list, int item);
 
 // AddColumns: the list view's columns, titled from the catalog, in the window's language.
-void AddColumns(HWND list, const std::vector<varnok_engine::Text>& titles);
+void AddColumns(HWND list, const std::vector<varnok_engine::NamedText<0>>& titles);
 
 // AddRow: a row of cells (one at least) at the end of the list view; its index.
 int AddRow(HWND list, const std::vector<std::string>& cells);
@@ -177,7 +182,7 @@ void CancelDryRun(int below);
 void EndDryRun(int below);
 void OnSaveTable();
 void ForgetTable();
-void SetResultColumns(const std::vector<varnok_engine::Text>& titles);
+void SetResultColumns(const std::vector<varnok_engine::NamedText<0>>& titles);
 void LayoutResults();
 // AnswerMeaning: what an answer means, then the list's own reason, in the window's language.
 std::string AnswerMeaning(const varnok_engine::ExplainedLookup& answer);

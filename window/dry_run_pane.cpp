@@ -250,7 +250,7 @@ void ForgetTable()
     EnableWindow(Item(kSaveTableButton), FALSE);
 }
 
-void SetResultColumns(const std::vector<Text>& titles)
+void SetResultColumns(const std::vector<NamedText<0>>& titles)
 {
     const HWND list = Item(kResults);
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);

@@ -38,14 +38,9 @@ HWND Item(Control id)
     return TheApp.Controls[id - kOpenButton];
 }
 
-std::string Words(Text text, const std::vector<std::string>& arguments)
-{
-    return Message(TheApp.Lang, text, arguments);
-}
-
 std::string Words(const Said& said)
 {
-    return Words(said.Id, said.Arguments);
+    return Message(TheApp.Lang, said);
 }
 
 std::string Words(const Note& note)
@@ -54,7 +49,7 @@ std::string Words(const Note& note)
         return Words(note.What);
     std::vector<std::string> arguments = note.What.Arguments;
     arguments.push_back(ErrorText(TheApp.Lang, note.Error));
-    return Words(note.What.Id, arguments);
+    return Words(Said(note.What.Id, arguments));
 }
 
 // ShowNotice: the notice box's lines, then the selected zone line's whole text, which its
@@ -262,7 +257,7 @@ int AddRow(HWND list, const std::vector<std::string>& cells)
     return at;
 }
 
-void AddColumns(HWND list, const std::vector<Text>& titles)
+void AddColumns(HWND list, const std::vector<NamedText<0>>& titles)
 {
     for (std::size_t i = 0; i < titles.size(); ++i) {
         std::wstring title = Wide(Words(titles[i], {}));

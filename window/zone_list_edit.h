@@ -31,7 +31,7 @@ struct ZoneListEdit {
 // A starter zone and the catalog's line on what its list lists.
 struct StarterZone {
     const char* Zone;
-    varnok_engine::Text Lists;
+    varnok_engine::NamedText<0> Lists;
 };
 const std::vector<StarterZone>& StarterZones();
 

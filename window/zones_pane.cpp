@@ -250,7 +250,7 @@ void FillZoneList()
             const std::string where = note.Line > 0
                 ? Words(Text::kWindowNoteRow, {std::to_string(note.Line)})
                 : Words(Text::kWindowFileRow, {});
-            const std::string what = Words(note.What, note.Arguments);
+            const std::string what = Words(Said(note.What, note.Arguments));
             AddZoneLine(list, {where, Words(Text::kWindowNoteVerdict, {}),
                                Words(Text::kNoteFile, {what, Words(WindowFix(note))})},
                         Box::kNone);

@@ -29,7 +29,7 @@ AddressRange RangeOf(Address address)
     return AddressRange::kPublic;
 }
 
-Text RangeMark(AddressRange range)
+NamedText<0> RangeMark(AddressRange range)
 {
     switch (range) {
     case AddressRange::kPrivate:
@@ -43,7 +43,7 @@ Text RangeMark(AddressRange range)
     case AddressRange::kPublic:
         break;          // no mark: the callers ask only for the others
     }
-    return Text::kCount;
+    return Text::kNone;
 }
 
 }  // namespace varnok_engine

@@ -15,6 +15,6 @@ AddressRange RangeOf(Address address);
 
 // RangeMark: the catalog text that marks an address of range, any range but kPublic, which
 // has no mark.
-Text RangeMark(AddressRange range);
+NamedText<0> RangeMark(AddressRange range);
 
 }  // namespace varnok_engine

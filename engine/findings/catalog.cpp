@@ -16,21 +16,25 @@ static const Entry kEntries[] = {
 #include "engine/findings/texts.inc"
 #undef CATALOG_TEXT
 };
-static_assert(sizeof kEntries / sizeof kEntries[0] == static_cast<std::size_t>(Text::kCount),
+static_assert(sizeof kEntries / sizeof kEntries[0] == static_cast<std::size_t>(Text::Id::kCount),
               "one entry per text");
 
 const char* Template(Language language, Text text)
 {
-    const Entry& entry = kEntries[static_cast<std::size_t>(text)];
+    const auto index = static_cast<std::size_t>(Text::Id(text));
+    if (index >= static_cast<std::size_t>(Text::Id::kCount))
+        return "";
+    const Entry& entry = kEntries[index];
     return language == Language::kJapanese ? entry.Japanese : entry.English;
 }
 
-// Fill: one placeholder's text, "{" and "}" already taken off ("1" or "1:zone|zones").
+// Fill: one placeholder's text, "{" and "}" already taken off ("1" or "1:zone|zones"); one
+// without its argument as it stands.
 static std::string Fill(const std::string& placeholder, const std::vector<std::string>& arguments)
 {
     const std::size_t index = static_cast<std::size_t>(placeholder[0] - '1');
     if (index >= arguments.size())
-        return "";
+        return "{" + placeholder + "}";
     const std::string& argument = arguments[index];
     if (placeholder.size() < 2 || placeholder[1] != ':')
         return argument;
@@ -41,9 +45,9 @@ static std::string Fill(const std::string& placeholder, const std::vector<std::s
     return argument + " " + (argument == "1" ? one : more);
 }
 
-std::string Message(Language language, Text text, const std::vector<std::string>& arguments)
+std::string Message(Language language, const Said& said)
 {
-    const std::string form = Template(language, text);
+    const std::string form = Template(language, said.Id);
     std::string out;
     for (std::size_t i = 0; i < form.size(); ++i) {
         if (form[i] == '{' && i + 1 < form.size() && form[i + 1] == '{') {
@@ -57,7 +61,7 @@ std::string Message(Language language, Text text, const std::vector<std::string>
             out += form[i];
             continue;
         }
-        out += Fill(form.substr(i + 1, close - i - 1), arguments);
+        out += Fill(form.substr(i + 1, close - i - 1), said.Arguments);
         i = close;
     }
     return out;

@@ -61,7 +61,7 @@ struct CompareAdvice {
         kTerms                  // Zone's list has terms that matter
     } What;
     std::string Zone;
-    Text Words = Text::kAdviceNone;     // kTerms: the terms
+    NamedText<0> Words = Text::kAdviceNone;     // kTerms: the terms
 };
 
 // Advise: what the comparison's numbers advise, zone by zone in the order of the list.

@@ -46,6 +46,14 @@ bool ReadCopyRunArguments(const std::vector<std::string>& arguments, CopyRunAske
 
 // ---- each record's fields, listed once for the writer and the reader ----
 
+// A text goes as its number; a number the catalog holds no text under reads as no text.
+template <class Io> void Fields(Io& io, Text& text)
+{
+    Text::Id id = text;
+    io(id);
+    text = id < Text::Id::kCount ? Text(id) : Text();
+}
+
 template <class Io> void Fields(Io& io, Said& said) { io(said.Id); io(said.Arguments); }
 template <class Io> void Fields(Io& io, Note& note) { io(note.What); io(note.HasError); io(note.Error); }
 template <class Io> void Fields(Io& io, Answer& answer) { io(answer.Kind); io(answer.Addresses); }

@@ -31,7 +31,7 @@ struct DocumentedCode {
     Address Value;
     Address Mask;
     CodeKind Kind;
-    Text Meaning;       // in a user's words, no placeholder
+    NamedText<0> Meaning;       // in a user's words, no placeholder
 };
 
 // What a list lists, and so whether Varnok, which asks for addresses and counts every answer
@@ -47,8 +47,8 @@ struct KnownList {
     std::vector<std::string> Zones;     // lower case; the first is the list's own name
     ListKind Kind;
     std::vector<DocumentedCode> Codes;
-    std::optional<Text> Terms;          // where they matter: a limit, a registration
-    std::optional<Text> PolicyAdvice;   // what to do when its policy ranges flag good mail
+    std::optional<NamedText<0>> Terms;          // where they matter: a limit, a registration
+    std::optional<NamedText<0>> PolicyAdvice;   // what to do when its policy ranges flag good mail
 };
 
 // KnownLists: the table, every list in it.

@@ -147,7 +147,7 @@ ModuleKind ExamineModuleFile(const std::string& file)
     return ExportsCallbacks(file) ? ModuleKind::kWin32Dll : ModuleKind::kNoPlugInExports;
 }
 
-Text ModuleKindText(ModuleKind kind)
+NamedText<1> ModuleKindText(ModuleKind kind)
 {
     switch (kind) {
     case ModuleKind::kWin64Dll: return Text::kDll64Bit;

@@ -36,6 +36,6 @@ std::vector<std::string> ExportedNames(const std::string& image, bool& read);
 
 // ModuleKindText: the sentence said of a file of this kind, its name the text's {1}; a file
 // varnok-try can load (kWin32Dll) is said nothing of, and gets kNotWindowsDll here.
-Text ModuleKindText(ModuleKind kind);
+NamedText<1> ModuleKindText(ModuleKind kind);
 
 }  // namespace varnok_engine

@@ -23,15 +23,18 @@ struct Note {
     std::uint32_t Error = 0;        // HasError: its words are the text's last argument
 };
 
-inline Note NoteOf(Text text, std::vector<std::string> arguments = {})
+template <std::size_t N>
+Note NoteOf(NamedText<N> text, const ArgumentsFor<N>& arguments = {})
 {
-    return {{text, std::move(arguments)}, false, 0};
+    return {{text, arguments}, false, 0};
 }
 
 // ErrorNote: text said with arguments, then the words for error as its last argument.
-inline Note ErrorNote(Text text, std::vector<std::string> arguments, std::uint32_t error)
+template <std::size_t N>
+Note ErrorNote(NamedText<N> text, const ArgumentsFor<N - 1>& arguments, std::uint32_t error)
 {
-    return {{text, std::move(arguments)}, true, error};
+    static_assert(N > 0, "an error note's text takes the error's words as its last argument");
+    return {{Text(text), arguments.Values}, true, error};
 }
 
 // A folder that could not be removed: where, RemoveDirectoryW's error, and the names of the

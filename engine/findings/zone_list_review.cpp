@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <functional>
 #include <iterator>
 
 #include "contract/contract.h"
@@ -342,7 +341,6 @@ static CutKind FindCut(const std::string& file)
     return file.size() > read ? CutKind::kReadMax : CutKind::kNone;
 }
 
-using Note = std::function<void(NoteKind, Text, Text, std::vector<std::string>)>;
 
 // The reading of the delivered lines, carried from one line to the next.
 struct LineReading {
@@ -368,12 +366,33 @@ static int FirstUse(const LineReading& reading, const std::string& zone, int ski
     return 0;
 }
 
+namespace {
+
+// NoteSink: a note called as note(kind, what, fix, {arguments}), put on the line being read;
+// a template, so that the arguments are counted where the note is named.
+class NoteSink {
+public:
+    explicit NoteSink(LineReading& reading) : reading_(reading) {}
+
+    template <std::size_t W, std::size_t F>
+    void operator()(NoteKind kind, NamedText<W> what, NamedText<F> fix,
+                    const ArgumentsFor<(W > F ? W : F)>& arguments = {}) const
+    {
+        reading_.Review.Notes.push_back({reading_.Number, kind, what, fix, arguments});
+    }
+
+private:
+    LineReading& reading_;
+};
+
+}  // namespace
+
+using Note = NoteSink;
+
 // NoteOn: where reading's notes go: each on the line being read.
 static Note NoteOn(LineReading& reading)
 {
-    return [&reading](NoteKind kind, Text what, Text fix, std::vector<std::string> arguments) {
-        reading.Review.Notes.push_back({reading.Number, kind, what, fix, std::move(arguments)});
-    };
+    return Note(reading);
 }
 
 // ReviewLine: the notes on what one delivered line that is no comment yields: the zone the

@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/findings/catalog.h"
@@ -35,8 +37,26 @@ enum class NoteKind {
 };
 
 struct LineNote {
-    int Line;                               // 0: the file as a whole
-    NoteKind Kind;
+    LineNote() = default;       // no note yet: one to be filled in
+
+    // A note named with its texts: its arguments fill both, as many as the text that takes
+    // more takes.
+    template <std::size_t W, std::size_t F>
+    LineNote(int line, NoteKind kind, NamedText<W> what, NamedText<F> fix,
+             const ArgumentsFor<(W > F ? W : F)>& arguments = {})
+        : Line(line), Kind(kind), What(what), Fix(fix), Arguments(arguments.Values)
+    {
+    }
+
+    // A note's texts kept as values, with the arguments kept beside them.
+    template <class Kept, std::enable_if_t<std::is_same_v<Kept, Text>, int> = 0>
+    LineNote(int line, NoteKind kind, Kept what, Kept fix, std::vector<std::string> arguments)
+        : Line(line), Kind(kind), What(what), Fix(fix), Arguments(std::move(arguments))
+    {
+    }
+
+    int Line = 0;                           // 0: the file as a whole
+    NoteKind Kind = NoteKind::kInforms;
     Text What;                  // what the plug-in makes of the line
     Text Fix;                   // what to do, one sentence
     std::vector<std::string> Arguments;     // fill both texts

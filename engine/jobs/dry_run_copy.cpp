@@ -106,7 +106,7 @@ struct InputFile {
 };
 
 // NotMessageText: what is said of a file of a kind that is no message ({1}: its path).
-static Text NotMessageText(InputKind kind)
+static NamedText<1> NotMessageText(InputKind kind)
 {
     switch (kind) {
     case InputKind::kEmpty: return Text::kInputEmpty;

@@ -51,7 +51,7 @@ TEST(AddressRanges, EachRangeButPublicHasAMarkOfItsOwn)
         {AddressRange::kLoopback, Text::kRangeLoopback},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(static_cast<int>(RangeMark(c.Range)), static_cast<int>(c.Want))
+        EXPECT_EQ(static_cast<int>(Text::Id(RangeMark(c.Range))), static_cast<int>(Text::Id(c.Want)))
             << static_cast<int>(c.Range);
 }
 

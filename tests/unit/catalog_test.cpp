@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -36,8 +37,8 @@ std::multiset<char> Placeholders(const std::string& form)
 
 TEST(Catalog, EveryTextInBothLanguagesWithTheSamePlaceholders)
 {
-    for (int index = 0; index < static_cast<int>(Text::kCount); ++index) {
-        const Text text = static_cast<Text>(index);
+    for (int index = 0; index < static_cast<int>(Text::Id::kCount); ++index) {
+        const Text text(static_cast<Text::Id>(index));
         const std::string english = Template(Language::kEnglish, text);
         const std::string japanese = Template(Language::kJapanese, text);
         EXPECT_FALSE(english.empty()) << "text " << index << " has no English";
@@ -59,15 +60,41 @@ TEST(Catalog, FillsPlaceholders)
     };
     const Case cases[] = {
         {"one argument", Text::kUsageUnknownOption, {"--x"}, "varnok-try: unknown option --x"},
-        {"argument missing", Text::kUsageUnknownOption, {}, "varnok-try: unknown option "},
         {"a count of one", Text::kCheckTook, {"0.4 ms", "1"},
          "  the check took 0.4 ms and made 1 lookup"},
         {"a count of more", Text::kCheckTook, {"2.00 s", "12"},
          "  the check took 2.00 s and made 12 lookups"},
         {"no placeholder", Text::kUsageHint, {"x"}, "run varnok-try --help to see how it is used"},
+        // Only a text kept as a value can come without its arguments: the hole shows.
+        {"argument missing", Text::kUsageUnknownOption, {}, "varnok-try: unknown option {1}"},
+        {"count missing", Text::kCheckTook, {"2.00 s"},
+         "  the check took 2.00 s and made {2:lookup|lookups}"},
+        {"no text", Text(), {"x"}, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Message(Language::kEnglish, c.Form, c.Arguments), c.Want) << c.Label;
+        EXPECT_EQ(Message(Language::kEnglish, varnok_engine::Said(c.Form, c.Arguments)), c.Want)
+            << c.Label;
+}
+
+// A text's count of arguments, which the build holds each call to: its highest placeholder in
+// either language.
+TEST(Catalog, CountsEachTextsArguments)
+{
+    const struct {
+        const char* Label;
+        const char* Form;
+        std::size_t Want;
+    } cases[] = {
+        {"none", "run varnok-try --help", 0},
+        {"one", "unknown option {1}", 1},
+        {"the highest, not the first", "{2:line|lines} in {1}", 2},
+        {"a brace of its own", "{{1} is no placeholder", 0},
+        {"a brace of its own before one", "{{{1}}", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(varnok_engine::HighestPlaceholder(c.Form), c.Want) << c.Label;
+    static_assert(std::is_same_v<decltype(Text::kCheckTook), const varnok_engine::NamedText<2>>);
+    static_assert(varnok_engine::PlaceholdersOf("{1}", "{1}{2}") == 2, "the more of two languages");
 }
 
 // The characters on either side of each line end in text, leading blanks skipped after it:
@@ -125,8 +152,8 @@ TEST(Catalog, JapaneseLinesAreWhole)
         for (const auto& end : LineEnds(c.Sample))
             caught |= c.Slip(end.first, end.second);
         EXPECT_TRUE(caught) << c.Label << ": misses its own sample";
-        for (int index = 0; index < static_cast<int>(Text::kCount); ++index) {
-            const std::string japanese = Template(Language::kJapanese, static_cast<Text>(index));
+        for (int index = 0; index < static_cast<int>(Text::Id::kCount); ++index) {
+            const std::string japanese = Template(Language::kJapanese, Text(static_cast<Text::Id>(index)));
             for (const auto& end : LineEnds(japanese))
                 EXPECT_FALSE(c.Slip(end.first, end.second)) << c.Label << ": " << japanese;
         }

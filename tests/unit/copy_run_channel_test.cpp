@@ -18,7 +18,7 @@ namespace {
 
 std::string Describe(const Said& said)
 {
-    std::string text = std::to_string(static_cast<int>(said.Id)) + "(";
+    std::string text = std::to_string(static_cast<int>(Text::Id(said.Id))) + "(";
     for (const std::string& argument : said.Arguments)
         text += "[" + argument + "]";
     return text + ")";
@@ -172,7 +172,7 @@ struct Heard {
 std::string ARun()
 {
     return ChannelOpening() + Record(AStart()) + Record(LogEntries{3, 9}) + Record(AProgress()) +
-           Record(AMessage()) + Record(NoteOf(Text::kCannotReadMessage, {"x"})) + Record(AnEnd());
+           Record(AMessage()) + Record(ErrorNote(Text::kCannotReadMessage, {"x"}, 5)) + Record(AnEnd());
 }
 
 std::vector<std::string> Expected()
@@ -183,7 +183,7 @@ std::vector<std::string> Expected()
     handlers.FirstPass({3, 9});
     handlers.Progress.Working(AProgress());
     handlers.Progress.MessageDone(AMessage());
-    handlers.Progress.Told(NoteOf(Text::kCannotReadMessage, {"x"}));
+    handlers.Progress.Told(ErrorNote(Text::kCannotReadMessage, {"x"}, 5));
     handlers.Ended(AnEnd());
     return heard.Records;
 }

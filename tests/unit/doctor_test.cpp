@@ -179,7 +179,7 @@ TEST(Doctor, AdviceAndWhetherToGiveIt)
     const DoctorSummary slow = SumUp(lines, Checks({{"a", Verdict::kOk, 0, 3.0},
                                                     {"b", Verdict::kOk, 0, 0.01}}), false);
     const std::vector<LineNote> note = {
-        {2, NoteKind::kDropsZone, Text::kNoteLine, Text::kNoteLine, {}}};
+        {2, NoteKind::kDropsZone, Text::kNoteEmptyList, Text::kFixWriteZones}};
     EXPECT_FALSE(NeedsWhatToDo({}, well));
     EXPECT_TRUE(NeedsWhatToDo(note, well));
     EXPECT_TRUE(NeedsWhatToDo({}, one));

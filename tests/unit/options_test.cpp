@@ -27,7 +27,7 @@ std::string Outcome(const std::vector<std::string>& arguments)
     case Parsed::kNoArguments:
         return "no arguments";
     case Parsed::kUsageError: {
-        std::string said = "error " + std::to_string(static_cast<int>(parsed.Error));
+        std::string said = "error " + std::to_string(static_cast<int>(Text::Id(parsed.Error)));
         for (const std::string& argument : parsed.Arguments)
             said += " [" + argument + "]";
         return said;
@@ -61,7 +61,7 @@ std::string Outcome(const std::vector<std::string>& arguments)
 
 std::string Error(Text text, const std::string& argument = "")
 {
-    return "error " + std::to_string(static_cast<int>(text)) +
+    return "error " + std::to_string(static_cast<int>(Text::Id(text))) +
            (argument.empty() ? "" : " [" + argument + "]");
 }
 

@@ -212,8 +212,8 @@ TEST(ZoneListEdit, FixesInTheWindowsWords)
         {Text::kFixLine, {"1", "x"}, Text::kFixLine, {"1", "x"}},
     };
     for (const auto& c : cases) {
-        const varnok_engine::LineNote note{1, varnok_engine::NoteKind::kInforms, Text::kNoteAddress,
-                                        c.Fix, c.Arguments};
+        const varnok_engine::LineNote note{1, varnok_engine::NoteKind::kInforms,
+                                           Text(Text::kNoteAddress), c.Fix, c.Arguments};
         const varnok_engine::Said fix = WindowFix(note);
         EXPECT_EQ(fix.Id, c.Want) << Template(varnok_engine::Language::kEnglish, c.Fix);
         EXPECT_EQ(fix.Arguments, c.WantArguments);

@@ -114,7 +114,7 @@ TEST(ZoneListInput, Notices)
          input(ZoneListProblem::kMissingNamed, true), {{{Text::kNoZoneListNamed, {path}}}}},
         {"a folder", input(ZoneListProblem::kFolder, false), {{{Text::kZoneListIsFolder, {path}}}}},
         {"unreadable: Windows' error kept as its code", unreadable,
-         {{{Text::kCannotReadZoneList, {path}}, true, 5}}},
+         {ErrorNote(Text::kCannotReadZoneList, {path}, 5)}},
         {"a saved message", message,
          {{{Text::kZoneListIsMessage, {path, "Received"}}},
           {{Text::kZoneListIsMessageFix, {path}}}}},

@@ -82,8 +82,8 @@ struct Case {
 std::string Said(const LineNote& note)
 {
     return "line " + std::to_string(note.Line) + ": " +
-           Message(Language::kEnglish, note.What, note.Arguments) + "; " +
-           Message(Language::kEnglish, note.Fix, note.Arguments) + " (kind " +
+           Message(Language::kEnglish, varnok_engine::Said(note.What, note.Arguments)) + "; " +
+           Message(Language::kEnglish, varnok_engine::Said(note.Fix, note.Arguments)) + " (kind " +
            std::to_string(static_cast<int>(note.Kind)) + ")\n";
 }
 
