@@ -27,7 +27,7 @@ static void SayFolderLeft(const std::optional<FolderLeft>& left)
     if (left->Files.empty())
         Say(Text::kTemporaryFolderLeft, {left->Folder, error});
     else
-        Say(Text::kTemporaryFilesLeft, {left->Folder, error, Listed(left->Files)});
+        Say(Text::kTemporaryFilesLeft, {left->Folder, Listed(left->Files), error});
 }
 
 static void SayDryRunStart(const DryRunStart& start)

@@ -126,17 +126,14 @@ void EndDryRun(int below)
 }
 
 // LeftNote: the temporary folder the run could not remove, and what stays in it.
-static Note LeftNote(const FolderLeft& left, Language language)
+static Note LeftNote(const FolderLeft& left)
 {
     if (left.Files.empty())
         return ErrorNote(Text::kTemporaryFolderLeft, {left.Folder}, left.Error);
     std::string files;
     for (const std::string& file : left.Files)
         files += (files.empty() ? "" : ", ") + file;
-    // The error's words stand second, before the files.
-    Note note = NoteOf(Text::kTemporaryFilesLeft, {left.Folder, "", files});
-    note.What.Arguments[1] = ErrorText(language, left.Error);
-    return note;
+    return ErrorNote(Text::kTemporaryFilesLeft, {left.Folder, files}, left.Error);
 }
 
 // ---- the findings in the table's rows, in the window's language ----
@@ -337,12 +334,12 @@ void OnDryRunEnded(std::unique_ptr<DryRunEnded> ended)
     for (const Note& note : ended->Notes)
         lines.push_back(Words(note));
     for (const FolderLeft& left : ended->Left)
-        lines.push_back(Words(LeftNote(left, TheApp.Lang)));
+        lines.push_back(Words(LeftNote(left)));
     for (const std::optional<Note>& note : {end.NotStarted, end.Unreadable})
         if (note)
             lines.push_back(Words(*note));
     if (end.Left)
-        lines.push_back(Words(LeftNote(*end.Left, TheApp.Lang)));
+        lines.push_back(Words(LeftNote(*end.Left)));
     if (end.Copy) {
         ShowTotals(end.Copy->Totals);
         TheApp.DryRunNotes.push_back(TotalsWords(end.Copy->Totals));
