@@ -1,7 +1,8 @@
 // The catalog's sources, read from the source tree (VARNOK_SOURCE_DIR, set by the build), for
 // what the compiler does not see (it counts each text's arguments where the text is named):
 // that a text's C string literals are split only where a search of the sources still finds
-// what it looks for (a Japanese sentence, a file name, a command whole).
+// what it looks for (a Japanese sentence, a file name, a command whole); and that each face's
+// own texts are marked in texts.inc as that face's, by the rooms that name them.
 #include "engine/findings/catalog.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -118,6 +120,21 @@ std::string ReadFile(const std::filesystem::path& path)
     return text.str();
 }
 
+// SourcesIn: every C++ file under the source tree's folder room.
+std::vector<Source> SourcesIn(const std::string& room)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = VARNOK_SOURCE_DIR;
+    std::vector<Source> sources;
+    for (const auto& entry : fs::recursive_directory_iterator(root / room)) {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file() && (extension == ".cpp" || extension == ".h"))
+            sources.push_back(Read(fs::relative(entry.path(), root).generic_string(),
+                                   ReadFile(entry.path())));
+    }
+    return sources;
+}
+
 // ---- the catalog's entries ----
 
 bool IsOpener(char c) { return c == '(' || c == '{' || c == '['; }
@@ -165,15 +182,15 @@ std::string Trim(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-// One CATALOG_TEXT(name, English, Japanese) of texts.inc: its mark, its name and where its
-// bracket opens.
+// One CATALOG_TEXT(name, English, Japanese) of texts.inc, or a face's CONSOLE_TEXT or
+// WINDOW_TEXT: its mark, its name and where its bracket opens.
 struct Entry {
     std::string Mark;
     std::string Name;
     std::size_t Open;
 };
 
-const char* const kMarks[] = {"CATALOG_TEXT"};
+const char* const kMarks[] = {"CATALOG_TEXT", "CONSOLE_TEXT", "WINDOW_TEXT"};
 
 // Entries: the entries of texts, in the file's order; each begins a line.
 std::vector<Entry> Entries(const Source& texts)
@@ -201,6 +218,88 @@ Source TextsInc()
     const std::filesystem::path path =
         std::filesystem::path(VARNOK_SOURCE_DIR) / "engine" / "findings" / "texts.inc";
     return Read("engine/findings/texts.inc", ReadFile(path));
+}
+
+// ---- each face's own texts ----
+
+// MarkFault: what is wrong with a text's mark, given the rooms that name it, or "". A face's
+// own text is never named by the other face, though the engine may name it to choose that
+// face's words for it; a shared text is named by the engine (which says it for either face)
+// or by both faces; every text is named somewhere.
+std::string MarkFault(const std::string& mark, bool engine, bool console, bool window)
+{
+    if (!engine && !console && !window)
+        return "named by no room";
+    if (mark == "CONSOLE_TEXT" && window)
+        return "the console's own, named in window/";
+    if (mark == "WINDOW_TEXT" && console)
+        return "the window's own, named in console/";
+    if (mark == "CATALOG_TEXT" && !engine && !(console && window))
+        return console ? "shared, named in console/ alone" : "shared, named in window/ alone";
+    return "";
+}
+
+TEST(CatalogSources, MarkFaultTellsAMarkFromTheRoomsThatNameAText)
+{
+    const struct {
+        const char* Label;
+        const char* Mark;
+        bool Engine, Console, Window;
+        const char* Want;
+    } cases[] = {
+        {"the console's, said by it", "CONSOLE_TEXT", false, true, false, ""},
+        {"the window's, said by it", "WINDOW_TEXT", false, false, true, ""},
+        {"the window's, chosen for it by the engine", "WINDOW_TEXT", true, false, false, ""},
+        {"shared by both faces", "CATALOG_TEXT", false, true, true, ""},
+        {"shared, said by the engine", "CATALOG_TEXT", true, false, false, ""},
+        {"the console's, said by the window too", "CONSOLE_TEXT", false, true, true,
+         "the console's own, named in window/"},
+        {"the window's, said by the console", "WINDOW_TEXT", true, true, false,
+         "the window's own, named in console/"},
+        {"shared, said by the console alone", "CATALOG_TEXT", false, true, false,
+         "shared, named in console/ alone"},
+        {"shared, said by the window alone", "CATALOG_TEXT", false, false, true,
+         "shared, named in window/ alone"},
+        {"said by no one", "CATALOG_TEXT", false, false, false, "named by no room"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MarkFault(c.Mark, c.Engine, c.Console, c.Window), c.Want) << c.Label;
+}
+
+// NamedIn: the texts the code of room's sources names (Text::kName), comments and literals
+// left out.
+std::set<std::string> NamedIn(const std::string& room)
+{
+    std::set<std::string> names;
+    for (const Source& source : SourcesIn(room)) {
+        const std::string& code = source.Code;
+        for (std::size_t at = code.find("Text::k"); at != std::string::npos;
+             at = code.find("Text::k", at + 1)) {
+            std::size_t end = at + 6;
+            while (end < code.size() && IsNameChar(code[end]))
+                ++end;
+            names.insert(code.substr(at + 6, end - at - 6));
+        }
+    }
+    return names;
+}
+
+// Every text's mark is true to the rooms that name it: a face's own texts are that face's,
+// so that a maintainer of texts.inc sees whose they are, and the shared ones shared.
+TEST(CatalogSources, EachFacesOwnTextsAreMarkedAsThatFaces)
+{
+    const Source texts = TextsInc();
+    const std::vector<Entry> entries = Entries(texts);
+    ASSERT_EQ(entries.size(), static_cast<std::size_t>(Text::Id::kCount))
+        << "texts read from " << texts.Path;
+    const std::set<std::string> engine = NamedIn("engine"), console = NamedIn("console"),
+                                window = NamedIn("window");
+    for (const Entry& entry : entries) {
+        EXPECT_EQ(MarkFault(entry.Mark, engine.count(entry.Name) > 0,
+                            console.count(entry.Name) > 0, window.count(entry.Name) > 0),
+                  "")
+            << entry.Name << " (" << texts.Where(entry.Open) << ") is a " << entry.Mark;
+    }
 }
 
 // ---- where a text's literals are split ----

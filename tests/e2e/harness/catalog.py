@@ -18,7 +18,7 @@ def catalog(path=TEXTS):
     with open(path, encoding="utf-8") as f:
         source = re.sub(r"//[^\n]*", "", f.read())
     texts = {}
-    for entry in re.finditer(r"CATALOG_TEXT\(\s*(\w+)\s*,((?:\s*\"(?:[^\"\\]|\\.)*\"\s*,?)+)\)",
+    for entry in re.finditer(r"(?:CATALOG|CONSOLE|WINDOW)_TEXT\(\s*(\w+)\s*,((?:\s*\"(?:[^\"\\]|\\.)*\"\s*,?)+)\)",
                              source):
         parts = [[]]
         for literal, comma in re.findall(r"\"((?:[^\"\\]|\\.)*)\"\s*(,?)", entry.group(2)):
