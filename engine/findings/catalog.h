@@ -68,8 +68,9 @@ public:
     constexpr explicit Text(Id id) : id_(id) {}
     constexpr operator Id() const { return id_; }
 
+// (name is a declarator here: it takes no parentheses.)
 #define CATALOG_TEXT(name, english, japanese) \
-    static const NamedText<PlaceholdersOf(english, japanese)> name;
+    static const NamedText<PlaceholdersOf(english, japanese)> name;  // NOLINT(bugprone-macro-parentheses)
 #include "engine/findings/texts.inc"
 #undef CATALOG_TEXT
     static const NamedText<0> kNone;       // no text: "" in both languages

@@ -376,7 +376,7 @@ public:
 
     template <std::size_t W, std::size_t F>
     void operator()(NoteKind kind, NamedText<W> what, NamedText<F> fix,
-                    const ArgumentsFor<(W > F ? W : F)>& arguments = {}) const
+                    const ArgumentsFor<std::max(W, F)>& arguments = {}) const
     {
         reading_.Review.Notes.push_back({reading_.Number, kind, what, fix, arguments});
     }

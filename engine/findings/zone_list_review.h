@@ -9,6 +9,7 @@
 // at each LF of the file, and line 0 stands for the file as a whole.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <type_traits>
@@ -43,7 +44,7 @@ struct LineNote {
     // more takes.
     template <std::size_t W, std::size_t F>
     LineNote(int line, NoteKind kind, NamedText<W> what, NamedText<F> fix,
-             const ArgumentsFor<(W > F ? W : F)>& arguments = {})
+             const ArgumentsFor<std::max(W, F)>& arguments = {})
         : Line(line), Kind(kind), What(what), Fix(fix), Arguments(arguments.Values)
     {
     }
