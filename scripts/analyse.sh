@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Static analysis of the product and the tools: cppcheck, then clang-tidy with the checks of
-# .clang-tidy, over every file of check/, contract/, log/, zones/, host/, client_side/, engine/,
-# console/, tests/rig/ and tests/support/ that a build tree compiles.
+# .clang-tidy, over every file of the folders scripts/analyse-our-files.py lists that a build
+# tree compiles, and the headers of those folders.
 # The file list comes from the tree's compile_commands.json, so a new source is analysed as
 # soon as the build has it, with the tree's own include folders and definitions.
 # usage: scripts/analyse.sh [BUILD-DIR...]    (default: build/native build/win32)
@@ -33,7 +33,7 @@ for tree in "$@"; do
     compiler=$("$top/scripts/analyse-compiler.py" "$work/compile_commands.json")
     target=$("$compiler" -dumpmachine)
     platform=native
-    tidy_args=()
+    tidy_args=("--header-filter=$(cat "$work/header-filter")")
     case $target in
         *mingw32*)
             platform=win32A

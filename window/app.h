@@ -122,7 +122,7 @@ void OnAddressChecked(std::unique_ptr<varnok_engine::AddressCheckReport> report)
 
 // The install's part (install_pane.cpp): the folder asked for, then InstallInto it.
 void OnInstall();
-void InstallInto(const std::string& folder);
+void InstallInto(const std::string& chosen);
 
 // Ask: the question in a message box of the window's, buttons and icon as kind says; the
 // button pressed (IDYES, IDNO, IDCANCEL).

@@ -17,7 +17,7 @@ static void Post(HWND window, UINT message, int job, std::unique_ptr<Report> rep
 {
     if (PostMessageW(window, message, static_cast<WPARAM>(job),
                      reinterpret_cast<LPARAM>(report.get())))
-        report.release();
+        static_cast<void>(report.release());    // the window's now, which frees it
 }
 
 struct DoctorWork {

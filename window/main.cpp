@@ -27,6 +27,11 @@
 
 namespace varnok_window {
 
+// Windows hands pointers and handles in integers here: a message's WPARAM, LPARAM and result,
+// a control's id as its menu, a system colour as a brush. The casts that read them are no
+// slip, and the analysis is told so for this file alone.
+// NOLINTBEGIN(performance-no-int-to-ptr)
+
 using namespace varnok_engine;
 
 App TheApp;
@@ -820,9 +825,12 @@ static int Run(HINSTANCE instance, int show)
     return static_cast<int>(message.wParam);
 }
 
+// NOLINTEND(performance-no-int-to-ptr)
+
 }  // namespace varnok_window
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show)
+// Its parameters are named as Windows' own declaration of it names them.
+int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, PWSTR, int nShowCmd)
 {
-    return varnok_window::Run(instance, show);
+    return varnok_window::Run(hInstance, nShowCmd);
 }

@@ -227,6 +227,7 @@ static std::vector<ZoneEntry> Entries()
     std::stable_sort(lines.begin(), lines.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<ZoneEntry> entries;
+    entries.reserve(lines.size());
     for (const auto& line : lines)
         entries.push_back(line.second);
     return entries;
