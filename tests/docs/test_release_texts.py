@@ -3,8 +3,8 @@ same sections, and each section names the same files, commands, options, verdict
 IP addresses, sample lines and Windows' own words, and gives the same advice where a user goes
 wrong; the Japanese readme keeps the words a
 Japanese mail user reads and wraps its lines between phrases; the first steps go into the zip's
-top folder; README.md's table names every file of the zip, and its layout every room of the tool
-and every varnok-try test of tests/e2e; the starter zone list names each of its lists,
+top folder; README.md's table names every file of the zip, and its layout every room of the
+tree, of the engine and of the tests; the starter zone list names each of its lists,
 switched off, below its remarks; and each text reaches the zip as its
 tree file with CR LF line ends, the Japanese readme with its UTF-8 BOM, since Notepad on older
 Windows reads a file without one in the ANSI code page. What the real DLL makes of the zone
@@ -288,23 +288,24 @@ class ReleaseTextTest(unittest.TestCase):
         self.assertEqual(table, RELEASE_FILES, "README.md's table of the zip's files")
 
     def test_developer_readme_names_the_rooms(self):
-        # A room added to the tool or a varnok-try test added to tests/e2e, and the layout forgot.
+        # A room added to the tree, the engine or the tests, and the layout forgot it. The
+        # layout says a room's job; the files in it are the room's own to name.
         readme_md = (TOP / "README.md").read_text()
         layout = readme_md.split("### Layout")[1].split("```")[1]
-        rooms = {"console/", "window/", "engine/"} | {
-            f"{room.name}/" for room in (TOP / "engine").iterdir() if room.is_dir()}
+
+        def rooms(folder):
+            return {f"{room.name}/" for room in folder.iterdir()
+                    if room.is_dir() and not room.name.startswith((".", "build", "__"))}
         cases = [
-            ("the tool's rooms in the layout", layout, rooms,
-             lambda room, text: re.search(r"^ *" + re.escape(room) + " ", text, re.M)),
-            ("varnok-try's e2e tests in the developer part", readme_md,
-             {f.name for f in (TOP / "tests" / "e2e").glob("test_try*.py")},
-             lambda name, text: "`tests/e2e/test_try*.py`" in text and f"`{name}`" in text),
+            ("the tree's rooms", rooms(TOP)),
+            ("the engine's rooms", rooms(TOP / "engine")),
+            ("the tests' rooms", rooms(TOP / "tests")),
         ]
-        for label, text, names, named in cases:
+        for label, names in cases:
             with self.subTest(label):
-                self.assertTrue(names, "found no file to look for")
-                self.assertEqual(sorted(n for n in names if not named(n, text)), [],
-                                 "not named")
+                self.assertTrue(names, "found no room to look for")
+                self.assertEqual(sorted(room for room in names if not re.search(
+                    r"^ *" + re.escape(room) + " ", layout, re.M)), [], "not in the layout")
 
     def test_packaged_files(self):
         # Where the win32 tree's packaging step wrote them; `make test` builds it first.
