@@ -121,7 +121,7 @@ static std::string Trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-std::string MessageSubject(const std::string& message)
+std::string MessageSubject(const std::string& message, const CodePageConversion& convert)
 {
     std::string subject;
     bool in_subject = false;
@@ -143,7 +143,7 @@ std::string MessageSubject(const std::string& message)
         if (in_subject)
             subject = line.substr(sizeof kField - 1);
     }
-    return Trimmed(Sayable(subject));
+    return Trimmed(Sayable(DecodeEncodedWords(subject, convert)));
 }
 
 std::vector<std::string> StoredHits(const std::string& message)

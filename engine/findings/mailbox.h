@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "engine/findings/encoded_words.h"
 
 namespace varnok_engine {
 
@@ -37,10 +40,11 @@ private:
     int messages_ = 0;
 };
 
-// MessageSubject: the text of the message's Subject header field, its folded lines joined,
+// MessageSubject: the text of the message's Subject header field as a reader sees it: its
+// folded lines joined, its encoded words decoded (encoded_words.h; convert for the code pages),
 // blanks at its ends taken off, control characters made blanks; "" when it has none. Bytes
 // that are no UTF-8 become '?', so that the subject can be said as it is.
-std::string MessageSubject(const std::string& message);
+std::string MessageSubject(const std::string& message, const CodePageConversion& convert = {});
 
 // StoredHits: the query names of the X-Varnok-Hit lines the message's header already holds
 // (it came in through the plug-in), in the order written: what the lists answered when it

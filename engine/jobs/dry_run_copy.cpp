@@ -31,6 +31,7 @@
 #include "engine/windows/input_file.h"
 #include "engine/windows/lookups.h"
 #include "engine/windows/second_run.h"
+#include "engine/windows/text_codes.h"
 #include "engine/windows/tool_resolver.h"
 
 namespace varnok_engine {
@@ -178,7 +179,7 @@ struct Pass {
                         CheckMessage(Plugin, Run.Raw, Followed, input.Path, text, Zones, Session);
                     found.Input = input.Input;
                     found.Number = number;
-                    found.Subject = MessageSubject(text);
+                    found.Subject = MessageSubject(text, FromCodePage);
                     on_message(std::move(found));
                 });
             } else {

@@ -81,4 +81,21 @@ std::string FromAnsi(const std::string& ansi)
     return Utf8(wide);
 }
 
+bool FromCodePage(unsigned code_page, const std::string& bytes, std::string* utf8)
+{
+    if (bytes.empty()) {
+        utf8->clear();
+        return true;
+    }
+    const int size = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(),
+                                         static_cast<int>(bytes.size()), nullptr, 0);
+    if (size <= 0)
+        return false;
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(),
+                        static_cast<int>(bytes.size()), wide.data(), size);
+    *utf8 = Utf8(wide);
+    return true;
+}
+
 }  // namespace varnok_engine

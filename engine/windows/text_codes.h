@@ -23,4 +23,8 @@ std::string AnsiPath(const std::string& path);  // in the ANSI code page, for th
 bool AnsiHolds(const std::string& path);        // the ANSI code page holds every character
 std::string FromAnsi(const std::string& ansi);  // the ANSI code page's bytes in UTF-8
 
+// FromCodePage: the bytes in the code page as UTF-8 into utf8; false when they are no text
+// there (a byte the code page lacks, a character cut short) or Windows lacks the code page.
+bool FromCodePage(unsigned code_page, const std::string& bytes, std::string* utf8);
+
 }  // namespace varnok_engine

@@ -81,6 +81,11 @@ TEST(MessageSubject, AsANameToSay)
         {"UTF-8 kept", "Subject: 日本語\n\n", "日本語"},
         {"Shift-JIS bytes become '?' each", "Subject: \x93\xfa\x96\x7b\n\n", "???{"},
         {"a control character made a blank", std::string("Subject: a\x07" "b\n\n"), "a b"},
+        {"encoded words decoded across a folded line",
+         "Subject: =?UTF-8?B?5pel?=\r\n =?UTF-8?B?5pys?= =?X-UNKNOWN?Q?x?=\r\n\r\n",
+         "日本 =?X-UNKNOWN?Q?x?="},
+        {"a control character a word decodes to made a blank", "Subject: =?UTF-8?Q?a=09b?=\n\n",
+         "a b"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Show(MessageSubject(c.Message)), Show(c.Want)) << c.Label;
