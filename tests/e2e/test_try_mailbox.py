@@ -1,12 +1,14 @@
 """End-to-end tests of what varnok-try takes as messages: files that are no message (nothing,
 a program, binary data, UTF-16 text, a zone list), a zone list given alone, which the doctor
 checks, a mailbox whose messages are tried one by one, and the dry run said in one line a
-message (--summary) and written as a table (--csv FILE)."""
+message (--summary) and written as a table (--csv FILE), and a mailbox's messages named by
+their Subject as the reader sees it, encoded words decoded."""
+import base64
 import os
 import unittest
 
 import harness
-from harness import CLEAN, LISTED
+from harness import CLEAN, LISTED, said
 
 BOM = b"\xef\xbb\xbf"
 TABLE_HEADER = b"file,message,zone,names asked,hits,listings,error answers,no answer,wait ms\r\n"
@@ -174,6 +176,57 @@ class TableTest(harness.TryTestCase):
                 self.assertEqual(status, 1)
         with open(theirs, "rb") as f:
             self.assertEqual(f.read(), b"\xef\xbb\xbfmonth,amount\r\nJan,10\r\n")
+
+
+def encoded(charset, text, encoding):
+    """text as one encoded word in charset, B or Q."""
+    data = text.encode(charset)
+    if encoding == "B":
+        written = base64.b64encode(data).decode()
+    else:
+        written = "".join(chr(b) if 0x21 <= b < 0x7F and chr(b) not in "=?_" else
+                          "_" if b == 0x20 else "=%02X" % b for b in data)
+    return "=?%s?%s?%s?=" % (charset.upper(), encoding, written)
+
+
+class SubjectTest(harness.TryTestCase):
+
+    # Each message's Subject as written, and as the reader sees it; a message of each charset,
+    # in Japanese and in English, the UTF-8 one in two words on two lines, and a broken word.
+    BROKEN = "=?UTF-8?B?5pel5p*ys?="
+    SUBJECTS = [
+        ("ISO-2022-JP, B", encoded("iso-2022-jp", "会議の予定", "B"), "会議の予定"),
+        ("UTF-8, B, folded", encoded("utf-8", "日本語の", "B") + "\r\n "
+         + encoded("utf-8", "お知らせ", "B"), "日本語のお知らせ"),
+        ("Shift_JIS, Q", "Re: " + encoded("shift_jis", "請求書", "Q"), "Re: 請求書"),
+        ("EUC-JP, B", encoded("euc-jp", "東京", "B"), "東京"),
+        ("ISO-8859-1, Q", encoded("iso-8859-1", "Grüße aus Köln", "Q"), "Grüße aus Köln"),
+        ("a broken word", BROKEN, BROKEN),
+    ]
+
+    def test_encoded_words_decoded_in_both_languages(self):
+        folder = self.folder()
+        folder.write("box.mbox", b"".join(
+            b"From a@example Thu Dec 24 10:00:00 2026\n"
+            + CLEAN.replace(b"\r\n\r\n", ("\r\nSubject: %s\r\n\r\n" % written).encode())
+            + b"\n" for _, written, _ in self.SUBJECTS))
+        dll = harness.winpath(folder.dll)
+        # label, locale, language, the code page its output is in, the subjects it can hold
+        japanese = [s for s in self.SUBJECTS if s[0] != "ISO-8859-1, Q"]
+        english = [s for s in self.SUBJECTS if s[0] in ("ISO-8859-1, Q", "a broken word")]
+        runs = [("Japanese", "ja_JP.UTF-8", "ja", "cp932", japanese),
+                ("English on a Japanese Windows", "ja_JP.UTF-8", "en", "cp932", japanese),
+                ("English", "C.UTF-8", "en", "cp437", english)]
+        for label, locale, language, code_page, subjects in runs:
+            run = harness.run_try(["--dll", dll, "--lang", language, "--summary", "box.mbox"],
+                                  cwd=folder.dir, env={"LANG": locale})
+            status, lines = run.status_and_lines(code_page)
+            self.assertEqual(status, 0, lines)
+            for what, _, shown in subjects:
+                with self.subTest(label, subject=what):
+                    number = [s[0] for s in self.SUBJECTS].index(what) + 1
+                    name = said("kMailboxMessage", language, "box.mbox", number, shown)[0]
+                    self.assertTrue([l for l in lines if l.startswith(name)], (name, lines))
 
 
 if __name__ == "__main__":
