@@ -28,7 +28,9 @@ char Lowered(char c)
 // CharsetNamed: the charset of a name, lowered; a language after '*' (RFC 2231) left off.
 Charset CharsetNamed(std::string name)
 {
-    name = name.substr(0, name.find('*'));
+    const std::size_t language = name.find('*');
+    if (language != std::string::npos)
+        name.resize(language);
     for (char& c : name)
         c = Lowered(c);
     static const struct {
