@@ -62,14 +62,6 @@ std::string SwitchedOffName(const FileLine& line)
     return CleanName(text) ? text : "";
 }
 
-// LineEndOf: a kept line's own LF, or the line end an unterminated last line gets.
-std::string LineEndOf(const FileLine& line)
-{
-    if (line.Ended || (!line.Bytes.empty() && line.Bytes.back() == '\r'))
-        return "\n";
-    return "\r\n";
-}
-
 std::string LineOfRow(const ZoneRow& row)
 {
     return (row.On ? "" : "#") + row.Zone + "\r\n";
@@ -202,48 +194,58 @@ std::string SavedBytes(const ZoneListEdit& edit, std::optional<Refusal>& refusal
     refusal.reset();
     const std::vector<FileLine> lines = LinesOf(edit.File);
     std::vector<const ZoneRow*> at_line(lines.size() + 1, nullptr);
-    int last_row_line = 0;
     for (const ZoneRow& row : edit.Rows) {
-        if (row.Line > 0) {
+        if (row.Line > 0)
             at_line[static_cast<std::size_t>(row.Line)] = &row;
-            last_row_line = row.Line;
+    }
+    // The zones not in the file go after the last zone line, or in a list that has none after
+    // the last line the plug-in reads whole: never after an unterminated last line, a 0x1A or
+    // the end of the read, where the plug-in would not read them.
+    const std::size_t read_end = ReadEnd(edit.File);
+    std::size_t added_after = 0;        // lines before the zones added
+    bool after_zone = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ZoneRow* row = at_line[i + 1];
+        if (row && row->On && !row->Removed) {
+            added_after = i + 1;
+            after_zone = true;
+        } else if (!after_zone && lines[i].Ended &&
+                   lines[i].Start + lines[i].Bytes.size() < read_end) {
+            added_after = i + 1;
         }
     }
-    // The zones not in the file go after the last zone line, or at the end of a list that
-    // has none: before anything past it that the plug-in might not read.
     std::string added;
     for (const ZoneRow& row : edit.Rows) {
         if (row.Line == 0 && !row.Removed && row.On)
             added += LineOfRow(row);
     }
-    std::string bytes;
+    // A line the window did not change keeps its bytes, its line end or the lack of one: an
+    // unterminated last line given a CR LF would be read, as a zone perhaps.
+    std::string bytes = added_after == 0 ? added : "";
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const FileLine& line = lines[i];
         const ZoneRow* row = at_line[i + 1];
-        if (row && !row->Removed && (row->On != row->OnAsRead || !line.Ended))
+        if (row && !row->Removed && row->On != row->OnAsRead)
             bytes += LineOfRow(*row);
         else if (!row || !row->Removed)
-            bytes += line.Bytes + LineEndOf(line);
-        if (static_cast<int>(i) + 1 == last_row_line)
+            bytes += line.Bytes + (line.Ended ? "\n" : "");
+        if (i + 1 == added_after)
             bytes += added;
     }
-    if (last_row_line == 0)
-        bytes += added;
-    if (bytes.size() > static_cast<std::size_t>(varnok::kZoneListReadMax)) {
-        refusal = Refusal{{Text::kWindowListTooLong, {std::to_string(bytes.size())}},
-                          {Text::kWindowFixInNotepad, {}}};
-        return "";
-    }
-    // What the plug-in will read of these bytes must be what the rows show.
+    // What the plug-in will read of these bytes must be what the rows show. A list longer
+    // than the read is saved all the same when what is read is right: its tail was never read.
     std::vector<std::string> read;
     for (const varnok_engine::ZoneInUse& used :
          varnok_engine::ReviewZoneList(varnok_engine::DeliveredOf(bytes), bytes).Zones)
         read.push_back(used.Zone);
-    if (read != ZonesShown(edit)) {
+    if (read == ZonesShown(edit))
+        return bytes;
+    if (bytes.size() > static_cast<std::size_t>(varnok::kZoneListReadMax))
+        refusal = Refusal{{Text::kWindowListTooLong, {std::to_string(bytes.size())}},
+                          {Text::kWindowFixInNotepad, {}}};
+    else
         refusal = Refusal{{Text::kWindowListNotAsShown, {}}, {Text::kWindowFixInNotepad, {}}};
-        return "";
-    }
-    return bytes;
+    return "";
 }
 
 }  // namespace varnok_window

@@ -1,9 +1,11 @@
 // The zone list as the window edits it: a row for each zone the plug-in reads and for each
 // zone line switched off with a '#' ("#zen.spamhaus.org"), the starter zones offered beside
 // them, and the bytes that saving the rows writes. A saved list keeps every line the window
-// did not change byte for byte; the lines it writes are ASCII and end in CR LF, and every line
-// gets its line end, since the plug-in drops a last line without one. What the bytes give is
-// checked with the plug-in's own reading before anything is written. Portable.
+// did not change byte for byte, a last line without a line end too, which the plug-in drops:
+// given one, it would be read. The lines the window writes are ASCII and end in CR LF; the
+// zones added go where the plug-in reads them, before an unterminated last line, a 0x1A or the
+// end of its read. What the bytes give is checked with the plug-in's own reading before
+// anything is written. Portable.
 #pragma once
 
 #include <optional>

@@ -1,6 +1,7 @@
 // Tests of the window's zone list editing: which lines become rows, which names are refused as
-// typed, and the exact bytes a save writes (lines not changed kept byte for byte, the window's
-// lines in CR LF, every line ended), each save read back by the plug-in's own reader.
+// typed, and the exact bytes a save writes (lines not changed kept byte for byte, an
+// unterminated last line too, the window's lines in CR LF, zones added where the plug-in reads
+// them), each save read back by the plug-in's own reader.
 #include "window/zone_list_edit.h"
 
 #include <gtest/gtest.h>
@@ -108,12 +109,24 @@ TEST(ZoneListEdit, SavedBytes)
         {"switched off and on again: the line kept", "a.test  \r\n",
          [](ZoneListEdit& e) { RowOf(e, "a.test").On = false; RowOf(e, "a.test").On = true; },
          "a.test  \r\n"},
-        {"a last line gets its end", "a.test\r\n# end", [](ZoneListEdit&) {},
-         "a.test\r\n# end\r\n"},
-        {"a last line that ends in CR gets its LF", "a.test\r\n# end\r", [](ZoneListEdit&) {},
-         "a.test\r\n# end\r\n"},
-        {"an unterminated zone left off is written off", "a.test\r\nb.test",
-         [](ZoneListEdit&) {}, "a.test\r\n#b.test\r\n"},
+        {"a last line that ends in CR kept as it is", "a.test\r\n# end\r",
+         [](ZoneListEdit&) {}, "a.test\r\n# end\r"},
+        {"an unterminated zone left off kept as it is", "a.test\r\nb.test",
+         [](ZoneListEdit&) {}, "a.test\r\nb.test"},
+        {"an unterminated remark kept when another line changes", "bl.test\r\n# bl2.test",
+         [](ZoneListEdit& e) { RowOf(e, "bl.test").On = false; }, "#bl.test\r\n# bl2.test"},
+        {"added before an unterminated last line, which is not read", "bl.test\r\nlist",
+         [](ZoneListEdit& e) { RowOf(e, "bl.spamcop.net").On = true; },
+         "bl.test\r\nbl.spamcop.net\r\nlist"},
+        {"added to a list of no zone before its end mark", "# my zones\r\n\x1A",
+         [](ZoneListEdit& e) { RowOf(e, "bl.spamcop.net").On = true; },
+         "# my zones\r\nbl.spamcop.net\r\n\x1A"},
+        {"added before a list's only line, unterminated", "list",
+         [](ZoneListEdit& e) { AddZone(e, "c.test"); }, "c.test\r\nlist"},
+        {"a list longer than the read, its tail kept",
+         "#a.test\r\n#" + std::string(65530, 'x') + "\r\nb.test\r\n",
+         [](ZoneListEdit& e) { RowOf(e, "a.test").On = true; },
+         "a.test\r\n#" + std::string(65530, 'x') + "\r\nb.test\r\n"},
         {"an unterminated zone switched on", "a.test\r\nb.test",
          [](ZoneListEdit& e) { RowOf(e, "b.test").On = true; }, "a.test\r\nb.test\r\n"},
         {"added after the last zone line, before the remarks", "a.test\r\n# tail\r\n",
@@ -144,9 +157,10 @@ TEST(ZoneListEdit, SavedBytes)
 
 TEST(ZoneListEdit, SavesRefused)
 {
-    // A zone added where the plug-in stops reading, and a list grown past what it reads.
-    ZoneListEdit past_mark = Read("# c\r\n\x1A\r\n");
-    AddZone(past_mark, "a.test");
+    // A line removed that brings a zone past the end of the read into it, and a list grown
+    // past what the plug-in reads.
+    ZoneListEdit brought_in = Read("a.test\r\n#" + std::string(65520, 'x') + "\r\nb.test\r\n");
+    RowOf(brought_in, "a.test").Removed = true;
     ZoneListEdit too_long = Read(std::string(65530, '#') + "\r\n");
     AddZone(too_long, "a.test");
     const struct {
@@ -154,7 +168,7 @@ TEST(ZoneListEdit, SavesRefused)
         ZoneListEdit Edit;
         Text Why;
     } cases[] = {
-        {"past the end mark", past_mark, Text::kWindowListNotAsShown},
+        {"a zone brought into the read", brought_in, Text::kWindowListNotAsShown},
         {"too long", too_long, Text::kWindowListTooLong},
     };
     for (const auto& c : cases) {
