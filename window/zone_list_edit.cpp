@@ -200,18 +200,20 @@ std::string SavedBytes(const ZoneListEdit& edit, std::optional<Refusal>& refusal
     }
     // The zones not in the file go after the last zone line, or in a list that has none after
     // the last line the plug-in reads whole: never after an unterminated last line, a 0x1A or
-    // the end of the read, where the plug-in would not read them.
+    // the end of the read, where the plug-in would not read them. A list with no zone line
+    // gets them first instead when after its lines they would be past the end of the read,
+    // or when lines removed bring a zone from past it into the read: they push it out again.
     const std::size_t read_end = ReadEnd(edit.File);
-    std::size_t added_after = 0;        // lines before the zones added
+    std::size_t after_last = 0;         // lines before the zones added
     bool after_zone = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const ZoneRow* row = at_line[i + 1];
         if (row && row->On && !row->Removed) {
-            added_after = i + 1;
+            after_last = i + 1;
             after_zone = true;
         } else if (!after_zone && lines[i].Ended &&
                    lines[i].Start + lines[i].Bytes.size() < read_end) {
-            added_after = i + 1;
+            after_last = i + 1;
         }
     }
     std::string added;
@@ -219,27 +221,34 @@ std::string SavedBytes(const ZoneListEdit& edit, std::optional<Refusal>& refusal
         if (row.Line == 0 && !row.Removed && row.On)
             added += LineOfRow(row);
     }
-    // A line the window did not change keeps its bytes, its line end or the lack of one: an
-    // unterminated last line given a CR LF would be read, as a zone perhaps.
-    std::string bytes = added_after == 0 ? added : "";
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const FileLine& line = lines[i];
-        const ZoneRow* row = at_line[i + 1];
-        if (row && !row->Removed && row->On != row->OnAsRead)
-            bytes += LineOfRow(*row);
-        else if (!row || !row->Removed)
-            bytes += line.Bytes + (line.Ended ? "\n" : "");
-        if (i + 1 == added_after)
-            bytes += added;
+    const std::vector<std::string> shown = ZonesShown(edit);
+    std::string bytes;
+    for (const std::size_t added_after : {after_last, std::size_t{0}}) {
+        // A line the window did not change keeps its bytes, its line end or the lack of one:
+        // an unterminated last line given a CR LF would be read, as a zone perhaps.
+        bytes = added_after == 0 ? added : "";
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const FileLine& line = lines[i];
+            const ZoneRow* row = at_line[i + 1];
+            if (row && !row->Removed && row->On != row->OnAsRead)
+                bytes += LineOfRow(*row);
+            else if (!row || !row->Removed)
+                bytes += line.Bytes + (line.Ended ? "\n" : "");
+            if (i + 1 == added_after)
+                bytes += added;
+        }
+        // What the plug-in will read of these bytes must be what the rows show. A list
+        // longer than the read is saved all the same when what is read is right: its tail
+        // was never read.
+        std::vector<std::string> read;
+        for (const varnok_engine::ZoneInUse& used :
+             varnok_engine::ReviewZoneList(varnok_engine::DeliveredOf(bytes), bytes).Zones)
+            read.push_back(used.Zone);
+        if (read == shown)
+            return bytes;
+        if (after_zone || after_last == 0 || added.empty())
+            break;
     }
-    // What the plug-in will read of these bytes must be what the rows show. A list longer
-    // than the read is saved all the same when what is read is right: its tail was never read.
-    std::vector<std::string> read;
-    for (const varnok_engine::ZoneInUse& used :
-         varnok_engine::ReviewZoneList(varnok_engine::DeliveredOf(bytes), bytes).Zones)
-        read.push_back(used.Zone);
-    if (read == ZonesShown(edit))
-        return bytes;
     if (bytes.size() > static_cast<std::size_t>(varnok::kZoneListReadMax))
         refusal = Refusal{{Text::kWindowListTooLong, {std::to_string(bytes.size())}},
                           {Text::kWindowFixInNotepad, {}}};

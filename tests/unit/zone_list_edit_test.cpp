@@ -123,6 +123,9 @@ TEST(ZoneListEdit, SavedBytes)
          "# my zones\r\nbl.spamcop.net\r\n\x1A"},
         {"added before a list's only line, unterminated", "list",
          [](ZoneListEdit& e) { AddZone(e, "c.test"); }, "c.test\r\nlist"},
+        {"added first where after the remarks they would be past the read",
+         "#" + std::string(65525, 'x') + "\r\n", [](ZoneListEdit& e) { AddZone(e, "c.test"); },
+         "c.test\r\n#" + std::string(65525, 'x') + "\r\n"},
         {"a list longer than the read, its tail kept",
          "#a.test\r\n#" + std::string(65530, 'x') + "\r\nb.test\r\n",
          [](ZoneListEdit& e) { RowOf(e, "a.test").On = true; },
@@ -161,7 +164,7 @@ TEST(ZoneListEdit, SavesRefused)
     // past what the plug-in reads.
     ZoneListEdit brought_in = Read("a.test\r\n#" + std::string(65520, 'x') + "\r\nb.test\r\n");
     RowOf(brought_in, "a.test").Removed = true;
-    ZoneListEdit too_long = Read(std::string(65530, '#') + "\r\n");
+    ZoneListEdit too_long = Read(std::string(65520, '#') + "\r\nb.test\r\n");
     AddZone(too_long, "a.test");
     const struct {
         const char* Label;
