@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
 # Runs the libFuzzer targets: fuzz/run.sh SECONDS [target...] (targets: header_scan
-# scan_oracle zone_list zone_notes; all by default). Builds the fuzz preset, runs each target
-# for SECONDS on a working copy of its seed corpus under build/fuzz/run/<target>/, so the
-# repo's corpus stays as it is.
+# scan_oracle zone_list zone_notes zone_list_edit; all by default). Builds the fuzz preset,
+# runs each target for SECONDS on a working copy of its seed corpus under
+# build/fuzz/run/<target>/, so the repo's corpus stays as it is.
 #
 # The working corpus is kept from run to run and grows; findings (crash-*, leak-*, timeout-*)
 # are written to build/fuzz/run/<target>/findings/, emptied at the start of the target's run.
 # Prints each target's executions and findings; exits 1 if any target found something.
 set -euo pipefail
 
-usage() { echo "usage: $0 SECONDS [header_scan|scan_oracle|zone_list|zone_notes ...]" >&2; exit 2; }
+usage() { echo "usage: $0 SECONDS [header_scan|scan_oracle|zone_list|zone_notes|zone_list_edit ...]" >&2; exit 2; }
 [ $# -ge 1 ] || usage
 seconds=$1
 shift
 [[ "$seconds" =~ ^[1-9][0-9]*$ ]] || usage
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(header_scan scan_oracle zone_list zone_notes)
+[ ${#targets[@]} -gt 0 ] || targets=(header_scan scan_oracle zone_list zone_notes zone_list_edit)
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
