@@ -345,7 +345,7 @@ class Saving(WindowTest):
                                    "select", "zen.spamhaus.org", "click", "remove",
                                    "click", "save", "notice", "zones")
                 self.assertEqual(self.read(folder.rbl_path),
-                                 "# \u30e1\u30e2\r\nbl.test\r\nbl2.test\n# tail\r\n"
+                                 "# \u30e1\u30e2\r\nbl.test\r\nbl2.test\n# tail"
                                  .encode("utf-8"))
                 self.assertEqual(self.read(folder.rbl_path + ".bak"), original)
                 self.assertFalse(os.path.exists(folder.rbl_path + ".new"))
