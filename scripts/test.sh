@@ -2,9 +2,10 @@
 # The project's whole test run, as `make test` and CI call it: installs what is missing, builds
 # every configuration, runs all tests (native unit tests, the same under ASan and UBSan,
 # Windows tests and end-to-end tests under Wine) in one ctest run inside the DNS sandbox,
-# runs the soak at its smallest size, so that the script cannot break unseen, then runs the
-# static analysis over the product and the tools and gives each fuzzer a short run. Compiler warnings are errors here: VARNOK_WERROR is on by default, and set on again for
-# each tree, whose cache may hold it switched off by hand.
+# runs the soak at its smallest size, so that the script cannot break unseen, checks that the
+# release builds twice the same, then runs the static analysis over the product and the tools
+# and gives each fuzzer a short run. Compiler warnings are errors here: VARNOK_WERROR is on by
+# default, and set on again for each tree, whose cache may hold it switched off by hand.
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
