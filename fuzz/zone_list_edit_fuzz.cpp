@@ -19,6 +19,7 @@
 #include "engine/findings/zone_list_review.h"
 #include "engine/jobs/zone_list_input.h"
 #include "window/zone_list_edit.h"
+#include "fuzz/zone_list_bytes.h"
 #include "zones/zone_list_parse.h"
 
 using varnok_window::ZoneListEdit;
@@ -26,7 +27,8 @@ using varnok_window::ZoneRow;
 
 namespace {
 
-constexpr std::size_t kReadMax = 65535;
+using zone_list_bytes::ListFromBytes;
+using zone_list_bytes::TextModeRead;
 
 void Hex(const char* name, const std::string& bytes)
 {
@@ -68,31 +70,8 @@ std::string Generate(const unsigned char* data, std::size_t size, std::size_t& u
     used = std::min<std::size_t>(size, 2);
     if (size < 2)
         return "";
-    const unsigned mode = data[0];
-    const std::size_t length = std::min<std::size_t>(data[1], size - 2);
-    used = 2 + length;
-    std::string text;
-    std::size_t i = 2;
-    if (mode & 2) {
-        // A zone, then a comment line that ends up to 255 bytes before the limit.
-        const std::size_t before = i < used ? data[i++] : 0;
-        text = "a.test\r\n#" + std::string(kReadMax - before - 11, 'x') + "\r\n";
-    }
-    if (mode & 1) {
-        for (; i < used; ++i)
-            text += kPieces[data[i] % (sizeof kPieces / sizeof kPieces[0])];
-    } else {
-        text.append(reinterpret_cast<const char*>(data + i), used - i);
-    }
-    if (!(mode & 4))
-        return text;
-    // UTF-16 LE as Notepad saves it, each byte of the text a character of its own
-    std::string utf16 = "\xFF\xFE";
-    for (char c : text) {
-        utf16 += c;
-        utf16 += '\0';
-    }
-    return utf16;
+    used = 2 + std::min<std::size_t>(data[1], size - 2);
+    return ListFromBytes(data[0], data + 2, used - 2, kPieces);
 }
 
 // The plug-in's one text-mode read, then its parser: at most 65,535 bytes, up to a 0x1A, CR LF
@@ -100,14 +79,7 @@ std::string Generate(const unsigned char* data, std::size_t size, std::size_t& u
 // whose LF was delivered.
 std::vector<std::string> PlugInZones(const std::string& file)
 {
-    const std::size_t read = std::min(file.size(), kReadMax);
-    const std::size_t end = std::min(file.find('\x1A'), read);
-    std::string delivered;
-    for (std::size_t i = 0; i < end; ++i) {
-        if (file[i] == '\r' && i + 1 < end && file[i + 1] == '\n')
-            continue;
-        delivered += file[i];
-    }
+    const std::string delivered = TextModeRead(file, false);
     std::vector<std::string> zones;
     std::size_t start = 0;
     for (std::size_t lf; (lf = delivered.find('\n', start)) != std::string::npos; start = lf + 1) {

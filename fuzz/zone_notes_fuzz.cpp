@@ -15,6 +15,7 @@
 
 #include "engine/findings/catalog.h"
 #include "engine/findings/zone_list_review.h"
+#include "fuzz/zone_list_bytes.h"
 #include "zones/zone_list_parse.h"
 
 using varnok_engine::LineNote;
@@ -23,7 +24,9 @@ using varnok_engine::Text;
 
 namespace {
 
-constexpr std::size_t kReadMax = 65535;
+using zone_list_bytes::kReadMax;
+using zone_list_bytes::ListFromBytes;
+using zone_list_bytes::TextModeRead;
 
 [[noreturn]] void Broken(const char* what, const LineNote* note, const std::string& file)
 {
@@ -73,53 +76,8 @@ Generated Generate(const unsigned char* data, std::size_t size)
         return made;
     const unsigned mode = data[0];
     made.CrtLooksPastCr = mode & 8;
-    std::string text;
-    std::size_t i = 1;
-    if (mode & 2) {
-        // Padding that puts the limit among the pieces: a zone, then a comment line that ends
-        // up to 255 bytes before the limit.
-        const std::size_t before = i < size ? data[i++] : 0;
-        text = "a.test\r\n#" + std::string(kReadMax - before - 11, 'x') + "\r\n";
-    }
-    if (mode & 1) {
-        for (; i < size; ++i)
-            text += kPieces[data[i] % (sizeof kPieces / sizeof kPieces[0])];
-    } else {
-        text.append(reinterpret_cast<const char*>(data + i), size - i);
-    }
-    if (mode & 4) {
-        // UTF-16 LE as Notepad saves it, each byte of the text a character of its own
-        made.File = "\xFF\xFE";
-        for (char c : text) {
-            made.File += c;
-            made.File += '\0';
-        }
-    } else {
-        made.File = text;
-    }
+    made.File = ListFromBytes(mode, data + 1, size - 1, kPieces);
     return made;
-}
-
-// The plug-in's one text-mode read: at most 65,535 bytes, CR LF delivered as LF, 0x1A the end
-// of the data. A CR that is the last byte read is delivered as LF when the runtime looks past
-// it and an LF follows in the file.
-std::string TextModeRead(const std::string& file, bool looks_past_cr)
-{
-    const std::size_t read = std::min(file.size(), kReadMax);
-    const std::size_t end = std::min(file.find('\x1A'), read);
-    std::string out;
-    for (std::size_t i = 0; i < end;) {
-        const std::size_t cr = std::min(file.find('\r', i), end);
-        out.append(file, i, cr - i);
-        if (cr == end)
-            break;
-        const bool lf_next = cr + 1 < end ? file[cr + 1] == '\n'
-                                          : cr + 1 == read && looks_past_cr &&
-                                                file.size() > read && file[read] == '\n';
-        out += lf_next ? '\n' : '\r';
-        i = cr + (lf_next ? 2 : 1);
-    }
-    return out;
 }
 
 std::vector<std::string> SplitAtLf(const std::string& text)
