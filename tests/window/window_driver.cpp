@@ -31,6 +31,7 @@
 //   mark TEXT                  write "mark TEXT" (a script waiting for that moment reads it)
 //   frame                      write "frame WIDTHxHEIGHT+X+Y", the window with its frame
 //   pid                        write "pid N", the window's process id
+//   clock                      write "clock SECONDS", the time since the driver started
 //   place                      write "place WIDTHxHEIGHT+X+Y", the client area on the screen
 //   write PATH TEXT            the file written anew with TEXT (\r and \n in it read as CR, LF)
 //
@@ -580,6 +581,7 @@ int wmain(int argc, wchar_t** argv)
     InitializeCriticalSection(&writing);
     // The first line says the driver runs: a desktop that never started it shows as none.
     Write("started");
+    const DWORD started = GetTickCount();
     step_begun = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     const HANDLE watchdog = CreateThread(nullptr, 0, Watch, nullptr, 0, nullptr);
     if (!step_begun || !watchdog)
@@ -683,6 +685,10 @@ int wmain(int argc, wchar_t** argv)
             Write("frame " + std::to_string(frame.right - frame.left) + "x" +
                   std::to_string(frame.bottom - frame.top) + "+" + std::to_string(frame.left) +
                   "+" + std::to_string(frame.top));
+        } else if (step == "clock") {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.3f", (GetTickCount() - started) / 1000.0);
+            Write(std::string("clock ") + seconds);
         } else if (step == "pid") {
             Write("pid " + std::to_string(process_id));
         } else if (step == "mark") {
