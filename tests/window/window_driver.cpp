@@ -8,6 +8,9 @@
 //   start PROGRAM LANG FOLDER  start the window (FOLDER "-": none given), wait until it rests
 //   open PROGRAM LANG FOLDER   the same, without the wait
 //   zones | results            each list line: "[x] cell | cell | cell" ([ ] unticked, [-] none)
+//   groups                     each results line: "INDENT PARAM cell | cell", its indent and
+//                              the number the window keeps with it
+//   progress                   write "progress POS of HIGH", the progress bar's place and range
 //   notice | title | texts     the notice box, a line each; the title; every control's text
 //   tick ZONE on|off           the zone's box ticked or not, as a click on it does
 //   select ZONE                the zone's line selected
@@ -23,6 +26,7 @@
 //                              press OK, wait until the dialog is gone and the window rests
 //   drop PATH...               drop the files on the window; then wait until it rests
 //   drop-busy PATH...          the same, waiting only until the window is busy with them
+//   rest                       wait until the window rests
 //   count PROGRAM              write "count N", the processes running PROGRAM (a file name)
 //   overlaps                   each pair of visible controls that overlap
 //   close                      ask the window to close (unless it is closed already), wait
@@ -260,6 +264,27 @@ void WriteList(HWND list)
             Send(list, LVM_GETITEMSTATE, static_cast<WPARAM>(item), LVIS_STATEIMAGEMASK));
         const UINT box = (state & LVIS_STATEIMAGEMASK) >> 12;
         std::string line = box == 2 ? "[x]" : box == 1 ? "[ ]" : "[-]";
+        for (int column = 0; column < columns; ++column)
+            line += (column ? " | " : " ") + Cell(list, item, column);
+        Write(line);
+    }
+}
+
+// WriteGroups: each line of the results with its indent and its number (lParam), which say
+// the group it stands in and whether it heads one.
+void WriteGroups(HWND list)
+{
+    const int count = static_cast<int>(Send(list, LVM_GETITEMCOUNT, 0, 0));
+    const int columns = Columns(list);
+    for (int item = 0; item < count; ++item) {
+        Remote remote(sizeof(LVITEMW));
+        LVITEMW asked = {};
+        asked.mask = LVIF_INDENT | LVIF_PARAM;
+        asked.iItem = item;
+        remote.Put(&asked, sizeof asked);
+        Send(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.At()));
+        remote.Get(&asked, sizeof asked);
+        std::string line = std::to_string(asked.iIndent) + " " + std::to_string(asked.lParam);
         for (int column = 0; column < columns; ++column)
             line += (column ? " | " : " ") + Cell(list, item, column);
         Write(line);
@@ -602,6 +627,14 @@ int wmain(int argc, wchar_t** argv)
             WriteList(Control("zones"));
         } else if (step == "results") {
             WriteList(Control("results"));
+        } else if (step == "groups") {
+            WriteGroups(Control("results"));
+        } else if (step == "progress") {
+            const HWND bar = Control("progress");
+            Write("progress " + std::to_string(Send(bar, PBM_GETPOS, 0, 0)) + " of " +
+                  std::to_string(Send(bar, PBM_GETRANGE, FALSE, 0)));
+        } else if (step == "rest") {
+            Rest();
         } else if (step == "notice") {
             const std::string notice = TextOf(Control("notice"));
             std::size_t start = 0;
