@@ -89,6 +89,9 @@ def end_window_programs():
     it runs on), found by this build's paths in their command lines: Wine gives a process its
     Windows command line, and the paths name this tree's build alone, so no other test's
     program matches. The names of those it ended."""
+    # Without both paths an empty mark would match every process on the machine.
+    if not WINDOW or not DRIVER:
+        return []
     marks = [harness.winpath(WINDOW).lower(), harness.winpath(DRIVER).lower(), DRIVER.lower()]
     ended = {}
     for pid in filter(str.isdigit, os.listdir("/proc")):
