@@ -233,13 +233,12 @@ static void SetIndentStep()
 {
     const HWND list = Item(kResults);
     const int step = TheApp.LineHeight;
-    const auto now = reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+    const HIMAGELIST now = ListView_GetImageList(list, LVSIL_SMALL);
     int width = 0, height = 0;
     if (now && ImageList_GetIconSize(now, &width, &height) && width == step)
         return;
     const HIMAGELIST steps = ImageList_Create(step, 1, ILC_COLOR32, 0, 0);
-    const auto old = reinterpret_cast<HIMAGELIST>(
-        SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(steps)));
+    const HIMAGELIST old = ListView_SetImageList(list, steps, LVSIL_SMALL);
     if (old)
         ImageList_Destroy(old);
 }
