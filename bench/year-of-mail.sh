@@ -5,7 +5,8 @@
 # does. Runs `varnok-try FOLDER` one by one (--parallel 1) and with the default, side by side,
 # and prints each time against the serial floor (lookups x 20 ms) and the concurrent floor
 # (distinct names x 20 ms / in flight); then the peak working set of a run over a mailbox of
-# 20,000 messages. Prints figures and aims, never fails on a time; not part of `make test`.
+# 20,000 messages. The window's dry run of the same folder, dropped on Varnok Setup.exe, is a
+# row beside them. Prints figures and aims, never fails on a time; not part of `make test`.
 # Everything runs in the DNS sandbox: no query leaves the machine.
 #
 # usage: bench/year-of-mail.sh [--quick] [--seed SEED]
@@ -38,14 +39,16 @@ done
 cd "$top"
 mkdir -p build
 log=$top/build/year-of-mail-build.log
-{ cmake --preset win32 && cmake --build --preset win32 -j 4 --target varnok varnok-try varnok-peak; } \
+{ cmake --preset win32 && cmake --build --preset win32 -j 4 --target varnok varnok-try varnok-peak \
+      varnok-setup window-driver; } \
     > "$log" 2>&1 || { cat "$log"; exit 1; }
 
 work=$(mktemp -d /tmp/varnok-year.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 PYTHONDONTWRITEBYTECODE=1 python3 bench/year_of_mail.py prepare "$work" "$count" "$seed"
 cp build/win32/varnok.dll build/win32/console/varnok-try.exe "$work/plugin/"
-cp build/win32/bench/win/varnok-peak.exe "$work/"
+cp build/win32/bench/win/varnok-peak.exe build/win32/window/"Varnok Setup.exe" \
+   build/win32/tests/window/window-driver.exe "$work/"
 
 echo "$(wine --version) under Linux $(uname -r), $(nproc) cores; rbldnsd behind the resolver" \
      "stand-in in the DNS sandbox"

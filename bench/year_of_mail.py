@@ -4,15 +4,20 @@ bench/year-of-mail.sh.
   year_of_mail.py prepare WORK COUNT SEED   (outside the sandbox) writes WORK/zones, the 4
         zones the sandbox's rbldnsd serves, WORK/messages, COUNT generated messages, and
         WORK/plugin, the folder a user unpacks: varnok.dll, varnok.rbl naming the 4 zones,
-        varnok-try.exe; the programs are copied from the build by the script
+        varnok-try.exe; the programs are copied from the build by the script (and the
+        window's, "Varnok Setup.exe" and its tests' window-driver.exe, into WORK)
   year_of_mail.py measure WORK COUNT SEED MAILBOX   (inside the sandbox) runs varnok-try over
         the messages' folder behind a resolver that answers every query 20 ms late, one by one
-        (--parallel 1) and with the default, and prints the figures side by side; then the
-        peak working set of a run over a mailbox of MAILBOX messages
+        (--parallel 1) and with the default, and the window's dry run of the same folder
+        dropped on it, and prints the figures side by side; then the peak working set of a
+        run over a mailbox of MAILBOX messages
 
 A run's lookups are counted from its own output (each message's "made N lookups"), its
 distinct names from the addresses it says it checked times the zones it read; the resolver
-stand-in's own count of the queries it saw is printed beside them. Nothing here asserts a time:
+stand-in's own count of the queries it saw is printed beside them. The window's time runs from
+the drop until the window rests again, as its tests' driver sees it (which looks first after
+0.3 s, then every 0.1 s), under Xvfb on a display of its own; its messages are its table's
+message rows. Nothing here asserts a time:
 the aims are printed with the figures, and the script's status says only whether it could
 measure."""
 import os
@@ -147,6 +152,56 @@ class Runner:
         return run, peaks
 
 
+class WindowRunner:
+    """Varnok Setup.exe on the plug-in folder, driven by the window tests' driver on a display
+    and in a Wine prefix of the window tests' own (tests/window/test_window.py)."""
+
+    def __init__(self, work):
+        self.window = os.path.join(work, "Varnok Setup.exe")
+        self.driver = os.path.join(work, "window-driver.exe")
+        self.plugin = os.path.join(work, "plugin")
+
+    def available(self):
+        return os.path.isfile(self.window) and os.path.isfile(self.driver)
+
+    def __enter__(self):
+        sys.path.insert(0, os.path.join(HERE, "..", "tests", "window"))
+        import test_window
+        self.env = test_window.IN_PREFIX
+        subprocess.run([os.path.join(HERE, "..", "scripts", "wine-prefix.sh")], env=self.env,
+                       check=True)
+        subprocess.run(["wineserver", "-p"], env=self.env, check=True)
+        self.display = test_window.Display()
+        return self
+
+    def __exit__(self, *_):
+        subprocess.run(["wineserver", "-k"], env=self.env)
+        self.display.stop()
+
+    def dry_run(self, folder, view):
+        """The window's dry run of folder dropped on it: a Run of its seconds from the drop to
+        rest, its table's lines as its output, and the queries the stand-in saw."""
+        from harness import own_resolver, wine
+        seen = len(view.queries)
+        with tempfile.TemporaryDirectory() as temp:
+            out = os.path.join(temp, "driver.txt")
+            env = dict(self.env, LANG="C.UTF-8", DISPLAY=self.display.name)
+            command = ["explorer", "/desktop=varnok-bench,1280x900", winpath(self.driver),
+                       "--out", winpath(out), "start", winpath(self.window), "en",
+                       winpath(self.plugin), "clock", "drop", winpath(folder), "clock",
+                       "results"]
+            subprocess.run(own_resolver.wrapped(["wine", *command]), env=wine.wine_environment(
+                env=env), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+            with open(out, encoding="utf-8") as f:
+                lines = f.read().splitlines()
+        clocks = [float(line.split()[1]) for line in lines if line.startswith("clock ")]
+        if len(clocks) != 2 or lines[-1:] != ["done"]:
+            sys.stdout.write("\n".join(lines[-40:]) + "\n")
+            sys.exit("year_of_mail: the window's dry run did not end: see the driver's lines")
+        rows = [line[4:] for line in lines if line.startswith("[")]
+        return Run(0, rows, clocks[1] - clocks[0], view.queries[seen:])
+
+
 def understands(runner, option_args):
     """Whether varnok-try takes these options: a run of a message with no address is no usage
     error (status 2) naming them."""
@@ -186,17 +241,27 @@ def check_run(label, run):
                  % (label, run.status, run.messages()))
 
 
+def window_messages(run):
+    """The message rows of the window's table: each names its message's file."""
+    return sum(1 for row in run.lines if row.split(" | ")[0].endswith(".eml"))
+
+
 def folder_figures(runner, count, seed):
     from harness import own_resolver
     from harness.dns_stand_in import slow
     messages = os.path.join(runner.work, "messages")
     concurrent = understands(runner, ["--parallel", "1"])
+    window = WindowRunner(runner.work)
     with own_resolver.resolver({"": slow(DELAY)}) as view:
         if concurrent:
             runs = [("--parallel 1", 1, runner.run(["--parallel", "1", winpath(messages)], view)),
                     ("default", DEFAULT_IN_FLIGHT, runner.run([winpath(messages)], view))]
         else:
             runs = [("today's", 1, runner.run([winpath(messages)], view))]
+        window_run = None
+        if window.available():
+            with window:
+                window_run = window.dry_run(messages, view)
     for label, _, run in runs:
         check_run("the %s run" % label, run)
 
@@ -235,8 +300,20 @@ def folder_figures(runner, count, seed):
         print(row % (name, number(run.messages()), seconds(run.seconds), seconds(serial_floor),
                      "%.3f" % (run.seconds / serial_floor), in_flight, seconds(floor),
                      "%.2f" % (run.seconds / floor), number(asked)))
+    if window_run:
+        # The window asks ahead as varnok-try does by default.
+        floor = distinct * DELAY / DEFAULT_IN_FLIGHT
+        asked, _ = window_run.asked()
+        print(row % ("window, drop", number(window_messages(window_run)),
+                     seconds(window_run.seconds), seconds(serial_floor),
+                     "%.3f" % (window_run.seconds / serial_floor), DEFAULT_IN_FLIGHT,
+                     seconds(floor), "%.2f" % (window_run.seconds / floor), number(asked)))
+    else:
+        print(row % ("window", "", "not built", "", "", "", "", "", ""))
     print("  serial floor: lookups x %d ms; concurrent floor: distinct names x %d ms / in flight;"
-          "\n  queries seen: the A queries that reached the resolver stand-in during the run"
+          "\n  queries seen: the A queries that reached the resolver stand-in during the run;"
+          "\n  window, drop: Varnok Setup.exe, the folder dropped on it, until it rests again (its"
+          "\n  queries seen count its check of each zone's test entries on opening too)"
           % (DELAY * 1000, DELAY * 1000))
     if concurrent:
         share = runs[1][2].seconds / serial_floor

@@ -13,10 +13,7 @@ using namespace varnok_engine;
 // A list in the run's language: "a, b" or "a、b".
 static std::string Listed(const std::vector<std::string>& items)
 {
-    std::string list;
-    for (const std::string& item : items)
-        list += (list.empty() ? "" : Message(CurrentLanguage, Text::kListSeparator)) + item;
-    return list;
+    return ListedText(CurrentLanguage, items);
 }
 
 static void SayFolderLeft(const std::optional<FolderLeft>& left)
@@ -66,72 +63,6 @@ static void SayCopyRunStart(const CopyRunStart& start)
         Say(Text::kZonesRead, {std::to_string(start.ZoneEntries)});
 }
 
-// One address as the line of addresses checked gives it: marked when it lies in a range no
-// public list lists, with the times it stands in the header.
-static std::string AddressText(const AddressFound& address)
-{
-    const std::string times = std::to_string(address.Count);
-    if (address.Range == AddressRange::kPublic)
-        return address.Count == 1 ? address.Token
-                                  : Message(CurrentLanguage, Text::kAddressTimes,
-                                            {address.Token, times});
-    return Message(CurrentLanguage,
-                   address.Count == 1 ? Text::kAddressMarked : Text::kAddressMarkedTimes,
-                   {address.Token, Message(CurrentLanguage, RangeMark(address.Range)), times});
-}
-
-// The addresses checked; the marks explained under the first line that has one (ranges_said).
-static void SayAddressesChecked(const std::vector<AddressFound>& addresses, bool& ranges_said)
-{
-    std::vector<std::string> checked;
-    bool marked = false;
-    for (const AddressFound& address : addresses) {
-        checked.push_back(AddressText(address));
-        marked |= address.Range != AddressRange::kPublic;
-    }
-    if (checked.empty())
-        Say(Text::kAddressesCheckedNone);
-    else
-        Say(Text::kAddressesChecked, {Listed(checked)});
-    if (marked && !ranges_said) {
-        Say(Text::kRangesNeverListed);
-        ranges_said = true;
-    }
-}
-
-// The addresses the header shows that the plug-in never asks for, one line for each reason.
-static void SaySkipped(const std::vector<SkippedAddress>& skipped)
-{
-    for (const SkipReason why : {SkipReason::kShort, SkipReason::kIpv6}) {
-        std::vector<std::string> written;
-        for (const SkippedAddress& address : skipped) {
-            if (address.Why != why)
-                continue;
-            written.push_back(address.Count == 1
-                                  ? address.Written
-                                  : Message(CurrentLanguage, Text::kAddressTimes,
-                                            {address.Written, std::to_string(address.Count)}));
-        }
-        if (written.empty())
-            continue;
-        if (why == SkipReason::kShort)
-            Say(Text::kAddressesNotCheckedShort, {Listed(written)});
-        else
-            Say(Text::kAddressesNotCheckedIpv6, {Listed(written)});
-    }
-}
-
-// Where the plug-in's reading of the header ends.
-static void SayHeaderEnd(const HeaderEnd& end)
-{
-    if (end.Kind == HeaderEndKind::kEmptyLine)
-        Say(Text::kHeaderEndsAtEmptyLine, {std::to_string(end.Line)});
-    else if (end.Kind == HeaderEndKind::kNul)
-        Say(Text::kHeaderEndsAtNul, {std::to_string(end.Line)});
-    else
-        Say(Text::kHeaderHasNoEnd);
-}
-
 // The answer line after a hit: the name looked up again and what the answer means, and the
 // list's own reason under a listing.
 static void SayAnswer(const ExplainedLookup& answer)
@@ -154,9 +85,9 @@ static void SayMessage(const MessageFindings& message, bool& ranges_said)
     const std::string bare_lf = std::to_string(message.BareLf);
     if (message.BareLf)
         Say(message.Raw ? Text::kPassedRaw : Text::kPassedWithCrLf, {bare_lf});
-    SayAddressesChecked(message.Addresses, ranges_said);
-    SaySkipped(message.Skipped);
-    SayHeaderEnd(message.End);
+    for (const Said& said : AddressesSaid(CurrentLanguage, message, ranges_said))
+        Say(said);
+    Say(HeaderEndSaid(message.End));
     Say(Text::kCheckTook, {FormatSeconds(message.Seconds), std::to_string(message.Lookups)});
     const double wait = MailClientWait(message);
     if (message.Followed)

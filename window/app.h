@@ -33,6 +33,7 @@ enum : UINT {
     kProgressMessage,                   // lParam: the lookups made so far
     kDryRunReportMessage,               // DryRunReport*: what the dry run found, as it comes
     kDryRunEndMessage,                  // DryRunEnded*: the dry run's end
+    kTryWaitingMessage,                 // the window is free: try what waits (TryWaiting)
 };
 
 // Where the check of the zones shown stands.
@@ -180,6 +181,12 @@ void OnDryRunEnded(std::unique_ptr<DryRunEnded> ended);
 void CancelDryRun(int below);
 // EndDryRun: the same for a closing window, then a bounded wait while that run cleans up.
 void EndDryRun(int below);
+// TryWaiting: once the window is free, what was dropped or chosen while it was busy is tried
+// (OnTryWaiting, on kTryWaitingMessage); Cancel drops it.
+void TryWaiting();
+void OnTryWaiting();
+// PaintResultItem: the results' headings drawn in bold (NM_CUSTOMDRAW).
+LRESULT PaintResultItem(NMLVCUSTOMDRAW& draw);
 void OnSaveTable();
 void ForgetTable();
 void SetResultColumns(const std::vector<varnok_engine::NamedText<0>>& titles);

@@ -1,8 +1,11 @@
 // Trying mail: messages, folders or mailboxes dropped on the window (or chosen with "Try
 // messages..."), run through the plug-in's copy as the mail client would hand them over, and
-// shown as a table: a row for each message with what it got, a row for each hit with its
-// answer, what the answer means and the list's reason, then a row for each zone with what it
-// did to the messages and what it cost the mail client. The table is saved as CSV.
+// shown as a table in groups: each message's row in bold with what it got, and under it the
+// addresses its header shows, checked or not and why, and a row for each hit with its answer,
+// what the answer means and the list's reason; then apart, under a bold row of the run's
+// totals, a row for each zone with what it did to the messages and what it cost the mail
+// client. The table of the run shown is saved as CSV. Messages dropped while the window is busy
+// wait, and are tried when it is free.
 //
 // The dry run is the engine's job, run in the thread pool: its first run here, its second run
 // (the one that loads the copy, which a process must end to let go of) this program again,
@@ -44,6 +47,10 @@ static SRWLOCK RunLock = SRWLOCK_INIT;
 static SRWLOCK RunningLock = SRWLOCK_INIT;
 static DryRunWork* Running = nullptr;
 static int CancelledBelow = 0;
+
+// Waiting: what was dropped or chosen while the window was busy, tried once it is free. The
+// window's thread alone touches it.
+static std::vector<std::string> Waiting;
 
 // How long a closing window waits for a cancelled run to remove the copy's folder.
 constexpr DWORD kEndWait = 10000;       // milliseconds
@@ -106,6 +113,7 @@ struct DryRunWork {
 
 void CancelDryRun(int below)
 {
+    Waiting.clear();        // Cancel stops what waits too, as the notice said it would
     AcquireSRWLockExclusive(&RunningLock);
     CancelledBelow = below;
     if (Running && Running->Job < below)
@@ -138,6 +146,103 @@ static Note LeftNote(const FolderLeft& left)
 
 // ---- the findings in the table's rows, in the window's language ----
 
+// The results' rows by kind, kept in each row's lParam: a heading (a message, the zones'
+// totals) is drawn in bold, and the rows of the zones' totals stand indented under theirs.
+// A row under a message leaves the first column empty, which sets it under the message's.
+enum RowKind : LPARAM { kPlainRow, kHeadingRow, kIndentedRow };
+
+// RangesSaid: whether the running dry run has said what its marks on addresses mean.
+static bool RangesSaid = false;
+
+// Rows come faster than a list view draws them again: while they stream in, the results are
+// drawn at most every kRedrawEvery, not after each row, which would make the window the slow
+// part of a large run.
+constexpr UINT kRedrawEvery = 200;          // milliseconds
+constexpr UINT_PTR kRedrawTimer = 1;        // the window's one timer
+static bool Held = false;                   // the results are not drawn until ShowHeldRows
+
+static void ShowHeldRows()
+{
+    if (!Held)
+        return;
+    Held = false;
+    KillTimer(TheApp.Window, kRedrawTimer);
+    SendMessageW(Item(kResults), WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(Item(kResults), nullptr, TRUE);
+}
+
+static void CALLBACK OnRedrawTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    ShowHeldRows();
+}
+
+// HoldRows: the results drawn again once kRedrawEvery has passed, with every row come by then.
+static void HoldRows()
+{
+    if (Held)
+        return;
+    Held = true;
+    SendMessageW(Item(kResults), WM_SETREDRAW, FALSE, 0);
+    SetTimer(TheApp.Window, kRedrawTimer, kRedrawEvery, OnRedrawTimer);
+}
+
+// ShowRow: a results row of kind.
+static void ShowRow(RowKind kind, const std::vector<std::string>& cells,
+                    const std::string& detail = "")
+{
+    AddResultRow(cells, detail);
+    const HWND list = Item(kResults);
+    LVITEMW item = {};
+    item.mask = LVIF_PARAM | LVIF_INDENT;
+    item.iItem = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)) - 1;
+    item.lParam = kind;
+    item.iIndent = kind == kIndentedRow ? 1 : 0;
+    SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+// BoldFont: the window's font in bold, made again when the window's font changes.
+static HFONT BoldFont()
+{
+    static HFONT of = nullptr, bold = nullptr;
+    if (of != TheApp.Font) {
+        LOGFONTW font = {};
+        GetObjectW(TheApp.Font, sizeof font, &font);
+        font.lfWeight = FW_BOLD;
+        if (bold)
+            DeleteObject(bold);
+        bold = CreateFontIndirectW(&font);
+        of = TheApp.Font;
+    }
+    return bold;
+}
+
+LRESULT PaintResultItem(NMLVCUSTOMDRAW& draw)
+{
+    if (draw.nmcd.dwDrawStage == CDDS_PREPAINT)
+        return CDRF_NOTIFYITEMDRAW;
+    if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT && draw.nmcd.lItemlParam == kHeadingRow) {
+        SelectObject(draw.nmcd.hdc, BoldFont());
+        return CDRF_NEWFONT;
+    }
+    return CDRF_DODEFAULT;
+}
+
+// SetIndentStep: the results' indent step, one line of the window's font: a list view
+// indents by the width of its small images, so it is given images of that width, never drawn.
+static void SetIndentStep()
+{
+    const HWND list = Item(kResults);
+    const int step = TheApp.LineHeight;
+    const HIMAGELIST now = ListView_GetImageList(list, LVSIL_SMALL);
+    int width = 0, height = 0;
+    if (now && ImageList_GetIconSize(now, &width, &height) && width == step)
+        return;
+    const HIMAGELIST steps = ImageList_Create(step, 1, ILC_COLOR32, 0, 0);
+    const HIMAGELIST old = ListView_SetImageList(list, steps, LVSIL_SMALL);
+    if (old)
+        ImageList_Destroy(old);
+}
+
 std::string AnswerMeaning(const ExplainedLookup& answer)
 {
     const Said said = MeaningText(answer);
@@ -154,10 +259,11 @@ std::string AnswerMeaning(const ExplainedLookup& answer)
 // ShowLine: a line of the message's own, under its row, in the meaning's column.
 static void ShowLine(const std::string& text)
 {
-    AddResultRow({"", "", "", Trimmed(text)});
+    ShowRow(kPlainRow, {"", "", "", Trimmed(text)});
 }
 
-// ShowMessage: the message's row, then a row for each hit with its answer and meaning.
+// ShowMessage: the message's row; under it the addresses checked and those that are not, the
+// header that has no end, and a row for each hit with its answer and meaning.
 static void ShowMessage(const MessageFindings& message)
 {
     const std::string name = MessageName(TheApp.Lang, message);
@@ -171,7 +277,13 @@ static void ShowMessage(const MessageFindings& message)
         NeedsAttention(message) ? Words(Text::kWindowMessageNeedsLook, {std::to_string(hits), waited})
         : hits                  ? Words(Text::kWindowMessageFlagged, {std::to_string(hits), waited})
                                 : Words(Text::kWindowMessageNoHit, {waited});
-    AddResultRow({MessageName(TheApp.Lang, message, true), "", "", got}, name + ": " + got);
+    ShowRow(kHeadingRow, {MessageName(TheApp.Lang, message, true), "", "", got}, name + ": " + got);
+    for (const Said& said : AddressesSaid(TheApp.Lang, message, RangesSaid))
+        ShowLine(Words(said));
+    // Where the header ends is said only when it is not at an empty line, as the mail client
+    // hands it over: then the plug-in reads the whole file, or stops short of its end.
+    if (message.End.Kind != HeaderEndKind::kEmptyLine)
+        ShowLine(Words(HeaderEndSaid(message.End)));
     // Why it needs a look stands in the rows under it: what the call broke, what kept the
     // lookups from being made, each hit's answer, the lookups that got none.
     for (const Said& broken : message.ContractBreaks)
@@ -188,15 +300,14 @@ static void ShowMessage(const MessageFindings& message)
             // With Windows Sockets not started, the row above already says why.
             const std::string unseen =
                 message.WinsockError ? "" : Trimmed(Words(Text::kAnswerLineUnseen, {}));
-            AddResultRow({"", line.QueryName, "", unseen});
+            ShowRow(kPlainRow, {"", line.QueryName, "", unseen});
             continue;
         }
         const ExplainedLookup& answer = line.Answer;
         const std::string answered = !answer.Lookup.Result.Addresses.empty()
                                          ? FormatAddresses(answer.Lookup.Result.Addresses)
                                          : Words(Text::kWindowNoAnswer, {});
-        AddResultRow({"", line.QueryName, answered,
-                      AnswerMeaning(answer)});
+        ShowRow(kPlainRow, {"", line.QueryName, answered, AnswerMeaning(answer)});
     }
     const int no_answer = LookupsWithNoAnswer(message);
     if (no_answer > 0)
@@ -204,12 +315,20 @@ static void ShowMessage(const MessageFindings& message)
                                                 std::to_string(message.Asked.size())}));
 }
 
-// ShowTotals: a row for each zone with what it did to the run's messages; the totals' own
-// line goes to the notice (TotalsWords).
+static std::string TotalsWords(const RunTotals& totals)
+{
+    return Words(Text::kTotals, {std::to_string(totals.Messages),
+                                 SecondsText(TheApp.Lang, totals.Seconds),
+                                 std::to_string(totals.Lookups), std::to_string(totals.Flagged)});
+}
+
+// ShowTotals: the run's totals in a heading row of their own, and under it a row for each
+// zone with what it did to the run's messages.
 static void ShowTotals(const RunTotals& totals)
 {
+    ShowRow(kHeadingRow, {Words(Text::kWindowZonesHeading, {}), "", "", TotalsWords(totals)});
     for (const ZoneTotals& zone : totals.Zones)
-        AddResultRow({zone.Zone, "", "",
+        ShowRow(kIndentedRow, {zone.Zone, "", "",
                       Trimmed(Words(Text::kWindowZoneTotals,
                                     {std::to_string(zone.Flagged),
                                      std::to_string(totals.Messages),
@@ -218,13 +337,6 @@ static void ShowTotals(const RunTotals& totals)
                                      std::to_string(zone.Lookups), std::to_string(zone.NoAnswer),
                                      SecondsText(TheApp.Lang, zone.Seconds),
                                      SecondsText(TheApp.Lang, zone.Slowest)}))});
-}
-
-static std::string TotalsWords(const RunTotals& totals)
-{
-    return Words(Text::kTotals, {std::to_string(totals.Messages),
-                                 SecondsText(TheApp.Lang, totals.Seconds),
-                                 std::to_string(totals.Lookups), std::to_string(totals.Flagged)});
 }
 
 // ---- the window's side ----
@@ -249,6 +361,10 @@ void ForgetTable()
 
 void SetResultColumns(const std::vector<NamedText<0>>& titles)
 {
+    // The table saved is the one shown: a table of something else leaves none to save.
+    ForgetTable();
+    ShowHeldRows();
+    SetIndentStep();
     const HWND list = Item(kResults);
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
     TheApp.ResultDetails.clear();
@@ -262,8 +378,15 @@ void SetResultColumns(const std::vector<NamedText<0>>& titles)
 void StartDryRun(const std::vector<std::string>& inputs)
 {
     // A file that is no plug-in is said in the notice already: nothing to hand messages to.
-    if (TheApp.Busy || inputs.empty() || !TheApp.DllNotes.empty())
+    if (inputs.empty() || !TheApp.DllNotes.empty())
         return;
+    if (TheApp.Busy) {
+        Waiting.insert(Waiting.end(), inputs.begin(), inputs.end());
+        std::vector<std::string> lines = TheApp.NoticeLines;
+        lines.push_back(Words(Text::kWindowTryWaiting, {std::to_string(Waiting.size())}));
+        SetNotice(lines);
+        return;
+    }
     Options run;
     if (TheApp.Editable) {
         // The zones the window shows switched on, saved or not, are the ones tried.
@@ -275,15 +398,31 @@ void StartDryRun(const std::vector<std::string>& inputs)
     }
     run.Dll = TheApp.Dll;
     run.Inputs = inputs;
-    ForgetTable();
+    SetResultColumns({Text::kWindowColumnItem, Text::kWindowColumnQuery,
+                      Text::kWindowColumnAnswer, Text::kWindowColumnMeaning});
     run.Csv = TablePath();
     TheApp.Table = run.Csv;
     TheApp.DryRunNotes.clear();
-    SetResultColumns({Text::kWindowColumnItem, Text::kWindowColumnQuery,
-                      Text::kWindowColumnAnswer, Text::kWindowColumnMeaning});
+    RangesSaid = false;
     SetNotice({Words(Text::kWindowTrying, {std::to_string(inputs.size())})});
     SetBusy(true, 1);
     Submit(new DryRunWork{TheApp.Window, ++TheApp.Job, run, {}});
+}
+
+void TryWaiting()
+{
+    // Posted, so that the end of the work that made the window free is shown first.
+    if (!Waiting.empty())
+        PostMessageW(TheApp.Window, kTryWaitingMessage, 0, 0);
+}
+
+void OnTryWaiting()
+{
+    if (TheApp.Busy)
+        return;
+    std::vector<std::string> inputs;
+    inputs.swap(Waiting);
+    StartDryRun(inputs);
 }
 
 void OnDropFiles(HDROP drop)
@@ -317,8 +456,10 @@ void OnDryRunReport(const DryRunReport& report)
         SendMessageW(Item(kProgress), PBM_SETPOS,
                      static_cast<WPARAM>(report.Progress->MessagesDone), 0);
     }
-    if (report.Message)
+    if (report.Message) {
+        HoldRows();
         ShowMessage(*report.Message);
+    }
     if (report.Told) {
         TheApp.DryRunNotes.push_back(Words(*report.Told));
         SetNotice(TheApp.DryRunNotes);
@@ -348,6 +489,7 @@ void OnDryRunEnded(std::unique_ptr<DryRunEnded> ended)
                 Words(Text::kCannotWriteTable,
                       {end.TablePath, ErrorText(TheApp.Lang, end.TableError)}));
     }
+    ShowHeldRows();
     lines.insert(lines.end(), TheApp.DryRunNotes.begin(), TheApp.DryRunNotes.end());
     SetNotice(lines);
     const bool table = !TheApp.Table.empty() && Exists(TheApp.Table);

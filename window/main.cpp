@@ -453,9 +453,11 @@ void SetBusy(bool busy, int expected)
     for (Control id : {kCheckButton, kLookUpButton, kOpenButton})
         EnableWindow(Item(id), !busy);
     // Only a file that may be the plug-in is tried or installed: the notice says what is
-    // wrong with any other.
-    for (Control id : {kTryButton, kInstallButton})
-        EnableWindow(Item(id), !busy && TheApp.DllNotes.empty());
+    // wrong with any other. Messages chosen while the window is busy wait their turn.
+    EnableWindow(Item(kTryButton), TheApp.DllNotes.empty());
+    EnableWindow(Item(kInstallButton), !busy && TheApp.DllNotes.empty());
+    if (!busy)
+        TryWaiting();
 }
 
 // OnCancel: the running job's findings are dropped when they come; the window is free at once.
@@ -627,6 +629,8 @@ static std::string ResultDetail(int item)
 
 static LRESULT OnNotify(const NMHDR& header)
 {
+    if (header.idFrom == kResults && header.code == NM_CUSTOMDRAW)
+        return PaintResultItem(reinterpret_cast<NMLVCUSTOMDRAW&>(const_cast<NMHDR&>(header)));
     if (header.idFrom == kResults && header.code == LVN_ITEMCHANGED) {
         // A result's whole text, which its columns may be too narrow for.
         const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
@@ -708,6 +712,9 @@ static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam
     }
     case WM_DROPFILES:
         OnDropFiles(reinterpret_cast<HDROP>(wparam));
+        return 0;
+    case kTryWaitingMessage:
+        OnTryWaiting();
         return 0;
     case kProgressMessage:
         if (static_cast<int>(wparam) == TheApp.Job)

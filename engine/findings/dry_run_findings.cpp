@@ -96,6 +96,71 @@ int Hits(const MessageFindings& message)
     return hits;
 }
 
+std::string ListedText(Language language, const std::vector<std::string>& items)
+{
+    std::string list;
+    for (const std::string& item : items)
+        list += (list.empty() ? "" : Message(language, Text::kListSeparator)) + item;
+    return list;
+}
+
+// AddressText: one address as the line of addresses checked gives it.
+static std::string AddressText(Language language, const AddressFound& address)
+{
+    const std::string times = std::to_string(address.Count);
+    if (address.Range == AddressRange::kPublic)
+        return address.Count == 1 ? address.Token
+                                  : Message(language, Text::kAddressTimes, {address.Token, times});
+    return Message(language, address.Count == 1 ? Text::kAddressMarked : Text::kAddressMarkedTimes,
+                   {address.Token, Message(language, RangeMark(address.Range)), times});
+}
+
+std::vector<Said> AddressesSaid(Language language, const MessageFindings& message,
+                                bool& ranges_said)
+{
+    std::vector<Said> said;
+    std::vector<std::string> checked;
+    bool marked = false;
+    for (const AddressFound& address : message.Addresses) {
+        checked.push_back(AddressText(language, address));
+        marked |= address.Range != AddressRange::kPublic;
+    }
+    if (checked.empty())
+        said.emplace_back(Text::kAddressesCheckedNone);
+    else
+        said.emplace_back(Text::kAddressesChecked, ArgumentsFor<1>{ListedText(language, checked)});
+    if (marked && !ranges_said) {
+        said.emplace_back(Text::kRangesNeverListed);
+        ranges_said = true;
+    }
+    for (const SkipReason why : {SkipReason::kShort, SkipReason::kIpv6}) {
+        std::vector<std::string> written;
+        for (const SkippedAddress& address : message.Skipped) {
+            if (address.Why != why)
+                continue;
+            written.push_back(address.Count == 1
+                                  ? address.Written
+                                  : Message(language, Text::kAddressTimes,
+                                            {address.Written, std::to_string(address.Count)}));
+        }
+        if (written.empty())
+            continue;
+        said.emplace_back(why == SkipReason::kShort ? Text::kAddressesNotCheckedShort
+                                                    : Text::kAddressesNotCheckedIpv6,
+                          ArgumentsFor<1>{ListedText(language, written)});
+    }
+    return said;
+}
+
+Said HeaderEndSaid(const HeaderEnd& end)
+{
+    if (end.Kind == HeaderEndKind::kEmptyLine)
+        return {Text::kHeaderEndsAtEmptyLine, {std::to_string(end.Line)}};
+    if (end.Kind == HeaderEndKind::kNul)
+        return {Text::kHeaderEndsAtNul, {std::to_string(end.Line)}};
+    return Text::kHeaderHasNoEnd;
+}
+
 int LookupsWithNoAnswer(const MessageFindings& message)
 {
     int count = 0;

@@ -112,6 +112,20 @@ int Hits(const MessageFindings& message);
 // LookupsWithNoAnswer: the message's lookups that got no answer.
 int LookupsWithNoAnswer(const MessageFindings& message);
 
+// ListedText: items in one text of language, "a, b" or "a、b".
+std::string ListedText(Language language, const std::vector<std::string>& items);
+
+// AddressesSaid: what a face says of the addresses the message's header shows, a text a line:
+// those checked (each marked when it lies in a range no public list lists, with the times it
+// stands there, rendered in language), the marks explained under the first line of a run that
+// has one (ranges_said: whether they were), then those the plug-in never asks for, a line for
+// each reason.
+std::vector<Said> AddressesSaid(Language language, const MessageFindings& message,
+                                bool& ranges_said);
+
+// HeaderEndSaid: where the plug-in's reading of the message's header ends.
+Said HeaderEndSaid(const HeaderEnd& end);
+
 // What one zone did to the messages of a run.
 struct ZoneTotals {
     std::string Zone;

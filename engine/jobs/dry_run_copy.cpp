@@ -282,6 +282,7 @@ static CopyRunEnd CopyRun(const CopyRunAsked& asked, const CopyRunProgress& prog
                        start.ZoneEntries > 0;
     if (ahead) {
         const std::vector<std::string> names = NamesAsked(pass, done.Messages);
+        progress.Working(done);     // the messages' count, before the first answer comes
         if (const std::optional<LogEntries> first = FirstPassEntries(asked.Copy, load_entries))
             first_pass(*first);
         const Winsock winsock;      // failed, each name is recorded with its error

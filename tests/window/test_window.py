@@ -89,6 +89,9 @@ def end_window_programs():
     it runs on), found by this build's paths in their command lines: Wine gives a process its
     Windows command line, and the paths name this tree's build alone, so no other test's
     program matches. The names of those it ended."""
+    # Without both paths an empty mark would match every process on the machine.
+    if not WINDOW or not DRIVER:
+        return []
     marks = [harness.winpath(WINDOW).lower(), harness.winpath(DRIVER).lower(), DRIVER.lower()]
     ended = {}
     for pid in filter(str.isdigit, os.listdir("/proc")):
@@ -634,22 +637,24 @@ class Trying(WindowTest):
                                    "click", "save-table", "pick", harness.winpath(table),
                                    "notice", "select-result", "0", "notice")
                 rows = [cells(l)[1] for l in lines if l[:1] == "["]
-                # The message, its one hit (bl2.test is switched off, notest.test lists
-                # nothing), then a line a zone.
+                # The message, its address and what its mark means, its one hit (bl2.test is
+                # switched off, notest.test lists nothing), then the totals and a line a zone.
                 # The message by its file's name; its whole path when its line is selected.
                 self.assertEqual([r[0] for r in rows],
-                                 ["test-listed.eml", "", "bl.test", "notest.test"])
-                self.assertEqual(rows[1][1:3], ["2.0.0.127.bl.test", "127.0.0.2"])
-                self.assertTrue(rows[1][3].startswith(text("kMeaningListed", language)),
-                                rows[1][3])
+                                 ["test-listed.eml", "", "", "",
+                                  text("kWindowZonesHeading", language), "bl.test",
+                                  "notest.test"])
+                self.assertEqual(rows[3][1:3], ["2.0.0.127.bl.test", "127.0.0.2"])
+                self.assertTrue(rows[3][3].startswith(text("kMeaningListed", language)),
+                                rows[3][3])
                 flagged = text("kWindowMessageFlagged", language, "1", "{2}").split("{2}")[0]
                 self.assertTrue(rows[0][3].startswith(flagged), rows[0][3])
-                self.assertTrue(rows[2][3].startswith(text(
+                self.assertTrue(rows[5][3].startswith(text(
                     "kWindowZoneTotals", language, "1", "1", "1", "0", "1", "0", "{7}",
-                    "{8}").split("{7}")[0]), rows[2][3])
-                self.assertTrue(rows[3][3].startswith(text(
+                    "{8}").split("{7}")[0]), rows[5][3])
+                self.assertTrue(rows[6][3].startswith(text(
                     "kWindowZoneTotals", language, "0", "1", "0", "0", "1", "0", "{7}",
-                    "{8}").split("{7}")[0]), rows[3][3])
+                    "{8}").split("{7}")[0]), rows[6][3])
                 self.assertIn("notice: " + text("kWindowTableSaved", language,
                                                 harness.winpath(table)), lines)
                 # The message's line selected: its whole path and what it got.
@@ -676,7 +681,8 @@ class Trying(WindowTest):
         dropped = [cells(l)[1] for l in lines["dropped"] if l[:1] == "["]
         # Each message with its hits under it, from two folders, then a line a zone.
         self.assertEqual([r[0] for r in dropped if r[0]],
-                         ["test-listed.eml", "other.eml", "bl.test", "notest.test"])
+                         ["test-listed.eml", "other.eml", text("kWindowZonesHeading", "ja"),
+                          "bl.test", "notest.test"])
         self.assertEqual(table("chosen"), table("dropped"))
 
     def drive_a_stuck_dry_run(self, *steps):
@@ -722,16 +728,16 @@ class Trying(WindowTest):
                                 folder.dll)
                 message = folder.message("m.eml", harness.CLEAN)
                 lines = self.drive(folder, language, "drop", message, "results",
-                                   "select-result", "1", "notice")
+                                   "select-result", "2", "notice")
                 rows = [cells(l)[1] for l in lines if l[:1] == "["]
                 look = text("kWindowMessageNeedsLook", language, "0", "{2}")
                 self.assertTrue(rows[0][3].startswith(look.split("{2}")[0]), rows[0][3])
-                # The break, then what to do, under the message's row.
-                self.assertEqual([(r[0], r[3]) for r in rows[1:3]],
+                # The break, then what to do, under the message's row and its address.
+                self.assertEqual([(r[0], r[3]) for r in rows[2:4]],
                                  [("", text(broke, language, *arguments).strip()),
                                   ("", text("kContractAdvice", language).strip())])
                 # Its whole text, which the column is too narrow for, in the notice box.
-                self.assertEqual(self.notice(lines), rows[1][3])
+                self.assertEqual(self.notice(lines), rows[2][3])
 
 
 if __name__ == "__main__":

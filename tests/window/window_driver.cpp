@@ -8,6 +8,9 @@
 //   start PROGRAM LANG FOLDER  start the window (FOLDER "-": none given), wait until it rests
 //   open PROGRAM LANG FOLDER   the same, without the wait
 //   zones | results            each list line: "[x] cell | cell | cell" ([ ] unticked, [-] none)
+//   groups                     each results line: "INDENT PARAM cell | cell", its indent and
+//                              the number the window keeps with it
+//   progress                   write "progress POS of HIGH", the progress bar's place and range
 //   notice | title | texts     the notice box, a line each; the title; every control's text
 //   tick ZONE on|off           the zone's box ticked or not, as a click on it does
 //   select ZONE                the zone's line selected
@@ -23,6 +26,7 @@
 //                              press OK, wait until the dialog is gone and the window rests
 //   drop PATH...               drop the files on the window; then wait until it rests
 //   drop-busy PATH...          the same, waiting only until the window is busy with them
+//   rest                       wait until the window rests
 //   count PROGRAM              write "count N", the processes running PROGRAM (a file name)
 //   overlaps                   each pair of visible controls that overlap
 //   close                      ask the window to close (unless it is closed already), wait
@@ -31,6 +35,7 @@
 //   mark TEXT                  write "mark TEXT" (a script waiting for that moment reads it)
 //   frame                      write "frame WIDTHxHEIGHT+X+Y", the window with its frame
 //   pid                        write "pid N", the window's process id
+//   clock                      write "clock SECONDS", the time since the driver started
 //   place                      write "place WIDTHxHEIGHT+X+Y", the client area on the screen
 //   write PATH TEXT            the file written anew with TEXT (\r and \n in it read as CR, LF)
 //
@@ -259,6 +264,27 @@ void WriteList(HWND list)
             Send(list, LVM_GETITEMSTATE, static_cast<WPARAM>(item), LVIS_STATEIMAGEMASK));
         const UINT box = (state & LVIS_STATEIMAGEMASK) >> 12;
         std::string line = box == 2 ? "[x]" : box == 1 ? "[ ]" : "[-]";
+        for (int column = 0; column < columns; ++column)
+            line += (column ? " | " : " ") + Cell(list, item, column);
+        Write(line);
+    }
+}
+
+// WriteGroups: each line of the results with its indent and its number (lParam), which say
+// the group it stands in and whether it heads one.
+void WriteGroups(HWND list)
+{
+    const int count = static_cast<int>(Send(list, LVM_GETITEMCOUNT, 0, 0));
+    const int columns = Columns(list);
+    for (int item = 0; item < count; ++item) {
+        Remote remote(sizeof(LVITEMW));
+        LVITEMW asked = {};
+        asked.mask = LVIF_INDENT | LVIF_PARAM;
+        asked.iItem = item;
+        remote.Put(&asked, sizeof asked);
+        Send(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.At()));
+        remote.Get(&asked, sizeof asked);
+        std::string line = std::to_string(asked.iIndent) + " " + std::to_string(asked.lParam);
         for (int column = 0; column < columns; ++column)
             line += (column ? " | " : " ") + Cell(list, item, column);
         Write(line);
@@ -580,6 +606,7 @@ int wmain(int argc, wchar_t** argv)
     InitializeCriticalSection(&writing);
     // The first line says the driver runs: a desktop that never started it shows as none.
     Write("started");
+    const DWORD started = GetTickCount();
     step_begun = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     const HANDLE watchdog = CreateThread(nullptr, 0, Watch, nullptr, 0, nullptr);
     if (!step_begun || !watchdog)
@@ -600,6 +627,14 @@ int wmain(int argc, wchar_t** argv)
             WriteList(Control("zones"));
         } else if (step == "results") {
             WriteList(Control("results"));
+        } else if (step == "groups") {
+            WriteGroups(Control("results"));
+        } else if (step == "progress") {
+            const HWND bar = Control("progress");
+            Write("progress " + std::to_string(Send(bar, PBM_GETPOS, 0, 0)) + " of " +
+                  std::to_string(Send(bar, PBM_GETRANGE, FALSE, 0)));
+        } else if (step == "rest") {
+            Rest();
         } else if (step == "notice") {
             const std::string notice = TextOf(Control("notice"));
             std::size_t start = 0;
@@ -683,6 +718,10 @@ int wmain(int argc, wchar_t** argv)
             Write("frame " + std::to_string(frame.right - frame.left) + "x" +
                   std::to_string(frame.bottom - frame.top) + "+" + std::to_string(frame.left) +
                   "+" + std::to_string(frame.top));
+        } else if (step == "clock") {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.3f", (GetTickCount() - started) / 1000.0);
+            Write(std::string("clock ") + seconds);
         } else if (step == "pid") {
             Write("pid " + std::to_string(process_id));
         } else if (step == "mark") {
