@@ -189,9 +189,10 @@ void OnZoneJudged(const ZoneJudged& judged)
         if (at < 0 || TheApp.Edit.Rows[static_cast<std::size_t>(at)].Zone != judged.Zone)
             continue;
         const ZoneRow& row = TheApp.Edit.Rows[static_cast<std::size_t>(at)];
-        SetCell(list, static_cast<int>(i), 1, ZoneVerdictName(row));
-        SetCell(list, static_cast<int>(i), 2, ZoneMeaning(row));
-        SendMessageW(list, LVM_REDRAWITEMS, i, i);     // its colour
+        const int item = static_cast<int>(i);
+        SetCell(list, item, 1, ZoneVerdictName(row));
+        SetCell(list, item, 2, ZoneMeaning(row));
+        SendMessageW(list, LVM_REDRAWITEMS, static_cast<WPARAM>(item), item);     // its colour
     }
 }
 
