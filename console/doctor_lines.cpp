@@ -207,7 +207,7 @@ int ConsoleDoctor(const Options& options, const std::string& dll)
     };
     std::optional<DoctorLookup> probe;
     auto asked = [&](const DoctorLookup& made) { SayAsked(made, probe); };
-    const DoctorReport report = RunDoctor(job, {SayReviewed, asking, asked});
+    const DoctorReport report = RunDoctor(job, {SayReviewed, asking, {}, asked});
     SayProbe(probe);
     if (report.WinsockError)
         SayWinsockFailed(report.WinsockError);

@@ -1,5 +1,5 @@
 // The doctor at the console: its job run on what the command line gives, each lookup said as
-// it is made, then the verdict lines, the summary and what to do, in the run's language.
+// soon as it and the zones' before it are answered, then the verdict lines, the summary and what to do, in the run's language.
 #pragma once
 
 #include <string>

@@ -346,6 +346,8 @@ void CheckNote(const LineNote& note, const Reading& reading)
     case Text::kNoteBlanksAndSymbols:
     case Text::kNoteSymbols:
     case Text::kNoteFullWidthName:
+    case Text::kNoteFullWidthDots:
+    case Text::kNoteFullWidthBlanks:
     case Text::kNoteLeadingDot:
     case Text::kNoteEmptyLabel:
     case Text::kNoteLongLabel:
@@ -353,6 +355,20 @@ void CheckNote(const LineNote& note, const Reading& reading)
     case Text::kNoteTrailingDot:
         ClaimReads(note, reading);
         return;
+    case Text::kNoteQueryName: {
+        // The zone said to be queried is what follows the name's first four labels.
+        ClaimReads(note, reading);
+        const std::string& name = arguments.at(0);
+        std::size_t after = 0;     // past the fourth label's dot
+        for (int label = 0; label < 4 && after != std::string::npos; ++label) {
+            const std::size_t dot = name.find('.', after);
+            after = dot == std::string::npos ? dot : dot + 1;
+        }
+        Check(after != std::string::npos && name.substr(after) == arguments.at(1),
+              "the zone said to be queried does not follow the name's four labels", note,
+              reading);
+        return;
+    }
     case Text::kNoteNotAComment: {
         ClaimReads(note, reading);
         // What the user sees first on the line: past the blanks (full-width ones too) and,

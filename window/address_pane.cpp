@@ -23,13 +23,19 @@ void OnLookUp()
 {
     if (TheApp.Busy)
         return;
+    // The address read as varnok-try reads its argument: [192.0.2.25] and 192.0.2.25. are
+    // taken as the address they hold. A refused one leaves no earlier result standing beside
+    // what is said of it.
     const std::string typed = Trimmed(TextOf(kAddressEdit));
-    AddressArgument address = {typed, {}};
-    if (!ParseAddressArgument(typed, address.Numbers.data())) {
+    const ArgumentReading reading = ReadArgument(typed);
+    if (!IsTaken(reading.Form)) {
+        SetResultColumns({Text::kWindowColumnQuery, Text::kWindowColumnAnswer,
+                          Text::kWindowColumnMeaning});
         SetNotice({Words(Text::kWindowAddressBad, {typed})});
         SetFocus(Item(kAddressEdit));
         return;
     }
+    const AddressArgument address = {reading.Written, reading.Numbers};
     const std::vector<std::string> zones = ZonesShown(TheApp.Edit);
     if (zones.empty()) {
         SetNotice({Words(Text::kWindowNoZonesUsed, {})});
@@ -37,7 +43,7 @@ void OnLookUp()
     }
     SetResultColumns({Text::kWindowColumnQuery, Text::kWindowColumnAnswer,
                       Text::kWindowColumnMeaning});
-    SetNotice({Words(Text::kWindowAddressAsking, {typed})});
+    SetNotice({Words(Text::kWindowAddressAsking, {address.Written})});
     SetBusy(true, static_cast<int>(zones.size()));
     StartAddressCheck(++TheApp.Job, {{zones, "", TheApp.Dll}, {address}});
 }

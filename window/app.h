@@ -29,6 +29,7 @@ namespace varnok_window {
 enum : UINT {
     kReviewedMessage = WM_APP + 1,      // DoctorReport*: the list read, lookups to come
     kCheckedMessage,                    // DoctorReport*: the verdicts
+    kZoneJudgedMessage,                 // ZoneJudged*: one zone's verdict, as it comes
     kAddressMessage,                    // AddressCheckReport*
     kProgressMessage,                   // lParam: the lookups made so far
     kDryRunReportMessage,               // DryRunReport*: what the dry run found, as it comes
@@ -102,6 +103,12 @@ void SetDetail(const std::string& detail);
 void StartCheck(const std::string& told = "");
 void OnReviewed(std::unique_ptr<varnok_engine::DoctorReport> report);
 void OnChecked(std::unique_ptr<varnok_engine::DoctorReport> report);
+// One zone's verdict, posted as soon as its test entries are answered.
+struct ZoneJudged {
+    std::string Zone;
+    varnok_engine::ZoneCheck Check;
+};
+void OnZoneJudged(const ZoneJudged& judged);
 void FillZoneList();
 void OnZoneItemChanged(const NMLISTVIEW& change);
 bool RefuseZoneItemChange(const NMLISTVIEW& change);

@@ -33,8 +33,12 @@ struct DoctorWork {
             Post(Window, kReviewedMessage, Job, std::make_unique<DoctorReport>(report));
         };
         progress.Asking = [] {};
-        progress.Asked = [this, &made](const DoctorLookup&) {
-            PostMessageW(Window, kProgressMessage, static_cast<WPARAM>(Job), ++made);
+        // Each zone's verdict shows as it comes; the progress counts the lookups answered.
+        progress.Judged = [this, &made](const std::string& zone, const ZoneCheck& check) {
+            Post(Window, kZoneJudgedMessage, Job,
+                 std::make_unique<ZoneJudged>(ZoneJudged{zone, check}));
+            made += 2;
+            PostMessageW(Window, kProgressMessage, static_cast<WPARAM>(Job), made);
         };
         Post(Window, kCheckedMessage, Job,
              std::make_unique<DoctorReport>(RunDoctor(Doctor, progress)));

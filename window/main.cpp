@@ -698,6 +698,12 @@ static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam
         }
         return 0;
     }
+    case kZoneJudgedMessage: {
+        std::unique_ptr<ZoneJudged> judged(reinterpret_cast<ZoneJudged*>(lparam));
+        if (static_cast<int>(wparam) == TheApp.Job)
+            OnZoneJudged(*judged);
+        return 0;
+    }
     case kDryRunReportMessage: {
         std::unique_ptr<DryRunReport> report(reinterpret_cast<DryRunReport*>(lparam));
         if (static_cast<int>(wparam) == TheApp.Job)

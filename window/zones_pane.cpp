@@ -135,10 +135,11 @@ static std::string ZoneMeaning(const ZoneRow& row)
     }
     if (!row.OnAsRead || row.Line == 0)
         return Words(Text::kWindowZoneNew, {});
-    if (TheApp.Check != CheckStage::kChecked)
+    // A zone answered shows its verdict while the others are asked, and after a Cancel.
+    const auto found = TheApp.Report.Checks.find(row.Zone);
+    if (found == TheApp.Report.Checks.end() && TheApp.Check != CheckStage::kChecked)
         return Words(TheApp.Check == CheckStage::kNotChecked ? Text::kWindowNotChecked
                                                              : Text::kWindowChecking, {});
-    const auto found = TheApp.Report.Checks.find(row.Zone);
     if (found == TheApp.Report.Checks.end())
         return "";
     const ZoneVerdict& verdict = found->second.Judged;
@@ -158,10 +159,10 @@ static std::string ZoneMeaning(const ZoneRow& row)
 }
 
 // ShownCheck: the check whose verdict the row shows; none for a zone switched off, one not
-// in the list as read, or before the check's end.
+// in the list as read, or one not answered yet.
 static const ZoneCheck* ShownCheck(const ZoneRow& row)
 {
-    if (!row.On || !row.OnAsRead || row.Line == 0 || TheApp.Check != CheckStage::kChecked)
+    if (!row.On || !row.OnAsRead || row.Line == 0)
         return nullptr;
     const auto found = TheApp.Report.Checks.find(row.Zone);
     return found == TheApp.Report.Checks.end() ? nullptr : &found->second;
@@ -173,6 +174,26 @@ static std::string ZoneVerdictName(const ZoneRow& row)
     if (!check)
         return "";
     return std::string(VerdictName(check->Judged.Result)) + (check->Slow ? " slow" : "");
+}
+
+// OnZoneJudged: a zone's verdict as soon as it comes, in the cells of each line of that zone;
+// the rest of the list stays as it is, selection and all.
+void OnZoneJudged(const ZoneJudged& judged)
+{
+    if (TheApp.Check != CheckStage::kAsking)
+        return;
+    TheApp.Report.Checks[judged.Zone] = judged.Check;
+    const HWND list = Item(kZoneList);
+    for (std::size_t i = 0; i < TheApp.Entries.size(); ++i) {
+        const int at = TheApp.Entries[i].Row;
+        if (at < 0 || TheApp.Edit.Rows[static_cast<std::size_t>(at)].Zone != judged.Zone)
+            continue;
+        const ZoneRow& row = TheApp.Edit.Rows[static_cast<std::size_t>(at)];
+        const int item = static_cast<int>(i);
+        SetCell(list, item, 1, ZoneVerdictName(row));
+        SetCell(list, item, 2, ZoneMeaning(row));
+        SendMessageW(list, LVM_REDRAWITEMS, static_cast<WPARAM>(item), item);     // its colour
+    }
 }
 
 // A zone line's box, as the list view's state image holds it.

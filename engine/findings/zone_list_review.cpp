@@ -314,6 +314,59 @@ static bool IsFullWidthName(const char* line, std::size_t length)
     return wide;
 }
 
+// The full-width dots and blanks that Japanese input types in place of '.' and ' ' (U+3002,
+// U+FF0E, U+3000), found between a line's name characters: Dots, Blanks; Other for any other
+// character outside ASCII anywhere on the line, in UTF-8 or Shift-JIS.
+struct WideMarks {
+    bool Dots = false;
+    bool Blanks = false;
+    bool Other = false;
+};
+
+static WideMarks FindWideMarks(const char* line, std::size_t length)
+{
+    const bool utf8 = IsUtf8(line, length);
+    WideMarks marks;
+    bool name_before = false;
+    bool dot = false, blank = false;        // since the last name character
+    for (std::size_t i = 0; i < length;) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c < 0x80) {
+            if (IsZoneNameChar(c)) {
+                marks.Dots |= dot;
+                marks.Blanks |= blank;
+                name_before = true;
+                dot = blank = false;
+            }
+            ++i;
+            continue;
+        }
+        char32_t code = 0;
+        std::size_t size = 0;
+        if (utf8) {
+            const Utf8Char wide = DecodeUtf8(line + i, length - i);
+            code = wide.Code;
+            size = wide.Length;
+        } else if (length - i >= 2) {
+            // Shift-JIS: 81 42 U+3002, 81 44 U+FF0E, 81 40 U+3000
+            const unsigned char second = static_cast<unsigned char>(line[i + 1]);
+            code = c != 0x81 ? 0 : second == 0x42 ? 0x3002 : second == 0x44 ? 0xFF0E
+                 : second == 0x40 ? 0x3000 : 0;
+            size = 2;
+        }
+        if (size == 0)
+            size = 1;
+        if (code == 0x3002 || code == 0xFF0E)
+            dot = name_before;
+        else if (code == 0x3000)
+            blank = name_before;
+        else
+            marks.Other = true;
+        i += size;
+    }
+    return marks;
+}
+
 // The mark that other files begin a comment with, when the line begins with one (blanks
 // before it aside): ';' or "//"; else "".
 static std::string CommentLikeMark(const char* line, std::size_t length)
@@ -403,6 +456,10 @@ static void ReviewLine(const char* text, std::size_t length, const std::string& 
     const NoteKind changed = dropped.Inside ? NoteKind::kChangesName : NoteKind::kInforms;
     const bool sjis_hash = !IsUtf8(text, length) && Contains(text, length, kFullWidthHashShiftJis);
     const std::string mark = CommentLikeMark(text, length);
+    // A query name (2.0.0.127.bl.example.org) makes the plug-in ask names under it, which no
+    // list answers; an address before the zone is what such a name begins with.
+    const ArgumentReading query = ReadArgument(zone);
+    const WideMarks wide = FindWideMarks(text, length);
     if (sjis_hash || Contains(text, length, kFullWidthHashUtf8)) {
         if (zone.empty())
             note(NoteKind::kInforms, Text::kNoteFullWidthHashNothing, Text::kFixAsciiHash, {});
@@ -422,9 +479,16 @@ static void ReviewLine(const char* text, std::size_t length, const std::string& 
     } else if (IsIpv4Address(zone)) {
         note(NoteKind::kDropsZone, Text::kNoteAddress, Text::kFixAddress,
              {zone, varnok::kListedTestEntry});
+    } else if (query.Form == ArgumentForm::kQueryName) {
+        note(NoteKind::kDropsZone, Text::kNoteQueryName, Text::kFixQueryName,
+             {zone, query.Zone, query.Written});
     } else if (ZonesWritten(text, length) >= 2) {
         note(NoteKind::kChangesName, Text::kNoteTwoZones, Text::kFixOneZoneALine,
              {zone, std::to_string(ZonesWritten(text, length))});
+    } else if ((wide.Dots || wide.Blanks) && !wide.Other) {
+        note(NoteKind::kChangesName, wide.Dots ? Text::kNoteFullWidthDots
+                                               : Text::kNoteFullWidthBlanks,
+             Text::kFixHalfWidthInput, {zone});
     } else if (dropped.High) {
         if (dropped.Pieces)
             note(NoteKind::kChangesName, Text::kNoteNonAsciiPieces, Text::kFixRemarkOwnLine,

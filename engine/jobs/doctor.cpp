@@ -90,7 +90,19 @@ static bool ProbeAnswered(const std::vector<DoctorLookup>& lookups)
     });
 }
 
-void AskZones(DoctorReport& report, const LookupSeam& dns, const DoctorProgress& progress)
+// The zones to ask: each zone in use once, in file order, that report holds no verdict of.
+static std::vector<std::string> ZonesToAsk(const DoctorReport& report)
+{
+    std::vector<std::string> zones;
+    for (const ZoneInUse& used : report.Review.Zones) {
+        if (!report.Checks.count(used.Zone))
+            AddOnce(zones, used.Zone);
+    }
+    return zones;
+}
+
+void AskZones(DoctorReport& report, const LookupSeam& dns, const LookupsInFlight& flight,
+              int in_flight, const DoctorProgress& progress)
 {
     LookupSession session(dns);
     if (progress.Asking)
@@ -110,20 +122,41 @@ void AskZones(DoctorReport& report, const LookupSeam& dns, const DoctorProgress&
         probe(false);
         return session.ResolverInventsAnswers();
     };
-    for (const ZoneInUse& used : report.Review.Zones) {
-        if (report.Checks.count(used.Zone))
-            continue;
-        ZoneCheck& check = report.Checks[used.Zone];
-        auto ask = [&](const std::string& name) {
-            const LookupRecord lookup = session.LookUp(name);
-            told({lookup, false, false});
-            check.Slowest = std::max(check.Slowest, lookup.Seconds);
-            return lookup.Result;
-        };
-        const Answer listed = ask(varnok::kListedTestEntry + ("." + used.Zone));
-        const Answer not_listed = ask(varnok::kUnlistedTestEntry + ("." + used.Zone));
-        check.Judged = KnownListVerdict(used.Zone, JudgeZone(listed, not_listed, invents));
-        check.Slow = check.Slowest > kSlowLookup;
+    // Zone i's test entry is name 2 i, its 1.0.0.127 name 2 i + 1. The names are started in
+    // that order, never more than in_flight waiting; a zone is judged when its second answer
+    // comes, and the lookups are told in the names' order, each once those before it are.
+    const std::vector<std::string> zones = ZonesToAsk(report);
+    std::vector<std::string> names;
+    for (const std::string& zone : zones) {
+        names.push_back(varnok::kListedTestEntry + ("." + zone));
+        names.push_back(varnok::kUnlistedTestEntry + ("." + zone));
+    }
+    std::vector<LookupRecord> records(names.size());
+    std::vector<bool> answered(names.size(), false);
+    const std::size_t most = static_cast<std::size_t>(std::max(1, in_flight));
+    std::size_t started = 0, waiting = 0, next_told = 0;
+    auto start_more = [&] {
+        for (; started < names.size() && waiting < most; ++started, ++waiting)
+            flight.Start(started, names[started]);
+    };
+    for (start_more(); waiting > 0; start_more()) {
+        const auto [number, record] = flight.Next();
+        --waiting;
+        records[number] = record;
+        answered[number] = true;
+        const std::size_t first = number - number % 2;
+        if (answered[first] && answered[first + 1]) {
+            const std::string& zone = zones[first / 2];
+            ZoneCheck& check = report.Checks[zone];
+            check.Slowest = std::max(records[first].Seconds, records[first + 1].Seconds);
+            check.Judged = KnownListVerdict(
+                zone, JudgeZone(records[first].Result, records[first + 1].Result, invents));
+            check.Slow = check.Slowest > kSlowLookup;
+            if (progress.Judged)
+                progress.Judged(zone, check);
+        }
+        for (; next_told < names.size() && answered[next_told]; ++next_told)
+            told({records[next_told], false, false});
     }
     if (EveryZoneUnanswered(report.Checks))
         probe(true);

@@ -1,9 +1,11 @@
 // The zone list doctor: the notes on each line of the zone list, then each zone's test
 // entries asked through the user's resolver, a verdict a zone, what the verdicts come to
 // (the count of each, the zones of each piece of advice, the slow zones) and the exit status.
-// The job returns all of it as data and tells each lookup through a callback as it is made;
-// the asking, through a lookup seam, and what the verdicts come to are portable (doctor.cpp),
-// the zone list's read and the system resolver are Windows' (doctor_run.cpp).
+// The job returns all of it as data and tells each zone's verdict as it comes and each lookup
+// in the zones' order; the zones are asked at once, a bounded number of lookups in flight, so
+// that a list with silent zones waits about one time-out, not one a zone. The asking, through
+// lookup seams, and what the verdicts come to are portable (doctor.cpp); the zone list's read
+// and the system resolver are Windows' (doctor_run.cpp).
 #pragma once
 
 #include <cstddef>
@@ -16,6 +18,7 @@
 #include "engine/findings/lookup_session.h"
 #include "engine/findings/verdicts.h"
 #include "engine/findings/zone_list_review.h"
+#include "engine/jobs/run_options.h"
 #include "engine/jobs/zone_list_input.h"
 
 namespace varnok_engine {
@@ -93,7 +96,8 @@ struct DoctorReport {
     std::vector<LineNote> NotesToFix;
     bool Offline = false;               // no lookup asked: every verdict unchecked
     int WinsockError = 0;               // WSAStartup's error: no lookup could be made
-    std::vector<DoctorLookup> Lookups;  // in the order made, the probe where it was needed
+    std::vector<DoctorLookup> Lookups;  // the test entries in the zones' order, the probe
+                                        // where it was needed
     std::map<std::string, ZoneCheck> Checks;
     DoctorSummary Summary;              // when lookups were made or Offline
     bool Checked = false;               // the verdicts stand: Summary holds them
@@ -104,27 +108,42 @@ struct DoctorReport {
 // as written and every zone checked is ok; else 1.
 int DoctorStatus(const DoctorReport& report);
 
-// What the doctor is given: the zone list, and whether to leave the lookups out.
+// What the doctor is given: the zone list, whether to leave the lookups out, and how many
+// test entries it asks at once (as many as a dry run asks unless told).
 struct DoctorJob {
     ZoneListSource Source;
     bool Offline = false;
+    int InFlight = kDefaultParallel;
 };
 
 // The doctor's calls as it goes: Reviewed once the list is read and reviewed, Asking when
-// the lookups begin (each may take seconds), Asked with each lookup as it is made.
+// the lookups begin (each may take seconds), Judged with each zone's verdict as soon as its
+// test entries are answered (in the order the answers come), Asked with each lookup in the
+// zones' order (a lookup waits for the zones before it).
 struct DoctorProgress {
     std::function<void(const DoctorReport&)> Reviewed;
     std::function<void()> Asking;
+    std::function<void(const std::string& zone, const ZoneCheck&)> Judged;
     std::function<void(const DoctorLookup&)> Asked;
 };
 
-// AskZones: each zone of report's review asked through dns in a lookup session of this call's
-// own, a verdict a zone (Lookups, Checks), and what the verdicts come to (Summary, Checked).
+// Lookups in flight: Start asks a name and returns at once; Next waits for the answer of a
+// lookup started and not yet returned, whichever comes first, and returns it with the
+// number its Start was given. Both are called on the job's thread; every Start is matched by
+// one Next.
+struct LookupsInFlight {
+    std::function<void(std::size_t number, const std::string& name)> Start;
+    std::function<std::pair<std::size_t, LookupRecord>()> Next;
+};
+
+// AskZones: each zone of report's review asked through flight, at most in_flight lookups at
+// once, a verdict a zone (Lookups, Checks), and what the verdicts come to (Summary, Checked).
 // Each name is asked once (a zone listed twice is asked twice by the plug-in, with the same
-// answer), each lookup told as it is made; the .invalid name is asked once, by the first zone
-// whose answers need it, or at the end when no zone got an answer: a DNS server that answers
-// it works, and the silence is the zones' own.
-void AskZones(DoctorReport& report, const LookupSeam& dns, const DoctorProgress& progress);
+// answer). The .invalid name is asked through dns in a lookup session of this call's own,
+// once, by the first zone whose answers need it, or at the end when no zone got an answer: a
+// DNS server that answers it works, and the silence is the zones' own.
+void AskZones(DoctorReport& report, const LookupSeam& dns, const LookupsInFlight& flight,
+              int in_flight, const DoctorProgress& progress);
 
 // RunDoctor: the doctor on the job's zone list, through the system resolver.
 DoctorReport RunDoctor(const DoctorJob& job, const DoctorProgress& progress);

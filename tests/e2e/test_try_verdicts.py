@@ -1,9 +1,11 @@
 """End-to-end tests of varnok-try's diagnoses with the real varnok.dll under Wine in the DNS
 sandbox, on zones made for each (tests/data): the doctor's verdict and advice for each kind
-of zone, the .invalid name asked once and only when an answer needs it, the dry run's answer
+of zone, the zones asked at once (silent zones cost one time-out, not one each), the .invalid
+name asked once and only when an answer needs it, the dry run's answer
 lines with the lists' reasons, the address check, and --zone in place of the zone list."""
 import os
 import re
+import time
 import unittest
 
 import harness
@@ -81,6 +83,30 @@ class DoctorTest(harness.TryTestCase):
                     self.assertIn(words, said[0])
         self.assertEqual(len(advice), 7, "\n".join(advice))
         self.assertFalse([l for l in advice if "DNS itself" in l])
+
+    def test_silent_zones_cost_one_time_out_together(self):
+        # Eleven zones, two of them silent: each of their lookups waits the resolver's
+        # time-out (1 s), four lookups in all. Asked one after another, they took 4 s; asked at
+        # once, every name goes out within the first time-out, and the lines are as before.
+        silent = ["quiet1.test", "quiet2.test"]
+        zones = ZONES[:2] + [(silent[0], "no-answer slow", None)] + ZONES[2:6] + \
+            [(silent[1], "no-answer slow", None)] + ZONES[6:]
+        folder = self.folder(zone_list([z for z, _, _ in zones]))
+        rules = dict(NO_ANSWER, **{zone: harness.SILENT for zone in silent})
+        with harness.resolver(rules) as view:
+            began = time.monotonic()
+            status, lines = self.doctor(folder).status_and_lines()
+            took = time.monotonic() - began
+            sent = [t for t, _, kind, _ in view.queries if kind == 1]     # A queries
+        self.assertEqual(status, 1)
+        self.assertEqual([l for l in lines if l.startswith("zone ")],
+                         ["zone %s: %s" % (z, v) for z, v, _ in zones])
+        asked = [l.split(":")[0].strip() for l in lines if l.startswith("  ") and
+                 re.match(r"  [12]\.0\.0\.127\.", l)]
+        self.assertEqual(asked, ["%s.%s" % (entry, z) for z, _, _ in zones
+                                 for entry in ("2.0.0.127", "1.0.0.127")], "\n".join(lines))
+        self.assertLess(max(sent) - min(sent), 1.0, sent)
+        self.assertLess(took, 4.0, "the silent zones' four time-outs, one after another")
 
     def test_probe_only_when_needed(self):
         # No answer needs the .invalid name: it is never asked; all ok is status 0.

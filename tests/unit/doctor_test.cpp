@@ -1,13 +1,15 @@
 // Tests of what the doctor's verdicts come to: the count of each verdict, the zones of each
 // piece of advice and its order, the slow zones and what a message waits, "DNS itself is
 // silent" against a zone's own silence, the need for "what to do", and the exit status; and
-// of its lookups through its seam: each run, and each of two at once, follows the answers of
-// its own DNS server.
+// of its lookups through its seams: the zones asked at once, a bounded number in flight, the
+// verdicts told as they come and the lookups in the zones' order; each run, and each of two
+// at once, follows the answers of its own DNS server.
 #include "engine/jobs/doctor.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -240,13 +242,63 @@ std::map<std::string, Answer> Server(const Answer& probe)
             {kInvalidName, probe}};
 }
 
-// The doctor's lookups on list (one zone a line) through dns, as a run makes them.
-DoctorReport Asked(const std::string& list, FakeDns& dns)
+// Lookups in flight on a clock of the test's own: a lookup started at Now answers at Now
+// plus its name's delay (0.01 s unless delays names it), the earliest first, with the fake
+// DNS server's answer; it keeps the most lookups that were ever in flight at once.
+class Flight {
+public:
+    Flight(FakeDns& dns, std::map<std::string, double> delays = {})
+        : dns_(dns.Seam()), delays_(std::move(delays)) {}
+
+    LookupsInFlight Seam()
+    {
+        return {[this](std::size_t number, const std::string& name) {
+                    const auto delay = delays_.find(name);
+                    out_.push_back({number, name, Now,
+                                    Now + (delay == delays_.end() ? 0.01 : delay->second)});
+                    Most = std::max(Most, out_.size());
+                },
+                [this] {
+                    const auto first = std::min_element(out_.begin(), out_.end(),
+                        [](const Out& a, const Out& b) { return a.Due < b.Due; });
+                    const Out answered = *first;
+                    out_.erase(first);
+                    LookupRecord record = dns_.LookUp(answered.Name);
+                    record.Seconds = answered.Due - answered.Started;
+                    Now = answered.Due;
+                    return std::make_pair(answered.Number, record);
+                }};
+    }
+
+    double Now = 0;
+    std::size_t Most = 0;
+
+private:
+    struct Out {
+        std::size_t Number;
+        std::string Name;
+        double Started, Due;
+    };
+    LookupSeam dns_;
+    std::map<std::string, double> delays_;
+    std::vector<Out> out_;
+};
+
+// The doctor's lookups on list (one zone a line) through dns, as a run makes them, at most
+// in_flight at once.
+DoctorReport Asked(const std::string& list, FakeDns& dns, Flight& flight, int in_flight = 16,
+                   const DoctorProgress& progress = {})
 {
     DoctorReport report;
     report.Review = ReviewZoneList(list, list);
-    AskZones(report, dns.Seam(), {});
+    AskZones(report, dns.Seam(), flight.Seam(), in_flight, progress);
     return report;
+}
+
+DoctorReport Asked(const std::string& list, FakeDns& dns)
+{
+    Flight flight(dns);
+    return Asked(list, dns, flight);
 }
 
 // "every.test resolver-rewrites; probe 192.0.2.1; DNS silent": each zone's verdict, the
@@ -334,6 +386,61 @@ TEST(Doctor, TwoRunsAtOnceEachFollowTheirOwnDnsServer)
     second.join();
     EXPECT_EQ(Verdicts(one), "bl.test ok; every.test resolver-rewrites; probe 192.0.2.1");
     EXPECT_EQ(Verdicts(other), "bl.test ok; every.test lists-everything; probe no such name");
+}
+
+TEST(Doctor, AsksTheZonesAtOnce)
+{
+    // Eleven zones, two of them silent (a time-out is 1 s here), as a user's list had them;
+    // the verdicts and the lookups' order must be those of the zones asked one after another.
+    std::map<std::string, Answer> answers = Server(varnok_test::kNoSuchName);
+    std::map<std::string, double> delays;
+    std::string list, want_verdicts, want_told;
+    for (int i = 1; i <= 11; ++i) {
+        const std::string zone = (i == 3 || i == 8 ? "silent" : "bl") + std::to_string(i) + ".test";
+        list += zone + "\n";
+        const bool silent = i == 3 || i == 8;
+        answers["2.0.0.127." + zone] = silent ? varnok_test::kSilent : Addresses({kListed});
+        answers["1.0.0.127." + zone] = silent ? varnok_test::kSilent : varnok_test::kNoSuchName;
+        for (const char* entry : {"2.0.0.127.", "1.0.0.127."}) {
+            delays[entry + zone] = silent ? 1.0 : 0.05 * (12 - i);   // the last zones first
+            want_told += std::string(want_told.empty() ? "" : " ") + entry + zone;
+        }
+        want_verdicts += (want_verdicts.empty() ? "" : "; ") + zone + (silent ? " no-answer" : " ok");
+    }
+    const struct {
+        const char* label;
+        int in_flight;
+        std::size_t most;               // lookups in flight at once, at the most
+        double seconds;                 // until the last answer
+        bool silent_last;               // the silent zones' verdicts told after the others'
+    } cases[] = {
+        {"the dry run's bound: every name at once, one time-out in all", 16, 16, 1.0, true},
+        {"a bound of 4: never more than 4 in flight", 4, 4, 2.6, false},
+        {"one at a time, as the plug-in asks: a time-out a lookup of a silent zone", 1, 1, 9.3,
+         false},
+    };
+    for (const auto& c : cases) {
+        FakeDns dns(answers);
+        Flight flight(dns, delays);
+        std::vector<std::string> judged;
+        DoctorProgress progress;
+        progress.Judged = [&](const std::string& zone, const ZoneCheck&) { judged.push_back(zone); };
+        std::string told;
+        progress.Asked = [&](const DoctorLookup& made) {
+            told += (told.empty() ? "" : " ") + made.Lookup.QueryName;
+        };
+        const DoctorReport report = Asked(list, dns, flight, c.in_flight, progress);
+        EXPECT_EQ(Verdicts(report), want_verdicts) << c.label;
+        EXPECT_EQ(told, want_told) << c.label << ": the lookups in the zones' order";
+        EXPECT_LE(flight.Most, c.most) << c.label;
+        EXPECT_GE(flight.Most, std::min<std::size_t>(c.most, 22)) << c.label;
+        EXPECT_NEAR(flight.Now, c.seconds, 0.001) << c.label;
+        ASSERT_EQ(judged.size(), 11u) << c.label << ": each zone told once";
+        const bool silent_last = judged[9].rfind("silent", 0) == 0 &&
+                                 judged[10].rfind("silent", 0) == 0;
+        EXPECT_EQ(silent_last, c.silent_last) << c.label;
+        EXPECT_EQ(report.Checks.at("silent3.test").Slowest, 1.0) << c.label;
+    }
 }
 
 }  // namespace
