@@ -2,9 +2,11 @@
 check run as the scheduled task runs it ("Varnok Setup.exe" --watch), its notification's
 words in both languages when a used zone answers every address, the window a click on it
 opens on that zone, the notification shown once a day while the zone stays bad and never when
-all is well; and the box "Check my lists every day", which registers the task in Wine's Task
-Scheduler and removes it."""
+all is well; the box "Check my lists every day", which registers the task in Wine's Task
+Scheduler and removes it; and Install's question on it, asked once."""
 import os
+import shutil
+import tempfile
 import unittest
 
 import harness
@@ -80,6 +82,29 @@ class DailyCheckBox(WindowTest):
                 self.assertIn("watch-box: " + text("kWindowWatchBox", language), off["ticked"])
                 self.assertIn("notice: " + text("kWindowWatchOff", language), off["off"])
                 self.assertFalse(os.path.exists(TASK), "the task is removed")
+
+    def test_install_asks_once_and_yes_registers_the_task(self):
+        folder = self.folder(rbl=b"bl.test\r\n")
+        target = tempfile.mkdtemp(prefix="varnok-client-")
+        self.addCleanup(shutil.rmtree, target)
+        test_window.daily_check_asked(False)
+        self.addCleanup(test_window.daily_check_asked, True)
+        installed = text("kWindowInstalled", "en", "varnok.dll", "varnok.rbl",
+                         harness.winpath(target))
+        lines = parts(self.drive(folder, "en", "click", "install", "pick",
+                                 harness.winpath(target), "box", "answer", "yes", "mark",
+                                 "asked", "notice", "click", "install", "pick",
+                                 harness.winpath(target), "mark", "again", "notice", "click",
+                                 "watch-box", "mark", "off", "notice"))
+        self.assertIn("box: " + text("kWindowWatchAsk", "en"), lines[""])
+        self.assertEqual(lines["asked"][0], "notice: " + installed)
+        said = text("kWindowWatchOn", "en", "{1}").split("{1}")[0]
+        self.assertTrue(lines["asked"][1].startswith("notice: " + said), lines["asked"])
+        # Asked once: Install again moves the task to the folder, and asks nothing.
+        self.assertEqual(lines["again"][0], "notice: " + installed)
+        self.assertTrue(lines["again"][1].startswith("notice: " + said), lines["again"])
+        self.assertIn("notice: " + text("kWindowWatchOff", "en"), lines["off"])
+        self.assertFalse(os.path.exists(TASK), "the task is removed")
 
 
 if __name__ == "__main__":
