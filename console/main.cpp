@@ -21,6 +21,7 @@
 #include "console/doctor_lines.h"
 #include "console/dry_run_lines.h"
 #include "console/options.h"
+#include "console/watch_lines.h"
 #include "console/say.h"
 #include "engine/findings/address_query.h"
 #include "engine/jobs/dry_run.h"
@@ -92,6 +93,10 @@ static int Run(const std::vector<std::string>& arguments, Options& options)
             return UsageError(Text::kUsageNoJob, {});
         options.Zones = true;
     }
+
+    // The watch finds the plug-in the mail client uses on its own.
+    if (options.Watch)
+        return options.History ? ConsoleWatchHistory(options) : ConsoleWatch(options);
 
     std::string dll = FullPath(!options.Dll.empty() ? options.Dll
                                                     : PlugInInFolder(FolderOf(ThisProgram())));

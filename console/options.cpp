@@ -99,6 +99,20 @@ static void TakeValue(const std::string& option, const std::string& value, Optio
 // kRun when nothing.
 static Parsed Mismatched(const Options& options)
 {
+    if (options.History && !options.Watch)
+        return Refused(Text::kUsageHistoryWithWatch);
+    if (options.Watch) {
+        // The watch checks what the mail client reads, nothing named in its place.
+        const char* other = options.Zones ? "--zones" : !options.ZoneNames.empty() ? "--zone"
+                            : options.Offline ? "--offline" : options.Summary ? "--summary"
+                            : !options.Csv.empty() ? "--csv" : !options.Good.empty() ? "--good"
+                            : !options.Spam.empty() ? "--spam" : nullptr;
+        if (other)
+            return Refused(Text::kUsageWatchAlone, {other});
+        if (!options.Inputs.empty())
+            return Refused(Text::kUsageWatchAlone, {options.Inputs[0]});
+        return Parsed();
+    }
     if (options.Zones && !options.ZoneFile.empty() && !options.Inputs.empty())
         return Refused(Text::kUsageZonesFileWithMessages, {options.ZoneFile, options.Inputs[0]});
     if (options.Zones && !options.Inputs.empty())
@@ -186,6 +200,10 @@ Parsed ParseArguments(const std::vector<std::string>& arguments, Options& option
             options.Offline = true;
         } else if (argument == "--summary") {
             options.Summary = true;
+        } else if (argument == "--watch") {
+            options.Watch = true;
+        } else if (argument == "--history") {
+            options.History = true;
         } else if (WantsValue(argument)) {
             if (i + 1 == arguments.size()) {
                 KeepFirst(mistake, Refused(Text::kUsageWantsValue, {argument}));

@@ -53,7 +53,7 @@ struct ZoneEntry {
 
 struct App {
     HWND Window = nullptr;
-    HWND Controls[kSaveTableButton - kOpenButton + 1] = {};
+    HWND Controls[kWatchBox - kOpenButton + 1] = {};
     varnok_engine::Language Lang = varnok_engine::Language::kEnglish;
     HFONT Font = nullptr;
     UINT Dpi = 96;

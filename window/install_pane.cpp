@@ -15,6 +15,7 @@
 #include "engine/windows/files.h"
 #include "engine/windows/text_codes.h"
 #include "window/app.h"
+#include "window/watch_window.h"
 #include "window/install_choice.h"
 #include "window/save_list.h"
 
@@ -138,7 +139,8 @@ static std::string Install(const std::string& folder, std::string& saved)
         return said;
     if (!Copy(TheApp.ListPath, list, folder, said))
         return said;
-    return Words(Text::kWindowInstalled, {NameOf(dll), NameOf(list), folder});
+    return Words(Text::kWindowInstalled, {NameOf(dll), NameOf(list), folder}) +
+           OfferDailyCheck(folder);
 }
 
 void InstallInto(const std::string& chosen)

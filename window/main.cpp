@@ -6,7 +6,8 @@
 // looked up in every zone. Every verdict, note and text is varnok-try's: the same jobs, the
 // same catalog, in Windows' language or the one --lang names.
 //
-// usage: "Varnok Setup.exe" [--lang ja|en] [FOLDER]
+// usage: "Varnok Setup.exe" [--lang ja|en] [--zone ZONE] [FOLDER]
+//        "Varnok Setup.exe" --watch [FOLDER]      the daily check: no window, a notification
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -24,6 +25,7 @@
 #include "engine/windows/text_codes.h"
 #include "window/app.h"
 #include "window/resources.h"
+#include "window/watch_window.h"
 
 namespace varnok_window {
 
@@ -282,6 +284,7 @@ static void MakeControls()
     const DWORD list_extras = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER | LVS_EX_INFOTIP;
     // Made in the order Tab goes through them: left to right, row by row. A label comes just
     // before the box its access key moves to.
+    Make(kWatchBox, WC_BUTTONW, WS_TABSTOP | BS_AUTOCHECKBOX, Words(Text::kWindowWatchBox, {}));
     Make(kTryButton, WC_BUTTONW, button, Words(Text::kWindowTryButton, {}));
     Make(kInstallButton, WC_BUTTONW, button, Words(Text::kWindowInstallButton, {}));
     Make(kOpenButton, WC_BUTTONW, button, Words(Text::kWindowOpenButton, {}));
@@ -367,6 +370,10 @@ static void Layout()
         Place(id, top_right, y, w, height);
         top_right -= gap;
     }
+    const int watch = WidthOf(kWatchBox, pad) + GetSystemMetrics(SM_CXMENUCHECK);
+    top_right -= watch;
+    Place(kWatchBox, top_right, y, watch, height);
+    top_right -= gap;
     // A label's line stands in the middle of its row.
     const int label_y = (height - TheApp.LineHeight) / 2;
     Place(kListLabel, margin, y + label_y, top_right - margin, label_height);
@@ -613,6 +620,9 @@ static void OnCommand(int id)
     case kSaveTableButton:
         OnSaveTable();
         return;
+    case kWatchBox:
+        OnWatchBox();
+        return;
     default:
         return;
     }
@@ -747,6 +757,8 @@ static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam
 struct Arguments {
     LanguageChoice Lang = LanguageChoice::kWindows;
     std::string Folder;
+    bool Watch = false;             // --watch: the daily check
+    std::string Zone;               // --zone ZONE: the zone to show once checked
 };
 
 static Arguments ReadArguments()
@@ -761,6 +773,10 @@ static Arguments ReadArguments()
             read.Lang = value == "ja" ? LanguageChoice::kJapanese
                         : value == "en" ? LanguageChoice::kEnglish
                                         : LanguageChoice::kWindows;
+        } else if (argument == "--watch") {
+            read.Watch = true;
+        } else if (argument == "--zone" && i + 1 < count) {
+            read.Zone = Utf8(argv[++i]);
         } else {
             read.Folder = argument;
         }
@@ -788,6 +804,9 @@ static int Run(HINSTANCE instance, int show)
         return RunCopy(second);
     const Arguments arguments = ReadArguments();
     TheApp.Lang = LanguageOf(arguments.Lang);
+    if (arguments.Watch)
+        return RunWatchNotices(arguments.Folder);
+    ZoneAsked = arguments.Zone;
     const INITCOMMONCONTROLSEX controls = {sizeof controls,
                                            ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS |
                                                ICC_STANDARD_CLASSES};
@@ -820,6 +839,7 @@ static int Run(HINSTANCE instance, int show)
         return 1;
     TheApp.Dpi = DpiOf(TheApp.Window);
     MakeControls();
+    ShowWatchTask();
     Layout();
     // The check starts before the window shows, so that a shown window is busy until it ends.
     UseFolder(!arguments.Folder.empty() ? arguments.Folder : FolderOf(ThisProgram()));

@@ -12,6 +12,7 @@
 #include "engine/windows/plug_in_file.h"
 #include "engine/windows/text_codes.h"
 #include "window/app.h"
+#include "window/watch_window.h"
 #include "window/save_list.h"
 
 namespace varnok_window {
@@ -120,6 +121,7 @@ void OnChecked(std::unique_ptr<DoctorReport> report)
                                         std::to_string(TheApp.Report.Summary.Slow.size())}));
     }
     ShowNotice(last);
+    ShowAskedZone();
 }
 
 // ---- the list view ----

@@ -39,6 +39,9 @@ struct Options {
     std::vector<std::string> Good;      // --good PATH: the user's good mail, to compare
     std::vector<std::string> Spam;      // --spam PATH: their spam, with the good mail
     std::vector<AddressArgument> Addresses;   // to look up (main moves them here)
+    bool Watch = false;                 // --watch: the list the mail client uses, against
+                                        // its last check
+    bool History = false;               // --history, with --watch: the checks kept
 };
 
 }  // namespace varnok_engine

@@ -23,7 +23,8 @@ RELEASE_FILES = {"varnok.dll", "varnok.rbl", "Varnok Setup.exe", "varnok-try.exe
                  "test-listed.eml", "README.txt",
                  "README-ja.txt", "LICENSE.txt", "SHA256SUMS.txt"}
 OPTIONS = {"--zones", "--offline", "--zone", "--dll", "--log", "--raw", "--lang", "--help",
-           "--version", "--parallel", "--summary", "--csv", "--good", "--spam"}
+           "--version", "--parallel", "--summary", "--csv", "--good", "--spam", "--watch",
+           "--history"}
 HELP_SWITCHES = {"/?", "-?", "-h", "/help"}
 VERDICTS = ["ok", "no-test-entry", "no-answer", "misspelt-zone", "refuses-resolver",
             "resolver-rewrites", "lists-everything", "allow-list", "domain-list", "unchecked",

@@ -35,7 +35,9 @@ std::string Outcome(const std::vector<std::string>& arguments)
     case Parsed::kRun:
         break;
     }
-    std::string said = options.Zones ? "zones[" + options.ZoneFile + "]" : "dry";
+    std::string said = options.Watch    ? std::string(options.History ? "watch history" : "watch")
+                       : options.Zones ? "zones[" + options.ZoneFile + "]"
+                                       : "dry";
     for (const std::string& input : options.Inputs)
         said += " " + input;
     for (const std::string& zone : options.ZoneNames)
@@ -148,6 +150,16 @@ TEST(CommandLine, EachWayOfTypingIt)
          Error(Text::kUsageDryRunOnly, "--csv")},
         {"after --, a name like an option is a message", {"--raw", "--", "--zones", "-h"},
          "dry --zones -h raw"},
+        {"the watch of another plug-in", {"--watch", "--dll", "C:\\Mail", "--lang", "ja"},
+         "watch dll=C:\\Mail ja"},
+        {"the watch's history", {"--history", "--watch"}, "watch history"},
+        {"--history alone", {"--history", "--zones"}, Error(Text::kUsageHistoryWithWatch)},
+        {"the watch names no list", {"--watch", "--zones", "my.rbl"},
+         Error(Text::kUsageWatchAlone, "--zones")},
+        {"the watch takes no zone", {"--watch", "--zone", "a.test"},
+         Error(Text::kUsageWatchAlone, "--zone")},
+        {"the watch takes no message", {"--watch", "m.eml"},
+         Error(Text::kUsageWatchAlone, "m.eml")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Outcome(c.Arguments), c.Want) << c.Label;

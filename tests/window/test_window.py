@@ -50,7 +50,22 @@ def setUpModule():
     # harness.read_only makes in this one.
     subprocess.run(["wineserver", "-p"], env=IN_PREFIX, check=True)
     remove_tables_of_killed_windows()
+    # Install asks once whether to check the lists every day: asked already for these tests,
+    # whose Install says only what it copied (test_watch asks it).
+    daily_check_asked(True)
     display = Display()
+
+
+def daily_check_asked(asked):
+    """Makes Install find its question on the daily check asked already, or not yet."""
+    for local in glob.glob(os.path.join(PREFIX, "drive_c", "users", "*", "AppData", "Local")):
+        marker = os.path.join(local, "Varnok", "daily-check-asked.txt")
+        if asked:
+            os.makedirs(os.path.dirname(marker), exist_ok=True)
+            with open(marker, "wb") as f:
+                f.write(b"asked\r\n")
+        elif os.path.exists(marker):
+            os.remove(marker)
 
 
 def tearDownModule():

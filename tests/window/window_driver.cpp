@@ -7,6 +7,11 @@
 //
 //   start PROGRAM LANG FOLDER  start the window (FOLDER "-": none given), wait until it rests
 //   open PROGRAM LANG FOLDER   the same, without the wait
+//   watch PROGRAM LANG FOLDER  start the daily check (--watch) on FOLDER; write its
+//                              notification's text, "notification: LINE" each, or, when it
+//                              shows none, "watch exit STATUS"
+//   click-notification         click the notification, then wait for the window it opens
+//                              and until it rests: the steps after it work on that window
 //   zones | results            each list line: "[x] cell | cell | cell" ([ ] unticked, [-] none)
 //   groups                     each results line: "INDENT PARAM cell | cell", its indent and
 //                              the number the window keeps with it
@@ -70,10 +75,12 @@ const std::map<std::string, int> kControls = {
     {"address-edit", ids::kAddressEdit}, {"look-up", ids::kLookUpButton},
     {"try", ids::kTryButton}, {"install", ids::kInstallButton}, {"progress", ids::kProgress},
     {"cancel", ids::kCancelButton}, {"results", ids::kResults},
-    {"save-table", ids::kSaveTableButton},
+    {"save-table", ids::kSaveTableButton}, {"watch-box", ids::kWatchBox},
 };
 
 constexpr wchar_t kWindowClass[] = L"VarnokSetupWindow";
+constexpr wchar_t kNotificationClass[] = L"VarnokWatchNotice";   // never shown
+constexpr UINT kNotificationMessage = WM_APP + 1;                // the icon's events
 constexpr DWORD kRestSeconds = 90;       // the longest a check may take in the tests
 constexpr DWORD kAnswerMs = 10000;       // the longest the window may take to answer a message
 constexpr DWORD kStepSeconds = 150;      // beyond every bounded wait of one step
@@ -345,7 +352,9 @@ BOOL CALLBACK FindTopLevel(HWND candidate, LPARAM context)
     GetWindowThreadProcessId(candidate, &pid);
     wchar_t name[64] = {};
     GetClassNameW(candidate, name, 64);
-    if (pid == found.Pid && wcscmp(name, found.Class) == 0 && IsWindowVisible(candidate)) {
+    // Pid 0: any process's; the notification's window is never shown.
+    const bool shown = IsWindowVisible(candidate) || wcscmp(found.Class, kNotificationClass) == 0;
+    if ((pid == found.Pid || found.Pid == 0) && wcscmp(name, found.Class) == 0 && shown) {
         found.Window = candidate;
         return FALSE;
     }
@@ -390,6 +399,74 @@ void Start(const std::string& program, const std::string& language, const std::s
         TimedOut("no window came in 30 s");
     if (rest)
         Rest();
+}
+
+// StartWatch: the daily check started on folder, and its notification's text written; the
+// check that shows none is waited for, and its exit status written.
+HWND StartWatch(const std::string& program, const std::string& language,
+                const std::string& folder)
+{
+    std::wstring line = L"\"" + Wide(program) + L"\" --lang " + Wide(language) +
+                        L" --watch \"" + Wide(folder) + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started = {};
+    if (!CreateProcessW(Wide(program).c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &started))
+        Fail("cannot start " + program + ": " + std::to_string(GetLastError()));
+    CloseHandle(started.hThread);
+    const DWORD start = GetTickCount();
+    for (;;) {
+        Found found = {started.dwProcessId, kNotificationClass, nullptr};
+        EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&found));
+        if (found.Window) {
+            const std::string text = TextOf(found.Window);
+            std::size_t at = 0;
+            for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+                Write("notification: " + text.substr(at, end - at));
+            Write("notification: " + text.substr(at));
+            process = started.hProcess;
+            process_id = started.dwProcessId;
+            return found.Window;
+        }
+        if (WaitForSingleObject(started.hProcess, 0) == WAIT_OBJECT_0) {
+            DWORD status = 0;
+            GetExitCodeProcess(started.hProcess, &status);
+            CloseHandle(started.hProcess);
+            Write("watch exit " + std::to_string(status));
+            return nullptr;
+        }
+        if (GetTickCount() - start > kRestSeconds * 1000)
+            TimedOut("no notification and no end in " + std::to_string(kRestSeconds) + " s");
+        Sleep(100);
+    }
+}
+
+// ClickNotification: the balloon clicked, as the notification area tells its owner; then the
+// window it opens is the one the steps work on.
+void ClickNotification(HWND notification)
+{
+    if (!notification)
+        Fail("no notification to click");
+    PostMessageW(notification, kNotificationMessage, 1, NIN_BALLOONUSERCLICK);
+    WaitForSingleObject(process, kAnswerMs);
+    CloseHandle(process);
+    process = nullptr;
+    const DWORD start = GetTickCount();
+    for (;;) {
+        Found found = {0, kWindowClass, nullptr};
+        EnumWindows(FindTopLevel, reinterpret_cast<LPARAM>(&found));
+        if (found.Window) {
+            window = found.Window;
+            GetWindowThreadProcessId(window, &process_id);
+            process = OpenProcess(PROCESS_ALL_ACCESS, FALSE, process_id);
+            Rest();
+            return;
+        }
+        if (GetTickCount() - start > 30 * 1000)
+            TimedOut("no window came in 30 s");
+        Sleep(100);
+    }
 }
 
 void WriteFile(const std::string& path, const std::string& text)
@@ -616,6 +693,7 @@ int wmain(int argc, wchar_t** argv)
             Fail("a step lacks its value");
         return args[i];
     };
+    HWND notification = nullptr;        // the daily check's, once a watch step shows one
     for (std::size_t i = 2; i < args.size(); ++i) {
         const std::string& step = args[i];
         const bool waits = step == "wait" && i + 1 < args.size();
@@ -623,6 +701,11 @@ int wmain(int argc, wchar_t** argv)
         if (step == "start" || step == "open") {
             const std::string program = next(i), language = next(i), folder = next(i);
             Start(program, language, folder, step == "start");
+        } else if (step == "watch") {
+            const std::string program = next(i), language = next(i), folder = next(i);
+            notification = StartWatch(program, language, folder);
+        } else if (step == "click-notification") {
+            ClickNotification(notification);
         } else if (step == "zones") {
             WriteList(Control("zones"));
         } else if (step == "results") {
