@@ -120,6 +120,7 @@ void OnChecked(std::unique_ptr<DoctorReport> report)
                                         std::to_string(TheApp.Report.Summary.Slow.size())}));
     }
     ShowNotice(last);
+    ContinueInstall();
 }
 
 // ---- the list view ----
