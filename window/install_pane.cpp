@@ -176,6 +176,7 @@ constexpr int kUntickAndInstall = IDYES;
 static bool AskAboutHarm(const std::vector<HarmfulZone>& harmful)
 {
     std::vector<std::string> lines;
+    lines.reserve(harmful.size());
     for (const HarmfulZone& zone : harmful)
         lines.push_back(Words(Text::kWindowHarmZone, {zone.Zone, Words(zone.Harm)}));
     // A blank line between the zones and the choice.
