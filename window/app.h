@@ -61,6 +61,7 @@ struct App {
 
     std::string Dll;                // the plug-in's full path
     std::string ListPath;           // varnok.rbl beside it
+    std::string InstalledFolder;    // where Install copied into this run ("": not installed)
     bool ListExisted = false;       // when it was read
     bool Editable = false;
     ZoneListEdit Edit;
@@ -128,9 +129,13 @@ bool MayClose();
 void OnLookUp();
 void OnAddressChecked(std::unique_ptr<varnok_engine::AddressCheckReport> report);
 
-// The install's part (install_pane.cpp): the folder asked for, then InstallInto it.
+// The install's part (install_pane.cpp): the folder asked for, then InstallInto it;
+// ContinueInstall when a check ends (an install may wait for it); ShowListPath: the path line
+// and the title, which say so when the list is the installed one.
 void OnInstall();
 void InstallInto(const std::string& chosen);
+void ContinueInstall();
+void ShowListPath();
 
 // Ask: the question in a message box of the window's, buttons and icon as kind says; the
 // button pressed (IDYES, IDNO, IDCANCEL).

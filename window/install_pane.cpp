@@ -1,19 +1,27 @@
 // "Install into the mail client...": the plug-in folder asked for with Windows' folder dialog,
-// refused under Program Files and in the window's own folder with the reason, a newer
-// varnok.dll there replaced only when the user says so, changes to the zone list saved first
-// when the user says so, then varnok.dll and the saved list copied there (a list there already
-// kept as varnok.rbl.bak), and the restart the mail client needs said.
+// refused under Program Files and in the window's own folder with the reason, a folder that
+// does not look like the mail client's PlugIns folder installed into only when the user says
+// so, a newer varnok.dll there replaced only when the user says so, changes to the zone list
+// saved first when the user says so. The list is installed only as its last check found it:
+// a list changed since is checked first, and the install goes on when the check ends; zones
+// that would harm the user's mail are named, and installed only unticked. Then varnok.dll and
+// the saved list are copied there (a list there already kept as varnok.rbl.bak), the next
+// steps said, the folder remembered for the next start, and the window edits the installed
+// list.
 #include <windows.h>
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "contract/contract.h"
 #include "contract/module_path.h"
 #include "engine/windows/error_text.h"
 #include "engine/windows/files.h"
 #include "engine/windows/text_codes.h"
+#include "engine/windows/user_data.h"
 #include "window/app.h"
 #include "window/watch_window.h"
 #include "window/install_choice.h"
@@ -100,37 +108,136 @@ static bool SameFile(const std::string& one, const std::string& other)
            facts[0].nFileIndexLow == facts[1].nFileIndexLow;
 }
 
-// Install: the refusals and questions, then the copies; what to say of it. saved is what
-// was told of a save made on the way ("" when none was).
-static std::string Install(const std::string& folder, std::string& saved)
+// Joined: the texts that are not empty, a line each.
+static std::string Joined(const std::vector<std::string>& texts)
 {
-    const std::string under = UnderFolder(folder, ProgramFiles());
-    if (!under.empty())
-        return Words(Text::kWindowInstallProgramFiles, {folder, under});
-    const std::string dll = PlugInInFolder(folder);
-    // The plug-in the window works on would be copied over itself.
-    if (SameFile(dll, TheApp.Dll))
-        return Words(Text::kWindowInstallSameFolder, {folder});
-    const std::string list = BesideModule(dll, varnok::kZoneListExtension);
-    const std::optional<FileVersion> ours = VersionOf(TheApp.Dll);
-    const std::optional<FileVersion> theirs = Exists(dll) ? VersionOf(dll) : std::nullopt;
-    if (AskBeforeReplacing(ours, theirs) &&
-        Ask(Words(Text::kWindowInstallNewer,
-                  {folder, VersionText(*theirs), ours ? VersionText(*ours) : "?"}),
-            kQuestion) != IDYES)
-        return Words(Text::kWindowInstallKept, {folder});
-    // What is installed is the list on disk: changes not saved yet are saved first, or left
-    // out when the user says so.
-    if (Unsaved()) {
-        const int answer = Ask(Words(Text::kWindowInstallUnsaved, {}),
-                               MB_YESNOCANCEL | MB_ICONQUESTION);
-        if (answer == IDCANCEL)
-            return Words(Text::kWindowNothingInstalled, {});
-        if (answer == IDYES && !SaveList(saved))
-            return "";      // the notice says why it was not saved
+    std::string joined;
+    for (const std::string& text : texts) {
+        if (!text.empty())
+            joined += (joined.empty() ? "" : "\n") + text;
     }
-    if (!Exists(TheApp.ListPath))
-        return Words(Text::kWindowInstallNoList, {NameOf(TheApp.ListPath)});
+    return joined;
+}
+
+// PlugInsInside: the name of a folder named PlugIns in folder, as written there; "" when none.
+static std::string PlugInsInside(const std::string& folder)
+{
+    WIN32_FIND_DATAW found = {};
+    const HANDLE search = FindFirstFileW(WidePath(folder + "\\" + kPlugInsName).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return "";
+    FindClose(search);
+    return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Utf8(found.cFileName) : "";
+}
+
+// FolderQuestion: the question to ask before installing into folder, which may not be the
+// one the mail client reads; "" when it looks like that one.
+static std::string FolderQuestion(const std::string& folder)
+{
+    const FolderSeen seen = LookOfFolder(folder, PlugInsInside(folder));
+    switch (seen.Look) {
+    case FolderLook::kPlugIns:
+        return "";
+    case FolderLook::kBelowPlugIns:
+        return Words(Text::kWindowInstallBelowPlugIns, {folder, seen.PlugIns});
+    case FolderLook::kHoldsPlugIns:
+        return Words(Text::kWindowInstallHoldsPlugIns, {folder, seen.PlugIns});
+    case FolderLook::kElsewhere:
+        break;
+    }
+    return Words(Text::kWindowInstallElsewhere, {folder});
+}
+
+// CheckedAsOnDisk: whether the list on disk is the one the last check read, and that check
+// ended with its verdicts.
+static bool CheckedAsOnDisk()
+{
+    if (TheApp.Check != CheckStage::kChecked || !TheApp.Report.Checked ||
+        TheApp.Report.List.Problem != ZoneListProblem::kNone)
+        return false;
+    std::string now;
+    return ReadFileBytes(TheApp.ListPath, now) == 0 && now == TheApp.Report.List.File;
+}
+
+// An install that waits for the check of its list: the folder, the check's job, and what was
+// told of a save on the way.
+struct WaitingInstall {
+    std::string Folder;
+    int Job = 0;
+    std::string Saved;
+};
+static WaitingInstall Waiting;
+
+// The harm question's answer that unticks the zones and installs: the question's yes, so
+// that Enter and the window's tests take it as any question's yes.
+constexpr int kUntickAndInstall = IDYES;
+
+// AskAboutHarm: the zones that would harm the user's mail named, each with what it would do;
+// whether the user says to untick them and install.
+static bool AskAboutHarm(const std::vector<HarmfulZone>& harmful)
+{
+    std::vector<std::string> lines;
+    lines.reserve(harmful.size());
+    for (const HarmfulZone& zone : harmful)
+        lines.push_back(Words(Text::kWindowHarmZone, {zone.Zone, Words(zone.Harm)}));
+    // A blank line between the zones and the choice.
+    const std::string content = Joined(lines) + "\n\n" + Words(Text::kWindowHarmChoice, {});
+    const std::wstring title = Wide(Words(Text::kWindowTitle, {}));
+    const std::wstring heading =
+        Wide(Words(Text::kWindowHarmHeading, {std::to_string(harmful.size())}));
+    const std::wstring body = Wide(content);
+    const std::wstring untick = Wide(Words(Text::kWindowHarmUntick, {}));
+    const TASKDIALOG_BUTTON buttons[] = {{kUntickAndInstall, untick.c_str()}};
+    TASKDIALOGCONFIG config = {};
+    config.cbSize = sizeof config;
+    config.hwndParent = TheApp.Window;
+    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+    config.dwCommonButtons = TDCBF_CANCEL_BUTTON;
+    config.pszWindowTitle = title.c_str();
+    config.pszMainIcon = TD_WARNING_ICON;
+    config.pszMainInstruction = heading.c_str();
+    config.pszContent = body.c_str();
+    config.cButtons = 1;
+    config.pButtons = buttons;
+    config.nDefaultButton = kUntickAndInstall;
+    int pressed = IDCANCEL;
+    // A dialog that cannot be shown installs nothing, as Cancel does.
+    if (FAILED(TaskDialogIndirect(&config, &pressed, nullptr, nullptr)))
+        return false;
+    return pressed == kUntickAndInstall;
+}
+
+// Untick: the zones switched off in the list shown.
+static void Untick(const std::vector<HarmfulZone>& harmful)
+{
+    for (ZoneRow& row : TheApp.Edit.Rows) {
+        for (const HarmfulZone& zone : harmful) {
+            if (row.Zone == zone.Zone)
+                row.On = false;
+        }
+    }
+    FillZoneList();
+}
+
+void ShowListPath()
+{
+    const bool installed = !TheApp.InstalledFolder.empty() &&
+                           FolderOf(TheApp.ListPath) == TheApp.InstalledFolder;
+    SetWindowTextW(Item(kListLabel),
+                   Wide(Words(installed ? Text::kWindowInstalledListLabel : Text::kWindowListLabel,
+                              {TheApp.ListPath}))
+                       .c_str());
+    SetWindowTextW(TheApp.Window,
+                   Wide(Words(installed ? Text::kWindowInstalledTitle : Text::kWindowTitle, {}))
+                       .c_str());
+}
+
+// Copies: the plug-in and the list copied into folder; what to say when one failed, "" when
+// both were.
+static std::string Copies(const std::string& folder)
+{
+    const std::string dll = PlugInInFolder(folder);
+    const std::string list = BesideModule(dll, varnok::kZoneListExtension);
     std::string said;
     if (!Copy(TheApp.Dll, dll, folder, said))
         return said;
@@ -139,8 +246,91 @@ static std::string Install(const std::string& folder, std::string& saved)
         return said;
     if (!Copy(TheApp.ListPath, list, folder, said))
         return said;
-    return Words(Text::kWindowInstalled, {NameOf(dll), NameOf(list), folder}) +
-           OfferDailyCheck(folder);
+    return "";
+}
+
+// Finish: the checked list installed into folder, its harmful zones unticked first when the
+// user says so; told is what to say before the outcome (a save on the way).
+static void Finish(const std::string& folder, std::string told)
+{
+    const std::vector<HarmfulZone> harmful =
+        HarmfulZones(TheApp.Report.Review.Zones, TheApp.Report.Checks);
+    if (!harmful.empty()) {
+        if (!AskAboutHarm(harmful)) {
+            SetNotice({told, Words(Text::kWindowNothingInstalled, {})});
+            return;
+        }
+        // The zones left are those the check found harmless: the list saved without the
+        // others needs no check of its own.
+        Untick(harmful);
+        std::string saved;
+        if (!SaveList(saved))
+            return;         // the notice says why
+        told = Joined({told, saved});
+    }
+    const std::string failed = Copies(folder);
+    if (!failed.empty()) {
+        // A list saved on the way is read anew, as any save is.
+        if (!harmful.empty())
+            StartCheck(Joined({told, failed}));
+        else
+            SetNotice({told, failed});
+        return;
+    }
+    const std::string dll = PlugInInFolder(folder);
+    std::string said = Words(Text::kWindowInstalled,
+                             {NameOf(dll), NameOf(BesideModule(dll, varnok::kZoneListExtension)),
+                              folder, std::string(varnok::kHitFlagLine) + "1"}) +
+                       OfferDailyCheck(folder);
+    // The window goes on with the installed list, the one the mail client reads.
+    TheApp.InstalledFolder = FolderOf(dll);
+    TheApp.Dll = dll;
+    TheApp.ListPath = BesideModule(dll, varnok::kZoneListExtension);
+    ShowListPath();
+    const DWORD error = RememberInstalledFolder(folder);
+    if (error)
+        said += "\n" + Words(Text::kWindowInstallNotRemembered, {ErrorText(TheApp.Lang, error)});
+    StartCheck(Joined({told, said}));
+}
+
+// Prepare: the refusals and questions before the list's check; none when the install may go
+// on, else what to say ("": the notice says it). saved is told of a save made on the way.
+static std::optional<std::string> Prepare(const std::string& folder, std::string& saved)
+{
+    const std::string under = UnderFolder(folder, ProgramFiles());
+    if (!under.empty())
+        return Words(Text::kWindowInstallProgramFiles, {folder, under});
+    const std::string dll = PlugInInFolder(folder);
+    // The plug-in the window works on would be copied over itself.
+    if (SameFile(dll, TheApp.Dll))
+        return Words(Text::kWindowInstallSameFolder, {folder});
+    const std::string question = FolderQuestion(folder);
+    if (!question.empty() && Ask(question, kQuestion | MB_ICONWARNING) != IDYES)
+        return Words(Text::kWindowNothingInstalled, {});
+    const std::optional<FileVersion> ours = VersionOf(TheApp.Dll);
+    const std::optional<FileVersion> theirs = Exists(dll) ? VersionOf(dll) : std::nullopt;
+    if (AskBeforeReplacing(ours, theirs) &&
+        Ask(Words(Text::kWindowInstallNewer,
+                  {folder, VersionText(*theirs), ours ? VersionText(*ours) : "?"}),
+            kQuestion) != IDYES)
+        return Words(Text::kWindowInstallKept, {folder});
+    // What is installed is the list on disk: changes not saved yet are saved first, or
+    // dropped when the user says so.
+    if (Unsaved()) {
+        const int answer = Ask(Words(Text::kWindowInstallUnsaved, {}),
+                               MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return Words(Text::kWindowNothingInstalled, {});
+        if (answer == IDYES && !SaveList(saved))
+            return "";      // the notice says why it was not saved
+        if (answer == IDNO && CheckedAsOnDisk()) {
+            TheApp.Edit = EditOf(TheApp.Report.List.File, TheApp.Report.Review);
+            FillZoneList();
+        }
+    }
+    if (!Exists(TheApp.ListPath))
+        return Words(Text::kWindowInstallNoList, {NameOf(TheApp.ListPath)});
+    return std::nullopt;
 }
 
 void InstallInto(const std::string& chosen)
@@ -150,13 +340,39 @@ void InstallInto(const std::string& chosen)
         return;
     while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/'))
         folder.pop_back();
+    Waiting = {};
     std::string saved;
-    const std::string said = Install(folder, saved);
-    // A save on the way reads the list anew, and tells both.
-    if (!saved.empty())
-        StartCheck(said.empty() ? saved : saved + "\n" + said);
-    else if (!said.empty())
-        SetNotice({said});
+    const std::optional<std::string> stop = Prepare(folder, saved);
+    if (stop) {
+        // A save on the way reads the list anew, and tells both.
+        if (!saved.empty())
+            StartCheck(Joined({saved, *stop}));
+        else if (!stop->empty())
+            SetNotice({*stop});
+        return;
+    }
+    if (CheckedAsOnDisk()) {
+        Finish(folder, saved);
+        return;
+    }
+    // The list changed since its check (a save on the way, an edit in Notepad) or was never
+    // checked whole: it is checked now, and installed when the check ends.
+    StartCheck(Joined({saved, Words(Text::kWindowInstallChecking, {folder})}));
+    Waiting = {folder, TheApp.Job, saved};
+}
+
+void ContinueInstall()
+{
+    // Only the check this install started; one cancelled has another number by now.
+    if (Waiting.Folder.empty() || Waiting.Job != TheApp.Job)
+        return;
+    const WaitingInstall waited = Waiting;
+    Waiting = {};
+    if (!CheckedAsOnDisk()) {
+        SetNotice({waited.Saved, Words(Text::kWindowInstallNotChecked, {})});
+        return;
+    }
+    Finish(waited.Folder, waited.Saved);
 }
 
 void OnInstall()

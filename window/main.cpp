@@ -564,7 +564,7 @@ static void UseFolder(const std::string& folder)
 {
     TheApp.Dll = PlugInInFolder(FullPath(folder));
     TheApp.ListPath = BesideModule(TheApp.Dll, varnok::kZoneListExtension);
-    SetWindowTextW(Item(kListLabel), Wide(Words(Text::kWindowListLabel, {TheApp.ListPath})).c_str());
+    ShowListPath();
     StartCheck();
 }
 

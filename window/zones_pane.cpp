@@ -122,6 +122,7 @@ void OnChecked(std::unique_ptr<DoctorReport> report)
     }
     ShowNotice(last);
     ShowAskedZone();
+    ContinueInstall();
 }
 
 // ---- the list view ----

@@ -536,6 +536,12 @@ def with_version(data, major):
     return data[:at] + struct.pack("<II", major << 16, 0) + data[at + 8:]
 
 
+# A list without a zone that Install refuses (notest.test and refuses.test of LIST are such).
+HARMLESS = b"# my zones\r\nbl.test\r\n#bl2.test\r\n#notest.test # remark\r\n"
+# What the next steps name: the header line a filter rule looks for.
+HIT_FLAG = "X-Varnok-HitFlag: 1"
+
+
 class Installing(WindowTest):
 
     def read(self, path):
@@ -543,9 +549,12 @@ class Installing(WindowTest):
             return f.read()
 
     def client_folder(self, files):
-        """A mail client's plug-in folder holding files (name: bytes), removed after the test."""
-        target = tempfile.mkdtemp(prefix="varnok-client-")
-        self.addCleanup(shutil.rmtree, target)
+        """A mail client's plug-in folder (named PlugIns) holding files (name: bytes), removed
+        after the test."""
+        top = tempfile.mkdtemp(prefix="varnok-client-")
+        self.addCleanup(shutil.rmtree, top)
+        target = os.path.join(top, "PlugIns")
+        os.mkdir(target)
         for name, data in files.items():
             with open(os.path.join(target, name), "wb") as f:
                 f.write(data)
@@ -554,16 +563,16 @@ class Installing(WindowTest):
     def test_install_copies_the_plug_in_and_its_list_and_says_to_restart(self):
         for language, _ in LANGUAGES:
             with self.subTest(language=language):
-                folder = self.folder(rbl=LIST)
+                folder = self.folder(rbl=HARMLESS)
                 target = self.client_folder({"varnok.rbl": b"old.test\r\n"})
                 lines = self.drive(folder, language, "click", "install",
                                    "pick", harness.winpath(target), "notice")
-                self.assertEqual(self.notice(lines),
-                                 text("kWindowInstalled", language, "varnok.dll", "varnok.rbl",
-                                      harness.winpath(target)))
+                self.assertIn("notice: " + text("kWindowInstalled", language, "varnok.dll",
+                                                "varnok.rbl", harness.winpath(target), HIT_FLAG),
+                              lines)
                 self.assertEqual(self.read(os.path.join(target, "varnok.dll")),
                                  self.read(folder.dll))
-                self.assertEqual(self.read(os.path.join(target, "varnok.rbl")), LIST)
+                self.assertEqual(self.read(os.path.join(target, "varnok.rbl")), HARMLESS)
                 self.assertEqual(self.read(os.path.join(target, "varnok.rbl.bak")),
                                  b"old.test\r\n")
 
@@ -596,12 +605,12 @@ class Installing(WindowTest):
 
 
     def test_changes_not_saved_are_saved_first_or_left_out_as_the_user_says(self):
-        edited = LIST.replace(b"#bl2.test", b"bl2.test")
+        edited = HARMLESS.replace(b"#bl2.test", b"bl2.test")
         # the answer; the list then in the window's folder, and the one installed (None: none)
-        cases = [("yes", edited, edited), ("no", LIST, LIST), ("cancel", LIST, None)]
+        cases = [("yes", edited, edited), ("no", HARMLESS, HARMLESS), ("cancel", HARMLESS, None)]
         for answer, ours, installed in cases:
             with self.subTest(answer=answer):
-                folder = self.folder(rbl=LIST)
+                folder = self.folder(rbl=HARMLESS)
                 target = self.client_folder({})
                 lines = self.drive(folder, "en", "tick", "bl2.test", "on", "click", "install",
                                    "pick", harness.winpath(target), "box", "answer", answer,
@@ -615,7 +624,8 @@ class Installing(WindowTest):
                     continue
                 self.assertEqual(self.read(list_there), installed)
                 self.assertIn("notice: " + text("kWindowInstalled", "en", "varnok.dll",
-                                                "varnok.rbl", harness.winpath(target)), lines)
+                                                "varnok.rbl", harness.winpath(target),
+                                                HIT_FLAG), lines)
                 if answer == "yes":
                     self.assertIn("notice: " + text("kWindowSaved", "en", "varnok.rbl",
                                                     "varnok.rbl.bak"), lines)
