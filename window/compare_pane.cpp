@@ -16,7 +16,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <cctype>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -648,7 +648,7 @@ static void OnCommand(int id, int code)
     }
 }
 
-// PaintBars: the bars' cell drawn: the spam caught above, the good mail flagged below, each
+// PaintRow: the bars' cell drawn: the spam caught above, the good mail flagged below, each
 // as long as its share; the other cells as the list view draws them, a zone advised against
 // in red (its cell of what the numbers say begins with the word too).
 static LRESULT PaintRow(NMLVCUSTOMDRAW& draw)
@@ -686,7 +686,8 @@ static LRESULT PaintRow(NMLVCUSTOMDRAW& draw)
         const RECT frame = {cell.left + margin, top, cell.left + margin + room, top + half - 1};
         FrameRect(draw.nmcd.hdc, &frame, GetSysColorBrush(COLOR_GRAYTEXT));
         const RECT filled = {frame.left, frame.top,
-                             frame.left + static_cast<int>(room * bar.Share + 0.5), frame.bottom};
+                             frame.left + static_cast<int>(std::lround(room * bar.Share)),
+                             frame.bottom};
         const HBRUSH brush = CreateSolidBrush(bar.Colour);
         FillRect(draw.nmcd.hdc, &filled, brush);
         DeleteObject(brush);
