@@ -1,8 +1,6 @@
 // The comparison's findings said as lines.
 #include "console/compare_lines.h"
 
-#include <cstdio>
-
 #include "console/console_lines.h"
 #include "console/dry_run_lines.h"
 #include "console/job_lines.h"
@@ -34,18 +32,10 @@ static std::string Words(NamedText<N> text, const ArgumentsFor<N>& arguments = {
     return Message(CurrentLanguage, text, arguments);
 }
 
-// Percent: a share as "7.5%".
-static std::string Percent(double share)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%.1f%%", share * 100);
-    return text;
-}
-
 static std::string SideCell(const SideCount& side, int messages)
 {
     return Padded(std::to_string(side.Flagged), 6, false) +
-           Padded(Percent(Share(side.Flagged, messages)), kSideWidth - 6, false);
+           Padded(PercentText(Share(side.Flagged, messages)), kSideWidth - 6, false);
 }
 
 // SayRow: a zone's row (or the whole list's, alone ""); a name too long for its column
@@ -53,13 +43,9 @@ static std::string SideCell(const SideCount& side, int messages)
 static void SayRow(const Comparison& comparison, const ComparedZone& zone,
                    const std::string& name, const std::string& alone)
 {
-    const double ratio = SpamOverAll(zone);
-    char ratio_text[16] = "-";
-    if (ratio >= 0)
-        std::snprintf(ratio_text, sizeof ratio_text, "%.2f", ratio);
     const std::string numbers = SideCell(zone.Good, comparison.GoodMessages) +
                                 SideCell(zone.Spam, comparison.SpamMessages) +
-                                Padded(ratio_text, kRatioWidth, false) +
+                                Padded(SpamOverAllText(zone), kRatioWidth, false) +
                                 Padded(alone, kAloneWidth, false) +
                                 Padded(FormatSeconds(zone.Good.WaitSeconds), kWaitWidth, false);
     if (Columns(name) >= kZoneWidth) {
@@ -92,65 +78,12 @@ static void SayTable(const Comparison& comparison)
     }
 }
 
-// Kinds: how a side's flagged messages were flagged, "2 by a policy range, 1 by a listing".
-static std::string Kinds(const SideCount& side)
-{
-    auto count = [&](HitKind kind) {
-        return std::to_string(side.ByKind[static_cast<std::size_t>(kind)]);
-    };
-    std::vector<std::string> kinds;
-    if (count(HitKind::kListing) != "0")
-        kinds.push_back(Words(Text::kCompareByListing, {count(HitKind::kListing)}));
-    if (count(HitKind::kPolicyRange) != "0")
-        kinds.push_back(Words(Text::kCompareByPolicy, {count(HitKind::kPolicyRange)}));
-    if (count(HitKind::kAllowList) != "0")
-        kinds.push_back(Words(Text::kCompareByAllowList, {count(HitKind::kAllowList)}));
-    if (count(HitKind::kErrorCode) != "0")
-        kinds.push_back(Words(Text::kCompareByErrorCode, {count(HitKind::kErrorCode)}));
-    std::string said;
-    for (const std::string& kind : kinds)
-        said += (said.empty() ? "" : Words(Text::kListSeparator)) + kind;
-    return said;
-}
-
-static const ComparedZone& ZoneNamed(const Comparison& comparison, const std::string& name)
-{
-    for (const ComparedZone& zone : comparison.Zones) {
-        if (zone.Zone == name)
-            return zone;
-    }
-    return comparison.List;
-}
-
 static void SayAdvice(const Comparison& comparison)
 {
     Say(Text::kCompareWhatToDo);
     const std::vector<CompareAdvice> advice = Advise(comparison);
-    for (const CompareAdvice& piece : advice) {
-        const ComparedZone& zone = ZoneNamed(comparison, piece.Zone);
-        switch (piece.What) {
-        case CompareAdvice::kFlagsGoodMail:
-            Say(Text::kCompareFlagsGood,
-                {zone.Zone, std::to_string(zone.Good.Flagged),
-                 std::to_string(comparison.GoodMessages),
-                 Percent(Share(zone.Good.Flagged, comparison.GoodMessages)), Kinds(zone.Good)});
-            break;
-        case CompareAdvice::kPolicyInstead:
-            Say(piece.Words);
-            break;
-        case CompareAdvice::kCostsForNothing:
-            Say(Text::kCompareForNothing, {zone.Zone, FormatSeconds(zone.Good.WaitSeconds)});
-            break;
-        case CompareAdvice::kOlderSpam:
-            Say(Text::kCompareOlderSpam,
-                {zone.Zone, Percent(Share(zone.Spam.Flagged, comparison.SpamMessages)),
-                 Percent(Share(zone.Spam.Arrived, comparison.SpamMessages))});
-            break;
-        case CompareAdvice::kTerms:
-            Say(Text::kCompareTerms, {zone.Zone, Words(piece.Words)});
-            break;
-        }
-    }
+    for (const CompareAdvice& piece : advice)
+        Say(AdviceSaid(CurrentLanguage, comparison, piece));
     if (advice.empty())
         Say(Text::kCompareNothingToDo);
 }

@@ -201,6 +201,8 @@ void OnTryWaiting();
 LRESULT PaintResultItem(NMLVCUSTOMDRAW& draw);
 void OnSaveTable();
 void ForgetTable();
+// LeftNote: the temporary folder a run could not remove, and what stays in it.
+varnok_engine::Note LeftNote(const varnok_engine::FolderLeft& left);
 void SetResultColumns(const std::vector<varnok_engine::NamedText<0>>& titles);
 void LayoutResults();
 // AnswerMeaning: what an answer means, then the list's own reason, in the window's language.

@@ -134,7 +134,7 @@ void EndDryRun(int below)
 }
 
 // LeftNote: the temporary folder the run could not remove, and what stays in it.
-static Note LeftNote(const FolderLeft& left)
+Note LeftNote(const FolderLeft& left)
 {
     if (left.Files.empty())
         return ErrorNote(Text::kTemporaryFolderLeft, {left.Folder}, left.Error);

@@ -24,6 +24,7 @@
 #include "engine/windows/files.h"
 #include "engine/windows/text_codes.h"
 #include "window/app.h"
+#include "window/compare_pane.h"
 #include "window/resources.h"
 #include "window/watch_window.h"
 
@@ -286,6 +287,7 @@ static void MakeControls()
     // before the box its access key moves to.
     Make(kWatchBox, WC_BUTTONW, WS_TABSTOP | BS_AUTOCHECKBOX, Words(Text::kWindowWatchBox, {}));
     Make(kTryButton, WC_BUTTONW, button, Words(Text::kWindowTryButton, {}));
+    Make(kCompareButton, WC_BUTTONW, button, Words(Text::kWindowCompareButton, {}));
     Make(kInstallButton, WC_BUTTONW, button, Words(Text::kWindowInstallButton, {}));
     Make(kOpenButton, WC_BUTTONW, button, Words(Text::kWindowOpenButton, {}));
     Make(kNotice, WC_EDITW, ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL, "",
@@ -362,7 +364,7 @@ static void Layout()
 
     // The top row: the list's path, then the buttons that work on the whole folder.
     int top_right = client.right - margin;
-    for (Control id : {kOpenButton, kInstallButton, kTryButton}) {
+    for (Control id : {kOpenButton, kInstallButton, kCompareButton, kTryButton}) {
         if (!(GetWindowLongW(Item(id), GWL_STYLE) & WS_VISIBLE))
             continue;
         const int w = WidthOf(id, pad);
@@ -617,6 +619,9 @@ static void OnCommand(int id)
     case kTryButton:
         OnTry();
         return;
+    case kCompareButton:
+        OpenCompare();
+        return;
     case kSaveTableButton:
         OnSaveTable();
         return;
@@ -850,7 +855,7 @@ static int Run(HINSTANCE instance, int show)
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (!IsDialogMessageW(TheApp.Window, &message)) {
+        if (!IsDialogMessageW(TheApp.Window, &message) && !CompareDialogMessage(message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }

@@ -136,6 +136,18 @@ std::vector<std::string> ZonesShown(const ZoneListEdit& edit)
     return zones;
 }
 
+std::vector<std::string> SwitchOff(ZoneListEdit& edit, const std::vector<std::string>& zones)
+{
+    std::vector<std::string> off;
+    for (ZoneRow& row : edit.Rows) {
+        if (!row.On || row.Removed || std::find(zones.begin(), zones.end(), row.Zone) == zones.end())
+            continue;
+        row.On = false;
+        off.push_back(row.Zone);
+    }
+    return off;
+}
+
 bool Changed(const ZoneListEdit& edit)
 {
     std::optional<Refusal> refusal;

@@ -44,6 +44,9 @@ ZoneListEdit EditOf(const std::string& file, const varnok_engine::ZoneListReview
 // ZonesShown: the zones switched on, in the order the saved file will name them.
 std::vector<std::string> ZonesShown(const ZoneListEdit& edit);
 
+// SwitchOff: the rows of zones switched off; the zones of them that were on, as shown.
+std::vector<std::string> SwitchOff(ZoneListEdit& edit, const std::vector<std::string>& zones);
+
 // Changed: whether saving would write other bytes than the file holds.
 bool Changed(const ZoneListEdit& edit);
 

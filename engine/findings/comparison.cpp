@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "engine/findings/address_query.h"
@@ -119,6 +120,81 @@ std::vector<CompareAdvice> Advise(const Comparison& comparison)
             advice.push_back({CompareAdvice::kTerms, zone.Zone, *list->Terms});
     }
     return advice;
+}
+
+bool AgainstZone(const CompareAdvice& piece)
+{
+    return piece.What == CompareAdvice::kFlagsGoodMail ||
+           piece.What == CompareAdvice::kCostsForNothing;
+}
+
+std::string PercentText(double share)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f%%", share * 100);
+    return text;
+}
+
+std::string SpamOverAllText(const ComparedZone& zone)
+{
+    const double ratio = SpamOverAll(zone);
+    char text[16] = "-";
+    if (ratio >= 0)
+        std::snprintf(text, sizeof text, "%.2f", ratio);
+    return text;
+}
+
+// Kinds: how a side's flagged messages were flagged, "2 by a policy range, 1 by a listing".
+static std::string Kinds(Language language, const SideCount& side)
+{
+    std::string said;
+    for (const auto& [kind, words] :
+         {std::pair{HitKind::kListing, Text::kCompareByListing},
+          std::pair{HitKind::kPolicyRange, Text::kCompareByPolicy},
+          std::pair{HitKind::kAllowList, Text::kCompareByAllowList},
+          std::pair{HitKind::kErrorCode, Text::kCompareByErrorCode}}) {
+        const int count = side.ByKind[static_cast<std::size_t>(kind)];
+        if (count == 0)
+            continue;
+        if (!said.empty())
+            said += Message(language, Text::kListSeparator);
+        said += Message(language, words, {std::to_string(count)});
+    }
+    return said;
+}
+
+static const ComparedZone& ZoneNamed(const Comparison& comparison, const std::string& name)
+{
+    for (const ComparedZone& zone : comparison.Zones) {
+        if (zone.Zone == name)
+            return zone;
+    }
+    return comparison.List;
+}
+
+Said AdviceSaid(Language language, const Comparison& comparison, const CompareAdvice& piece)
+{
+    const ComparedZone& zone = ZoneNamed(comparison, piece.Zone);
+    switch (piece.What) {
+    case CompareAdvice::kFlagsGoodMail:
+        return Said(Text::kCompareFlagsGood,
+                    {zone.Zone, std::to_string(zone.Good.Flagged),
+                     std::to_string(comparison.GoodMessages),
+                     PercentText(Share(zone.Good.Flagged, comparison.GoodMessages)),
+                     Kinds(language, zone.Good)});
+    case CompareAdvice::kPolicyInstead:
+        return Said(piece.Words);
+    case CompareAdvice::kCostsForNothing:
+        return Said(Text::kCompareForNothing,
+                    {zone.Zone, SecondsText(language, zone.Good.WaitSeconds)});
+    case CompareAdvice::kOlderSpam:
+        return Said(Text::kCompareOlderSpam,
+                    {zone.Zone, PercentText(Share(zone.Spam.Flagged, comparison.SpamMessages)),
+                     PercentText(Share(zone.Spam.Arrived, comparison.SpamMessages))});
+    case CompareAdvice::kTerms:
+        return Said(Text::kCompareTerms, {zone.Zone, Message(language, piece.Words)});
+    }
+    return Said(Text::kAdviceNone);
 }
 
 static const std::vector<std::string> kColumns = {

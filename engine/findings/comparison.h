@@ -67,6 +67,18 @@ struct CompareAdvice {
 // Advise: what the comparison's numbers advise, zone by zone in the order of the list.
 std::vector<CompareAdvice> Advise(const Comparison& comparison);
 
+// AgainstZone: whether the piece advises against the zone (flags good mail, or catches no
+// spam of its own), rather than telling what else to know of it.
+bool AgainstZone(const CompareAdvice& piece);
+
+// AdviceSaid: the piece in the catalog's words, its numbers written for language: the words
+// the console's "what the numbers say" and the window's rows both show.
+Said AdviceSaid(Language language, const Comparison& comparison, const CompareAdvice& piece);
+
+// PercentText: a share as "7.5%"; SpamOverAllText: the zone's S/O as "0.75", "-" for none.
+std::string PercentText(double share);
+std::string SpamOverAllText(const ComparedZone& zone);
+
 // The comparison as a table a spreadsheet opens: its first bytes (the byte order mark and the
 // header row, the same in every language) and its rows, one a zone, the whole list last.
 std::string CompareTableStart();

@@ -63,6 +63,15 @@ def reference():
     return rows
 
 
+def write_mail(folder):
+    """The good mail and the spam, in the folders good and spam of the PluginFolder."""
+    for side, addresses in [("good", GOOD), ("spam", SPAM)]:
+        os.mkdir(os.path.join(folder.dir, side))
+        for i, address in enumerate(addresses):
+            stored = STORED.get(i, ()) if side == "spam" else ()
+            folder.write(os.path.join(side, "%d.eml" % i), message(address, i, stored))
+
+
 def columns(line):
     return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line)
 
@@ -71,11 +80,7 @@ class CompareTest(harness.TryTestCase):
 
     def setUp(self):
         self.folder_ = self.folder(zone_list(ZONES))
-        for side, addresses in [("good", GOOD), ("spam", SPAM)]:
-            os.mkdir(os.path.join(self.folder_.dir, side))
-            for i, address in enumerate(addresses):
-                stored = STORED.get(i, ()) if side == "spam" else ()
-                self.folder_.write(os.path.join(side, "%d.eml" % i), message(address, i, stored))
+        write_mail(self.folder_)
 
     def compare(self, *arguments, language="en"):
         env = {"LANG": "C.UTF-8" if language == "en" else "ja_JP.UTF-8"}

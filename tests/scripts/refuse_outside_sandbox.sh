@@ -77,6 +77,7 @@ figures=("$top/bench/wine-figures.sh" --inside "$work/figures")
 dns_sandbox=("$top/scripts/dns-sandbox.sh" --inside touch "$work/ran")
 soak=("$top/tests/soak.sh" --inside --messages 4000)
 year=("$top/bench/year-of-mail.sh" --inside "$work/figures" 50 2026 2000)
+compare=("$top/bench/compare-lists.sh" --inside "$work/figures" 60 2026 2000)
 # The resolver stand-in that dns-sandbox.sh's inner stage starts, marked as that stage is.
 stand_in=(env PYTHONDONTWRITEBYTECODE=1 python3 "$top/tests/e2e/harness/dns_stand_in.py"
           --listen 127.0.0.53 --upstream 127.0.0.1 --zone bl.test)
@@ -88,6 +89,7 @@ refuses "wine-figures.sh --inside, no marker" lo "${no_marker[@]}" "${figures[@]
 refuses "dns-sandbox.sh --inside, no marker" lo "${no_marker[@]}" "${dns_sandbox[@]}"
 refuses "soak.sh --inside, no marker" lo "${no_marker[@]}" "${soak[@]}"
 refuses "year-of-mail.sh --inside, no marker" lo "${no_marker[@]}" "${year[@]}"
+refuses "compare-lists.sh --inside, no marker" lo "${no_marker[@]}" "${compare[@]}"
 refuses "the resolver stand-in, no marker" lo "${no_marker[@]}" "${stand_in[@]}"
 # The stage that makes a sandbox never makes one over a sandbox that is ready.
 refuses "dns-sandbox.sh --inside, a ready sandbox's marker" lo "${marker[@]}" "${dns_sandbox[@]}"
@@ -99,6 +101,7 @@ refuses "wine-figures.sh --inside, a second link" extra "${marker[@]}" "${figure
 refuses "dns-sandbox.sh --inside, a second link" extra "${making[@]}" "${dns_sandbox[@]}"
 refuses "soak.sh --inside, a second link" extra "${marker[@]}" "${soak[@]}"
 refuses "year-of-mail.sh --inside, a second link" extra "${marker[@]}" "${year[@]}"
+refuses "compare-lists.sh --inside, a second link" extra "${marker[@]}" "${compare[@]}"
 refuses "the resolver stand-in, a second link" extra "${making[@]}" "${stand_in[@]}"
 
 # The end-to-end tests' harness keeps the same guard: an e2e test file run outside, with the

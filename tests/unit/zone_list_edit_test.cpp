@@ -215,6 +215,19 @@ TEST(ZoneListEdit, ZonesRefusedAsTyped)
     EXPECT_EQ(ZonesShown(edit), (std::vector<std::string>{"bl.test", "bl2.test"}));
 }
 
+// Switching off the zones a comparison advises against: only those that are on, never a
+// zone removed (which Save would bring back as a '#' line) or one not named.
+TEST(ZoneListEdit, SwitchOffTouchesOnlyTheZonesNamedThatAreOn)
+{
+    ZoneListEdit edit = Read("bl.test\r\nbl2.test\r\n#zen.spamhaus.org\r\nnotest.test\r\n");
+    RowOf(edit, "notest.test").Removed = true;
+    const std::vector<std::string> off =
+        SwitchOff(edit, {"bl2.test", "zen.spamhaus.org", "notest.test", "gone.test"});
+    EXPECT_EQ(off, std::vector<std::string>{"bl2.test"});
+    EXPECT_EQ(ZonesShown(edit), std::vector<std::string>{"bl.test"});
+    EXPECT_TRUE(RowOf(edit, "notest.test").On);
+}
+
 // The fixes that name a varnok-try command or Notepad are the window's own; the rest stay.
 TEST(ZoneListEdit, FixesInTheWindowsWords)
 {

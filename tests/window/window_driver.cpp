@@ -32,6 +32,11 @@
 //   drop PATH...               drop the files on the window; then wait until it rests
 //   drop-busy PATH...          the same, waiting only until the window is busy with them
 //   rest                       wait until the window rests
+//   drop-on CONTROL PATH...    drop the files on the window at the control's middle, then
+//                              wait until it rests (drop-busy-on: until it is busy)
+//   window compare|main        the steps after it work on the Compare lists window (waited
+//                              for; it has a Cancel, a notice and a table of its own) or the
+//                              main window
 //   count PROGRAM              write "count N", the processes running PROGRAM (a file name)
 //   overlaps                   each pair of visible controls that overlap
 //   close                      ask the window to close (unless it is closed already), wait
@@ -76,9 +81,14 @@ const std::map<std::string, int> kControls = {
     {"try", ids::kTryButton}, {"install", ids::kInstallButton}, {"progress", ids::kProgress},
     {"cancel", ids::kCancelButton}, {"results", ids::kResults},
     {"save-table", ids::kSaveTableButton}, {"watch-box", ids::kWatchBox},
+    {"compare-lists", ids::kCompareButton},
+    {"good-label", ids::kGoodLabel}, {"good", ids::kGoodEdit}, {"good-browse", ids::kGoodBrowse},
+    {"spam-label", ids::kSpamLabel}, {"spam", ids::kSpamEdit}, {"spam-browse", ids::kSpamBrowse},
+    {"compare", ids::kCompareRunButton}, {"switch-off", ids::kSwitchOffButton},
 };
 
 constexpr wchar_t kWindowClass[] = L"VarnokSetupWindow";
+constexpr wchar_t kCompareClass[] = L"VarnokCompareWindow";
 constexpr wchar_t kNotificationClass[] = L"VarnokWatchNotice";   // never shown
 constexpr UINT kNotificationMessage = WM_APP + 1;                // the icon's events
 constexpr DWORD kRestSeconds = 90;       // the longest a check may take in the tests
@@ -87,7 +97,8 @@ constexpr DWORD kStepSeconds = 150;      // beyond every bounded wait of one ste
 
 FILE* out = nullptr;
 CRITICAL_SECTION writing;                // the steps' lines and the watchdog's
-HWND window = nullptr;
+HWND window = nullptr;                   // the window the steps work on
+HWND main_window = nullptr;
 HANDLE process = nullptr;
 DWORD process_id = 0;
 std::string running_step = "start";      // for a timeout's line
@@ -394,7 +405,7 @@ void Start(const std::string& program, const std::string& language, const std::s
     CloseHandle(started.hThread);
     process = started.hProcess;
     process_id = started.dwProcessId;
-    window = WaitForWindow(kWindowClass, 30);
+    window = main_window = WaitForWindow(kWindowClass, 30);
     if (!window)
         TimedOut("no window came in 30 s");
     if (rest)
@@ -530,7 +541,7 @@ BOOL CALLBACK BoxText(HWND child, LPARAM context)
 // Drop: a WM_DROPFILES as Explorer's drop hands it over: a DROPFILES block followed by the
 // wide names, each ended, then one more NUL. The block is built with GlobalAlloc here and
 // copied into the window's process, where a fixed block's handle is its address.
-void Drop(const std::vector<std::string>& paths, bool rest)
+void Drop(const std::vector<std::string>& paths, bool rest, POINT at = {0, 0})
 {
     std::wstring names;
     for (const std::string& path : paths)
@@ -541,6 +552,7 @@ void Drop(const std::vector<std::string>& paths, bool rest)
     auto* drop = static_cast<DROPFILES*>(memory);
     drop->pFiles = sizeof(DROPFILES);
     drop->fWide = TRUE;
+    drop->pt = at;
     memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(),
            names.size() * sizeof(wchar_t));
     void* theirs = VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
@@ -773,6 +785,20 @@ int wmain(int argc, wchar_t** argv)
             while (i + 1 < args.size() && args[i + 1].find('\\') != std::string::npos)
                 paths.push_back(args[++i]);
             Pick(paths);
+        } else if (step == "drop-on" || step == "drop-busy-on") {
+            // The control's middle, in the window's client area, as Explorer gives the point.
+            RECT place = {};
+            GetWindowRect(Control(next(i)), &place);
+            POINT at = {(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+            ScreenToClient(window, &at);
+            std::vector<std::string> paths;
+            while (i + 1 < args.size() && args[i + 1].find('\\') != std::string::npos)
+                paths.push_back(args[++i]);
+            Drop(paths, step == "drop-on", at);
+        } else if (step == "window") {
+            window = next(i) == "compare" ? WaitForWindow(kCompareClass, 10) : main_window;
+            if (!window)
+                TimedOut("no Compare lists window came in 10 s");
         } else if (step == "drop" || step == "drop-busy") {
             std::vector<std::string> paths;
             while (i + 1 < args.size() && args[i + 1].find('\\') != std::string::npos)
