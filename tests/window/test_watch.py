@@ -5,8 +5,6 @@ opens on that zone, the notification shown once a day while the zone stays bad a
 all is well; the box "Check my lists every day", which registers the task in Wine's Task
 Scheduler and removes it; and Install's question on it, asked once."""
 import os
-import shutil
-import tempfile
 import unittest
 
 import harness
@@ -85,24 +83,23 @@ class DailyCheckBox(WindowTest):
 
     def test_install_asks_once_and_yes_registers_the_task(self):
         folder = self.folder(rbl=b"bl.test\r\n")
-        target = tempfile.mkdtemp(prefix="varnok-client-")
-        self.addCleanup(shutil.rmtree, target)
+        first, second = (self.client_folder({}) for _ in range(2))
         test_window.daily_check_asked(False)
         self.addCleanup(test_window.daily_check_asked, True)
-        installed = text("kWindowInstalled", "en", "varnok.dll", "varnok.rbl",
-                         harness.winpath(target))
         lines = parts(self.drive(folder, "en", "click", "install", "pick",
-                                 harness.winpath(target), "box", "answer", "yes", "mark",
+                                 harness.winpath(first), "box", "answer", "yes", "mark",
                                  "asked", "notice", "click", "install", "pick",
-                                 harness.winpath(target), "mark", "again", "notice", "click",
+                                 harness.winpath(second), "mark", "again", "notice", "click",
                                  "watch-box", "mark", "off", "notice"))
         self.assertIn("box: " + text("kWindowWatchAsk", "en"), lines[""])
-        self.assertEqual(lines["asked"][0], "notice: " + installed)
         said = text("kWindowWatchOn", "en", "{1}").split("{1}")[0]
-        self.assertTrue(lines["asked"][1].startswith("notice: " + said), lines["asked"])
-        # Asked once: Install again moves the task to the folder, and asks nothing.
-        self.assertEqual(lines["again"][0], "notice: " + installed)
-        self.assertTrue(lines["again"][1].startswith("notice: " + said), lines["again"])
+        for mark, target in (("asked", first), ("again", second)):
+            # Asked once: Install again moves the task to the new folder, and asks nothing.
+            installed = text("kWindowInstalled", "en", "varnok.dll", "varnok.rbl",
+                             harness.winpath(target), test_window.HIT_FLAG)
+            self.assertIn("notice: " + installed, lines[mark])
+            self.assertTrue([l for l in lines[mark] if l.startswith("notice: " + said)],
+                            lines[mark])
         self.assertIn("notice: " + text("kWindowWatchOff", "en"), lines["off"])
         self.assertFalse(os.path.exists(TASK), "the task is removed")
 

@@ -250,6 +250,18 @@ class WindowTest(harness.TryTestCase):
                               env=JAPANESE if language == "ja" else ENGLISH)
         return run.output_lines("cp932" if language == "ja" else "cp437")
 
+    def client_folder(self, files):
+        """A mail client's plug-in folder (named PlugIns) holding files (name: bytes), removed
+        after the test."""
+        top = tempfile.mkdtemp(prefix="varnok-client-")
+        self.addCleanup(shutil.rmtree, top)
+        target = os.path.join(top, "PlugIns")
+        os.mkdir(target)
+        for name, data in files.items():
+            with open(os.path.join(target, name), "wb") as f:
+                f.write(data)
+        return target
+
 
 class Opening(WindowTest):
 
@@ -547,18 +559,6 @@ class Installing(WindowTest):
     def read(self, path):
         with open(path, "rb") as f:
             return f.read()
-
-    def client_folder(self, files):
-        """A mail client's plug-in folder (named PlugIns) holding files (name: bytes), removed
-        after the test."""
-        top = tempfile.mkdtemp(prefix="varnok-client-")
-        self.addCleanup(shutil.rmtree, top)
-        target = os.path.join(top, "PlugIns")
-        os.mkdir(target)
-        for name, data in files.items():
-            with open(os.path.join(target, name), "wb") as f:
-                f.write(data)
-        return target
 
     def test_install_copies_the_plug_in_and_its_list_and_says_to_restart(self):
         for language, _ in LANGUAGES:
