@@ -7,7 +7,10 @@ namespace varnok_window {
 enum Control : int {
     kOpenButton = 101, kNotice, kListLabel, kZoneList, kAddLabel, kAddEdit, kAddButton,
     kRemoveButton, kSaveButton, kCheckButton, kAddressLabel, kAddressEdit, kLookUpButton,
-    kTryButton, kInstallButton, kProgress, kCancelButton, kResults, kSaveTableButton
+    kTryButton, kInstallButton, kProgress, kCancelButton, kResults, kSaveTableButton,
+    // The steps, the filter rule's header line, and the names of the controls that show none.
+    kSteps, kRuleLabel, kRuleEdit, kCopyButton, kNoticeName, kResultsName, kProgressLabel,
+    kLastControl = kProgressLabel
 };
 
 }  // namespace varnok_window

@@ -9,7 +9,7 @@
 namespace varnok_window {
 
 enum class Step { kChoose, kTry, kInstall, kRule, kRestart };
-constexpr int kSteps = 5;
+constexpr int kStepCount = 5;
 
 // What the user has done, as the window knows it.
 struct StepsDone {

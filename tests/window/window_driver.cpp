@@ -24,7 +24,18 @@
 //   drop PATH...               drop the files on the window; then wait until it rests
 //   drop-busy PATH...          the same, waiting only until the window is busy with them
 //   count PROGRAM              write "count N", the processes running PROGRAM (a file name)
-//   overlaps                   each pair of visible controls that overlap
+//   overlaps                   each pair of visible controls that overlap, and each one that
+//                              stands out of the client area ("outside NAME")
+//   keys KEY...                each key pressed as the keyboard does (SendInput), to the
+//                              window brought to the front: "tab", "shift+tab", "alt+z",
+//                              "ctrl+s", "enter", "escape", "delete", "f5", "space"; then rest
+//   focus                      write "focus NAME", the control with the focus ("none")
+//   default                    write "default NAME", the button Enter presses ("none")
+//   names                      each control's accessible name, "name NAME: TEXT"
+//   shrink                     the window made as small as it lets itself be; "size WxH"
+//   balloon                    write "balloon NAME", the control a shown balloon points at
+//                              ("balloon none")
+//   clipboard                  write "clipboard: TEXT", the clipboard's text
 //   close                      ask the window to close (unless it is closed already), wait
 //                              for its program to end, and write "exit STATUS SECONDS"
 //   wait SECONDS               sleep
@@ -43,6 +54,7 @@
 // a test knows every program it started has ended.
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
@@ -65,7 +77,10 @@ const std::map<std::string, int> kControls = {
     {"address-edit", ids::kAddressEdit}, {"look-up", ids::kLookUpButton},
     {"try", ids::kTryButton}, {"install", ids::kInstallButton}, {"progress", ids::kProgress},
     {"cancel", ids::kCancelButton}, {"results", ids::kResults},
-    {"save-table", ids::kSaveTableButton},
+    {"save-table", ids::kSaveTableButton}, {"steps", ids::kSteps},
+    {"rule-label", ids::kRuleLabel}, {"rule-edit", ids::kRuleEdit}, {"copy", ids::kCopyButton},
+    {"notice-name", ids::kNoticeName}, {"results-name", ids::kResultsName},
+    {"progress-label", ids::kProgressLabel},
 };
 
 constexpr wchar_t kWindowClass[] = L"VarnokSetupWindow";
@@ -549,6 +564,157 @@ void Overlaps()
     }
 }
 
+bool Within(const RECT& inner, const RECT& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+void Outside()
+{
+    RECT client = {};
+    GetClientRect(window, &client);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    for (HWND control : Children()) {
+        RECT place = {};
+        GetWindowRect(control, &place);
+        if (IsWindowVisible(control) && !Within(place, client))
+            Write("outside " + NameOf(control));
+    }
+}
+
+// IsKey: whether a step's argument names a key: a named one, or one held with a modifier.
+bool IsKey(const std::string& arg)
+{
+    static const char* const kNamed[] = {"tab", "enter", "escape", "delete", "f5", "space"};
+    for (const char* named : kNamed) {
+        if (arg == named)
+            return true;
+    }
+    return arg.find('+') != std::string::npos;
+}
+
+// Keys: each key of specs ("alt+z") pressed and let go, its modifiers held around it.
+void Keys(const std::vector<std::string>& specs)
+{
+    const std::map<std::string, WORD> named = {
+        {"tab", VK_TAB}, {"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"delete", VK_DELETE},
+        {"f5", VK_F5}, {"space", VK_SPACE}};
+    const DWORD theirs = GetWindowThreadProcessId(window, nullptr);
+    AttachThreadInput(GetCurrentThreadId(), theirs, TRUE);
+    SetForegroundWindow(window);
+    AttachThreadInput(GetCurrentThreadId(), theirs, FALSE);
+    for (const std::string& spec : specs) {
+        std::vector<WORD> held;
+        std::string key = spec;
+        for (std::size_t plus; (plus = key.find('+')) != std::string::npos; key = key.substr(plus + 1)) {
+            const std::string modifier = key.substr(0, plus);
+            held.push_back(modifier == "alt" ? VK_MENU : modifier == "ctrl" ? VK_CONTROL : VK_SHIFT);
+        }
+        const auto found = named.find(key);
+        const WORD code = found != named.end() ? found->second
+                          : key.size() == 1    ? static_cast<WORD>(toupper(key[0]))
+                                               : 0;
+        if (!code)
+            Fail("no key " + spec);
+        std::vector<INPUT> inputs;
+        auto press = [&inputs](WORD vk, bool up) {
+            INPUT input = {};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = vk;
+            input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+            inputs.push_back(input);
+        };
+        for (WORD modifier : held)
+            press(modifier, false);
+        press(code, false);
+        press(code, true);
+        for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier)
+            press(*modifier, true);
+        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        Sleep(200);
+        Rest();
+    }
+}
+
+std::string FocusName()
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) || !info.hwndFocus)
+        return "none";
+    return info.hwndFocus == window ? "window" : NameOf(info.hwndFocus);
+}
+
+// AccessibleName: the control's name as Windows' accessibility gives it to a screen reader.
+std::string AccessibleName(HWND control)
+{
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
+                                          IID_IAccessible, reinterpret_cast<void**>(&object))))
+        return "(no object)";
+    VARIANT self = {};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::string said;
+    if (SUCCEEDED(object->get_accName(self, &name)) && name)
+        said = Utf8(name);
+    SysFreeString(name);
+    object->Release();
+    return said;
+}
+
+struct Balloon {
+    HWND Window;
+};
+
+BOOL CALLBACK FindBalloon(HWND candidate, LPARAM context)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(candidate, &pid);
+    wchar_t name[64] = {};
+    GetClassNameW(candidate, name, 64);
+    if (pid == process_id && _wcsicmp(name, TOOLTIPS_CLASSW) == 0 && IsWindowVisible(candidate)) {
+        reinterpret_cast<Balloon*>(context)->Window = candidate;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// BalloonAt: the control whose bottom edge a shown balloon stands at, or "none".
+std::string BalloonAt()
+{
+    Balloon found = {nullptr};
+    EnumWindows(FindBalloon, reinterpret_cast<LPARAM>(&found));
+    if (!found.Window)
+        return "none";
+    RECT tip = {};
+    GetWindowRect(found.Window, &tip);
+    for (HWND control : Children()) {
+        RECT place = {};
+        GetWindowRect(control, &place);
+        const int middle = (place.left + place.right) / 2;
+        if (IsWindowVisible(control) && middle >= tip.left && middle <= tip.right &&
+            (tip.top >= place.top && tip.top <= place.bottom + 40))
+            return NameOf(control);
+    }
+    return "elsewhere";
+}
+
+std::string ClipboardText()
+{
+    std::string text;
+    if (!OpenClipboard(nullptr))
+        return "(busy)";
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = Utf8(static_cast<const wchar_t*>(GlobalLock(data)));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
 void Close()
 {
     const DWORD start = GetTickCount();
@@ -578,6 +744,7 @@ int wmain(int argc, wchar_t** argv)
     if (!out)
         return 2;
     InitializeCriticalSection(&writing);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     // The first line says the driver runs: a desktop that never started it shows as none.
     Write("started");
     step_begun = CreateEventW(nullptr, FALSE, FALSE, nullptr);
@@ -665,6 +832,35 @@ int wmain(int argc, wchar_t** argv)
             Write("count " + std::to_string(Count(name)));
         } else if (step == "overlaps") {
             Overlaps();
+            Outside();
+        } else if (step == "keys") {
+            std::vector<std::string> keys;
+            while (i + 1 < args.size() && IsKey(args[i + 1]))
+                keys.push_back(args[++i]);
+            Keys(keys);
+        } else if (step == "focus") {
+            Write("focus " + FocusName());
+        } else if (step == "default") {
+            const LRESULT found = Send(window, DM_GETDEFID, 0, 0);
+            Write("default " + (HIWORD(found) == DC_HASDEFID
+                                    ? NameOf(GetDlgItem(window, LOWORD(found)))
+                                    : std::string("none")));
+        } else if (step == "names") {
+            for (const auto& entry : kControls) {
+                const HWND control = GetDlgItem(window, entry.second);
+                if (control && IsWindowVisible(control))
+                    Write("name " + entry.first + ": " + AccessibleName(control));
+            }
+        } else if (step == "shrink") {
+            SetWindowPos(window, nullptr, 0, 0, 1, 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            Rest();
+            RECT client = {};
+            GetClientRect(window, &client);
+            Write("size " + std::to_string(client.right) + "x" + std::to_string(client.bottom));
+        } else if (step == "balloon") {
+            Write("balloon " + BalloonAt());
+        } else if (step == "clipboard") {
+            Write("clipboard: " + ClipboardText());
         } else if (step == "close") {
             Close();
         } else if (step == "write") {
