@@ -341,6 +341,19 @@ static void MakeLiveRegion(HWND control)
     services->Release();
 }
 
+// NameForReaders: the name a screen reader gives control, told to Windows' accessibility: a
+// list view or a bar is not named by the label before it everywhere.
+static void NameForReaders(HWND control, const std::string& name)
+{
+    IAccPropServices* services = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IAccPropServices, reinterpret_cast<void**>(&services))))
+        return;     // the label before it names it where it can
+    services->SetHwndPropStr(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                             PROPID_ACC_NAME, Wide(name).c_str());
+    services->Release();
+}
+
 // PaintCue: over the empty results, what may be dropped there.
 static LRESULT CALLBACK PaintCue(HWND list, UINT message, WPARAM wparam, LPARAM lparam,
                                  UINT_PTR, DWORD_PTR)
@@ -418,6 +431,7 @@ static void MakeControls()
     AddColumns(results, {Text::kWindowColumnQuery, Text::kWindowColumnAnswer,
                          Text::kWindowColumnMeaning});
     SetWindowSubclass(results, PaintCue, 0, 0);
+    NameForReaders(results, Words(Text::kWindowResultsName, {}));
     ApplyFont();
 }
 
@@ -660,9 +674,15 @@ void LayoutResults()
 void EnableControl(Control id, bool on)
 {
     const HWND control = Item(id);
-    // The focus moves on to the next control Tab reaches before this one goes out of reach.
-    if (!on && GetFocus() == control)
-        SendMessageW(TheApp.Window, WM_NEXTDLGCTL, 0, FALSE);
+    // The focus moves on before this one goes out of reach: to the zones, where the user's
+    // next step mostly is, else to the next control Tab reaches.
+    if (!on && GetFocus() == control) {
+        const HWND zones = Item(kZoneList);
+        if (control != zones && IsWindowEnabled(zones))
+            SendMessageW(TheApp.Window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(zones), TRUE);
+        else
+            SendMessageW(TheApp.Window, WM_NEXTDLGCTL, 0, FALSE);
+    }
     EnableWindow(control, on);
 }
 
@@ -809,12 +829,11 @@ void ShowProgress(int done, int all, Counting what)
     SendMessageW(Item(kProgress), PBM_SETPOS, static_cast<WPARAM>(done), 0);
     if (all <= 0)
         return;     // how many is not known yet
-    const std::vector<std::string> counts = {std::to_string(done), std::to_string(all)};
-    SetWindowTextW(Item(kProgressLabel),
-                   Wide(Words(what == Counting::kMessages ? Text::kWindowProgressMessages
-                                                          : Text::kWindowProgressLookups,
-                              {counts[0], counts[1]}))
-                       .c_str());
+    const std::string counted = Words(what == Counting::kMessages ? Text::kWindowProgressMessages
+                                                                  : Text::kWindowProgressLookups,
+                                      {std::to_string(done), std::to_string(all)});
+    SetWindowTextW(Item(kProgressLabel), Wide(counted).c_str());
+    NameForReaders(Item(kProgress), counted);
 }
 
 bool HighContrast()
@@ -995,6 +1014,7 @@ void UseFolder(const std::string& folder)
                                                     : Text::kWindowListLabel,
                               {TheApp.ListPath}))
                        .c_str());
+    NameForReaders(Item(kZoneList), TextOf(kListLabel));
     StartCheck();
 }
 

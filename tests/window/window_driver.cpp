@@ -16,7 +16,8 @@
 //   click CONTROL              the button pressed; then wait until the window rests
 //   enter CONTROL              Enter pressed in the box, which gets the focus first
 //   escape                     Esc pressed
-//   box                        wait for a message box, write "box: TEXT"
+//   box                        wait for a message box, write "box: TEXT", then its buttons'
+//                              texts, "buttons: A | B"
 //   answer yes|no|cancel       press that button of the message box
 //   pick PATH...               wait for Windows' file or folder dialog, type PATH in its name
 //                              box (several: each in quotes, as a user picks several files),
@@ -31,11 +32,16 @@
 //                              "ctrl+s", "enter", "escape", "delete", "f5", "space"; then rest
 //   focus                      write "focus NAME", the control with the focus ("none")
 //   default                    write "default NAME", the button Enter presses ("none")
-//   names                      each control's accessible name, "name NAME: TEXT"
+//   names                      each control's accessible name, "name NAME: TEXT": what
+//                              Windows' accessibility gives, or (where Wine's gives none, as
+//                              for a list view) the label just before it, as Windows reads it
 //   shrink                     the window made as small as it lets itself be; "size WxH"
 //   balloon                    write "balloon NAME", the control a shown balloon points at
 //                              ("balloon none")
 //   clipboard                  write "clipboard: TEXT", the clipboard's text
+//   dialog                     wait for a dialog, write "dialog: TITLE"
+//   high-contrast on|off       Windows' high contrast switched, as its settings do; then
+//                              write "high-contrast on|off", as Windows then says it is
 //   close                      ask the window to close (unless it is closed already), wait
 //                              for its program to end, and write "exit STATUS SECONDS"
 //   wait SECONDS               sleep
@@ -439,6 +445,16 @@ BOOL CALLBACK BoxText(HWND child, LPARAM context)
     return TRUE;
 }
 
+BOOL CALLBACK BoxButtons(HWND child, LPARAM context)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(child, name, 64);
+    auto& buttons = *reinterpret_cast<std::string*>(context);
+    if (_wcsicmp(name, L"Button") == 0 && IsWindowVisible(child))
+        buttons += (buttons.empty() ? "" : " | ") + TextOf(child);
+    return TRUE;
+}
+
 // Drop: a WM_DROPFILES as Explorer's drop hands it over: a DROPFILES block followed by the
 // wide names, each ended, then one more NUL. The block is built with GlobalAlloc here and
 // copied into the window's process, where a fixed block's handle is its address.
@@ -662,6 +678,17 @@ std::string AccessibleName(HWND control)
         said = Utf8(name);
     SysFreeString(name);
     object->Release();
+    if (!said.empty())
+        return said;
+    // The label just before the control, shown or not, its access key's "&" left out.
+    const HWND before = GetWindow(control, GW_HWNDPREV);
+    wchar_t kind[64] = {};
+    if (!before || !GetClassNameW(before, kind, 64) || _wcsicmp(kind, L"Static") != 0)
+        return "";
+    for (char c : TextOf(before)) {
+        if (c != '&')
+            said += c;
+    }
     return said;
 }
 
@@ -691,15 +718,20 @@ std::string BalloonAt()
         return "none";
     RECT tip = {};
     GetWindowRect(found.Window, &tip);
+    // The control whose bottom edge is nearest the balloon's top, and under its middle.
+    std::string nearest = "elsewhere";
+    LONG least = 40;
     for (HWND control : Children()) {
         RECT place = {};
         GetWindowRect(control, &place);
         const int middle = (place.left + place.right) / 2;
-        if (IsWindowVisible(control) && middle >= tip.left && middle <= tip.right &&
-            (tip.top >= place.top && tip.top <= place.bottom + 40))
-            return NameOf(control);
+        const LONG off = tip.top > place.bottom ? tip.top - place.bottom : place.bottom - tip.top;
+        if (IsWindowVisible(control) && middle >= tip.left && middle <= tip.right && off < least) {
+            least = off;
+            nearest = NameOf(control);
+        }
     }
-    return "elsewhere";
+    return nearest;
 }
 
 std::string ClipboardText()
@@ -809,8 +841,12 @@ int wmain(int argc, wchar_t** argv)
             Key(GetFocus() ? GetFocus() : window, VK_ESCAPE);
         } else if (step == "box") {
             std::string text;
-            EnumChildWindows(MessageBoxWindow(), BoxText, reinterpret_cast<LPARAM>(&text));
+            const HWND box = MessageBoxWindow();
+            EnumChildWindows(box, BoxText, reinterpret_cast<LPARAM>(&text));
             Write("box: " + text);
+            std::string buttons;
+            EnumChildWindows(box, BoxButtons, reinterpret_cast<LPARAM>(&buttons));
+            Write("buttons: " + buttons);
         } else if (step == "answer") {
             const HWND box = MessageBoxWindow();
             const std::string& which = next(i);
@@ -859,6 +895,20 @@ int wmain(int argc, wchar_t** argv)
             Write("size " + std::to_string(client.right) + "x" + std::to_string(client.bottom));
         } else if (step == "balloon") {
             Write("balloon " + BalloonAt());
+        } else if (step == "dialog") {
+            Write("dialog: " + TextOf(MessageBoxWindow()));
+        } else if (step == "high-contrast") {
+            HIGHCONTRASTW contrast = {};
+            contrast.cbSize = sizeof contrast;
+            contrast.dwFlags = next(i) == "on" ? HCF_HIGHCONTRASTON : 0;
+            SystemParametersInfoW(SPI_SETHIGHCONTRAST, sizeof contrast, &contrast,
+                                  SPIF_SENDCHANGE);
+            HIGHCONTRASTW now = {};
+            now.cbSize = sizeof now;
+            SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof now, &now, 0);
+            Write(std::string("high-contrast ") +
+                  (now.dwFlags & HCF_HIGHCONTRASTON ? "on" : "off"));
+            Rest();
         } else if (step == "clipboard") {
             Write("clipboard: " + ClipboardText());
         } else if (step == "close") {
