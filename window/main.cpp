@@ -797,7 +797,8 @@ void ShowRefusal(Control box, const std::string& text)
     HideRefusal();
     if (!TheApp.Tip)
         TheApp.Tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                     WS_POPUP | TTS_BALLOON | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0,
+                                     WS_POPUP | TTS_BALLOON | TTS_NOPREFIX | TTS_ALWAYSTIP |
+                                         TTS_NOFADE | TTS_NOANIMATE, 0, 0,
                                      0, 0, TheApp.Window, nullptr, GetModuleHandleW(nullptr),
                                      nullptr);
     if (!TheApp.Tip)

@@ -251,3 +251,4 @@ class Readmes(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+

@@ -40,8 +40,6 @@
 //                              ("balloon none")
 //   clipboard                  write "clipboard: TEXT", the clipboard's text
 //   dialog                     wait for a dialog, write "dialog: TITLE"
-//   high-contrast on|off       Windows' high contrast switched, as its settings do; then
-//                              write "high-contrast on|off", as Windows then says it is
 //   close                      ask the window to close (unless it is closed already), wait
 //                              for its program to end, and write "exit STATUS SECONDS"
 //   wait SECONDS               sleep
@@ -897,18 +895,6 @@ int wmain(int argc, wchar_t** argv)
             Write("balloon " + BalloonAt());
         } else if (step == "dialog") {
             Write("dialog: " + TextOf(MessageBoxWindow()));
-        } else if (step == "high-contrast") {
-            HIGHCONTRASTW contrast = {};
-            contrast.cbSize = sizeof contrast;
-            contrast.dwFlags = next(i) == "on" ? HCF_HIGHCONTRASTON : 0;
-            SystemParametersInfoW(SPI_SETHIGHCONTRAST, sizeof contrast, &contrast,
-                                  SPIF_SENDCHANGE);
-            HIGHCONTRASTW now = {};
-            now.cbSize = sizeof now;
-            SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof now, &now, 0);
-            Write(std::string("high-contrast ") +
-                  (now.dwFlags & HCF_HIGHCONTRASTON ? "on" : "off"));
-            Rest();
         } else if (step == "clipboard") {
             Write("clipboard: " + ClipboardText());
         } else if (step == "close") {
