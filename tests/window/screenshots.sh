@@ -89,12 +89,13 @@ for shot in "en C.UTF-8 http://zen.spamhaus.org/" "ja ja_JP.UTF-8 ｚｅｎ.spam
 done
 
 [ -n "$steps" ] || exit 0
+# Each stop outlasts the pause before its picture, so that the picture is of that step.
 for shot in "en C.UTF-8" "ja ja_JP.UTF-8"; do
     read -r language locale <<< "$shot"
     drive "$language" "$locale" "$top/packaging/varnok.rbl" "$steps/steps-$language" \
-        frame mark shot-1 wait 3 \
-        tick bl.spamcop.net on click save frame mark shot-2 wait 3 \
-        drop "$windows_folder\\test-listed.eml" frame mark shot-3 wait 3 \
-        click copy frame mark shot-4 wait 3 \
-        shrink frame mark shot-5 wait 3
+        frame mark shot-1 wait 6 \
+        tick bl.spamcop.net on click save frame mark shot-2 wait 6 \
+        drop "$windows_folder\\test-listed.eml" frame mark shot-3 wait 6 \
+        click copy frame mark shot-4 wait 6 \
+        shrink frame mark shot-5 wait 6
 done
