@@ -9,7 +9,8 @@ packages=(make cmake g++ python3 g++-mingw-w64-i686 wine wine32:i386 rbldnsd ipr
           libbenchmark-dev clang libclang-rt-14-dev valgrind zip cppcheck clang-tidy git locales
           xvfb fonts-ipafont-gothic fonts-wine x11-apps imagemagick)
 # xvfb: the window's tests run it on a virtual display; fonts-ipafont-gothic: Japanese glyphs
-# for it; fonts-wine: Wine's own fonts (Tahoma's stand-in, Marlett for a frame's buttons);
+# for it, monospaced (IPAGothic) and proportional (IPAPGothic, which the Japanese window is
+# shown in, as a Japanese Windows shows its own proportional font); fonts-wine: Wine's own fonts (Tahoma's stand-in, Marlett for a frame's buttons);
 # x11-apps (xwd) and imagemagick: its screenshots, taken from that display as PNG.
 
 sudo_cmd=()

@@ -53,11 +53,13 @@ struct ZoneEntry {
 
 struct App {
     HWND Window = nullptr;
-    HWND Controls[kWatchBox - kOpenButton + 1] = {};
+    HWND Controls[kLastControl - kOpenButton + 1] = {};
+    HWND Tip = nullptr;             // the balloon beside a box whose input was refused
     varnok_engine::Language Lang = varnok_engine::Language::kEnglish;
     HFONT Font = nullptr;
     UINT Dpi = 96;
     int LineHeight = 16;            // of Font, in pixels
+    int CharWidth = 7;              // its average letter, in pixels
 
     std::string Dll;                // the plug-in's full path
     std::string ListPath;           // varnok.rbl beside it
@@ -81,6 +83,12 @@ struct App {
     int Job = 0;                    // the number of the latest background job
     bool Busy = false;
     int Expected = 0;               // the lookups the running job makes, for the progress bar
+
+    // Where the user is in the steps (window/steps.h).
+    std::string ZipFolder;          // the zip the window runs from inside, "" when none
+    bool EditsInstalled = false;    // the list shown is the installed one, which the client reads
+    bool Tried = false;             // a dry run showed a message this run
+    bool RuleCopied = false;        // the filter rule's header line was copied
 };
 
 extern App TheApp;
@@ -99,6 +107,29 @@ std::string Words(varnok_engine::NamedText<N> text,
 }
 void SetNotice(const std::vector<std::string>& lines);
 void SetDetail(const std::string& detail);
+
+// The window's own part (main.cpp).
+// UseFolder: the plug-in and its list in folder shown, then their check; the title and the
+// path line say when it is the folder the plug-in was installed into.
+void UseFolder(const std::string& folder);
+// ShowListPath: the title and the path line for the list shown (TheApp.Dll's), which say so
+// when it is the installed one; and whether its folder is inside a zip.
+void ShowListPath();
+// ShowSteps: the steps, the one the user is at marked, its button the default.
+void ShowSteps();
+// EnableControl: the control switched on or off; one that has the focus hands it on first,
+// so that the keyboard never loses it.
+void EnableControl(Control id, bool on);
+// ShowRefusal: text in a balloon beside the box whose input it refuses, until the box changes.
+void ShowRefusal(Control box, const std::string& text);
+// What the progress bar counts.
+enum class Counting { kLookups, kMessages };
+// ShowProgress: the bar at done of all, and beside it what it counts.
+void ShowProgress(int done, int all, Counting what);
+// HighContrast: whether Windows shows high contrast, when only the system's colours are used.
+bool HighContrast();
+// AskToSave: Save / Don't save / Cancel on question; IDYES, IDNO or IDCANCEL.
+int AskToSave(const std::string& question);
 
 // The zone list's part (zones_pane.cpp).
 void StartCheck(const std::string& told = "");
@@ -130,12 +161,10 @@ void OnLookUp();
 void OnAddressChecked(std::unique_ptr<varnok_engine::AddressCheckReport> report);
 
 // The install's part (install_pane.cpp): the folder asked for, then InstallInto it;
-// ContinueInstall when a check ends (an install may wait for it); ShowListPath: the path line
-// and the title, which say so when the list is the installed one.
+// ContinueInstall when a check ends (an install may wait for it).
 void OnInstall();
 void InstallInto(const std::string& chosen);
 void ContinueInstall();
-void ShowListPath();
 
 // Ask: the question in a message box of the window's, buttons and icon as kind says; the
 // button pressed (IDYES, IDNO, IDCANCEL).

@@ -7,8 +7,11 @@ namespace varnok_window {
 enum Control : int {
     kOpenButton = 101, kNotice, kListLabel, kZoneList, kAddLabel, kAddEdit, kAddButton,
     kRemoveButton, kSaveButton, kCheckButton, kAddressLabel, kAddressEdit, kLookUpButton,
-    kTryButton, kCompareButton, kInstallButton, kProgress, kCancelButton, kResults, kSaveTableButton,
-    kWatchBox
+    kTryButton, kCompareButton, kInstallButton, kProgress, kCancelButton, kResults,
+    kSaveTableButton, kWatchBox,
+    // The steps, the filter rule's header line, and the names of the controls that show none.
+    kSteps, kRuleLabel, kRuleEdit, kCopyButton, kNoticeName, kResultsName, kProgressLabel,
+    kLastControl = kProgressLabel
 };
 
 // The Compare lists window's own controls (compare_pane.cpp), in Tab order. Its notice box,

@@ -356,7 +356,7 @@ void ForgetTable()
     if (!TheApp.Table.empty())
         DeleteFileW(WidePath(TheApp.Table).c_str());
     TheApp.Table.clear();
-    EnableWindow(Item(kSaveTableButton), FALSE);
+    EnableControl(kSaveTableButton, false);
 }
 
 void SetResultColumns(const std::vector<NamedText<0>>& titles)
@@ -442,20 +442,35 @@ void OnDropFiles(HDROP drop)
 
 void OnTry()
 {
-    // The message files and mailboxes picked in Windows' file dialog.
+    // The message files and mailboxes picked in Windows' file dialog, which opens in the
+    // plug-in's folder, where test-listed.eml is.
+    const std::wstring title = Wide(Words(Text::kWindowTryTitle, {}));
+    const std::wstring messages = Wide(Words(Text::kWindowTypeMessages, {}));
+    const std::wstring mailboxes = Wide(Words(Text::kWindowTypeMailboxes, {}));
+    const std::wstring all = Wide(Words(Text::kWindowTypeAll, {}));
+    const std::wstring folder = WidePath(FolderOf(TheApp.Dll));
     StartDryRun(PickPaths(CLSID_FileOpenDialog,
                           FOS_ALLOWMULTISELECT | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST,
-                          nullptr));
+                          [&](IFileDialog& dialog) {
+                              const COMDLG_FILTERSPEC types[] = {{messages.c_str(), L"*.eml"},
+                                                                 {mailboxes.c_str(), L"*.mbox"},
+                                                                 {all.c_str(), L"*.*"}};
+                              dialog.SetFileTypes(3, types);
+                              dialog.SetTitle(title.c_str());
+                              IShellItem* start = nullptr;
+                              if (SUCCEEDED(SHCreateItemFromParsingName(
+                                      folder.c_str(), nullptr, IID_PPV_ARGS(&start)))) {
+                                  dialog.SetFolder(start);
+                                  start->Release();
+                              }
+                          }));
 }
 
 void OnDryRunReport(const DryRunReport& report)
 {
-    if (report.Progress) {
-        const auto all = static_cast<LPARAM>(report.Progress->Messages);
-        SendMessageW(Item(kProgress), PBM_SETRANGE32, 0, all > 0 ? all : 1);
-        SendMessageW(Item(kProgress), PBM_SETPOS,
-                     static_cast<WPARAM>(report.Progress->MessagesDone), 0);
-    }
+    if (report.Progress)
+        ShowProgress(static_cast<int>(report.Progress->MessagesDone),
+                     static_cast<int>(report.Progress->Messages), Counting::kMessages);
     if (report.Message) {
         HoldRows();
         ShowMessage(*report.Message);

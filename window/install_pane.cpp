@@ -219,19 +219,6 @@ static void Untick(const std::vector<HarmfulZone>& harmful)
     FillZoneList();
 }
 
-void ShowListPath()
-{
-    const bool installed = !TheApp.InstalledFolder.empty() &&
-                           FolderOf(TheApp.ListPath) == TheApp.InstalledFolder;
-    SetWindowTextW(Item(kListLabel),
-                   Wide(Words(installed ? Text::kWindowInstalledListLabel : Text::kWindowListLabel,
-                              {TheApp.ListPath}))
-                       .c_str());
-    SetWindowTextW(TheApp.Window,
-                   Wide(Words(installed ? Text::kWindowInstalledTitle : Text::kWindowTitle, {}))
-                       .c_str());
-}
-
 // Copies: the plug-in and the list copied into folder; what to say when one failed, "" when
 // both were.
 static std::string Copies(const std::string& folder)

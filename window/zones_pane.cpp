@@ -69,8 +69,10 @@ void OnReviewed(std::unique_ptr<DoctorReport> report)
     // A missing list is written new from the starter zones; a folder, a message or a list
     // that cannot be read is left alone, and so is a UTF-16 one, which the window cannot keep
     // byte for byte.
-    TheApp.Editable = list.Problem == ZoneListProblem::kMissing ||
-                      (list.Problem == ZoneListProblem::kNone && !IsUtf16(TheApp.Report.Review));
+    // A list inside a zip is not saved where it would be lost.
+    TheApp.Editable = TheApp.ZipFolder.empty() &&
+                      (list.Problem == ZoneListProblem::kMissing ||
+                       (list.Problem == ZoneListProblem::kNone && !IsUtf16(TheApp.Report.Review)));
     if (TheApp.Editable) {
         TheApp.Edit = EditOf(list.File, TheApp.Report.Review);
     } else {
@@ -112,7 +114,7 @@ void OnChecked(std::unique_ptr<DoctorReport> report)
     if (TheApp.Report.List.Problem == ZoneListProblem::kNone) {
         const std::string zones = std::to_string(TheApp.Report.Review.Zones.size());
         if (TheApp.Report.Review.Zones.empty())
-            last.push_back(Words(Text::kNothingChecked, {}));
+            last.push_back(Words(TheApp.Editable ? Text::kWindowFirstStep : Text::kNothingChecked, {}));
         else if (TheApp.Check == CheckStage::kChecked)
             last.push_back(TheApp.Report.Summary.Slow.empty()
                                ? Words(Text::kSummary, {zones, Tally(TheApp.Report.Summary)})
@@ -281,11 +283,18 @@ void FillZoneList()
                         Box::kNone);
         }
     }
+    // A row has the focus from the start, so that the first Space ticks its box.
+    if (!TheApp.Entries.empty()) {
+        LVITEMW first = {};
+        first.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        first.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&first));
+    }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
     TheApp.Filling = false;
     for (Control id : {kAddButton, kRemoveButton, kSaveButton, kAddEdit})
-        EnableWindow(Item(id), TheApp.Editable);
+        EnableControl(id, TheApp.Editable);
 }
 
 static const ZoneEntry* EntryAt(int item)
@@ -331,6 +340,9 @@ void OnZoneItemChanged(const NMLISTVIEW& change)
 // the user, grey for a zone switched off and a note that costs nothing.
 LRESULT PaintZoneItem(NMLVCUSTOMDRAW& draw)
 {
+    // In high contrast the list keeps the system's colours: the verdict's words say it all.
+    if (HighContrast())
+        return CDRF_DODEFAULT;
     if (draw.nmcd.dwDrawStage == CDDS_PREPAINT)
         return CDRF_NOTIFYITEMDRAW;
     if (draw.nmcd.dwDrawStage != CDDS_ITEMPREPAINT)
@@ -367,9 +379,11 @@ void OnAdd()
     const std::string typed = TextOf(kAddEdit);
     const std::optional<Refusal> refusal = RefusalOfZone(TheApp.Edit, typed);
     if (refusal) {
-        SetNotice({Words(Text::kWindowZoneRefused,
-                         {Words(refusal->What), Words(refusal->Fix)})});
+        const std::string refused = Words(Text::kWindowZoneRefused,
+                                          {Words(refusal->What), Words(refusal->Fix)});
+        SetNotice({refused});
         SetFocus(Item(kAddEdit));
+        ShowRefusal(kAddEdit, refused);
         SendMessageW(Item(kAddEdit), EM_SETSEL, 0, -1);
         return;
     }
@@ -432,6 +446,9 @@ bool SaveList(std::string& told)
     told = outcome.Backup
         ? Words(Text::kWindowSaved, {NameOf(path), NameOf(path) + kBackupExtension})
         : Words(Text::kWindowSavedNew, {NameOf(path)});
+    // The mail client reads the installed list alone: a restart is for that one.
+    told += "\n" + Words(TheApp.EditsInstalled ? Text::kWindowSavedInstalled
+                                                : Text::kWindowSavedReady, {});
     return true;
 }
 
@@ -456,7 +473,17 @@ bool Unsaved()
 
 bool MayClose()
 {
-    return !Unsaved() || Ask(Words(Text::kWindowUnsaved, {}), kWarning) == IDYES;
+    if (!Unsaved())
+        return true;
+    std::string told;
+    switch (AskToSave(Words(Text::kWindowUnsaved, {}))) {
+    case IDYES:
+        return SaveList(told);      // not saved: the notice says why, and the window stays
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
 }
 
 }  // namespace varnok_window

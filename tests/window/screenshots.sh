@@ -2,22 +2,29 @@
 # Makes the window's screenshots for the README, docs/window-en.png and docs/window-ja.png,
 # from a fresh build: the window on a zone list with a note and a list that refuses the DNS
 # server, the release's test message dropped on it with its hits in the table, a zone name
-# refused as typed, and the whole text of a zone line that its column is too narrow for, shown
-# when the line is selected. The
-# window runs under Wine on an Xvfb display of this script's own, in the DNS sandbox, on a Wine
-# desktop of its own, which draws its frame: the picture is the window with its frame, whose
-# place the driver tells ("frame") before it stops at its "mark shot" line while xwd takes it.
+# refused as typed, and the whole text of a zone line that its column is too narrow for,
+# shown when the line is selected. The refusal's balloon is sent away (by typing in its box)
+# before the picture: Wine on Xvfb shows a balloon as a black box. Given a folder, it also
+# shoots there each step the window leads its user through, in both languages
+# (steps-LANG-N.png): the shipped list, a list ticked and saved, a message tried, the filter
+# rule's line copied, and the window at its least size; they are for looking at, not for the
+# readmes. The window runs under Wine on an Xvfb display of this script's own, in the DNS
+# sandbox, on a Wine desktop of its own, which draws its frame: the picture is the window
+# with its frame, whose place the driver tells ("frame") before it stops at each
+# "mark shot-N" line while xwd takes it.
 #
-# usage: tests/window/screenshots.sh     (from anywhere; builds the win32 preset first)
+# usage: tests/window/screenshots.sh [STEPS-FOLDER]   (from anywhere; builds the win32 preset)
 set -euo pipefail
 
 top=$(cd "$(dirname "$0")/../.." && pwd)
 if [ "${1:-}" != --inside ]; then
+    steps=${1:+$(mkdir -p "$1" && cd "$1" && pwd)}
     cd "$top"
     cmake --preset win32 > /dev/null
     cmake --build --preset win32 -j 4 --target varnok varnok-setup window-driver
-    exec scripts/run-in-wine-sandbox.sh "$0" --inside
+    exec scripts/run-in-wine-sandbox.sh "$0" --inside "$steps"
 fi
+steps=${2:-}
 
 build=$top/build/win32
 work=$(mktemp -d)
@@ -36,31 +43,59 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display")
 sleep 2                         # Wine's display driver fails on a server this young
 
-shot() {            # shot LANGUAGE LOCALE TYPED
-    local out=$work/$1.txt
+# drive LANG LOCALE LIST OUT STEPS...: the window on a folder holding LIST (a file), driven
+# through STEPS; each "mark shot-N" in them is a picture, OUT-N.png.
+drive() {
+    local language=$1 locale=$2 list=$3 out=$4
+    shift 4
+    local said=$work/$language.txt
     rm -rf "$folder"
     mkdir -p "$folder"
     cp "$build/varnok.dll" "$top/packaging/test-listed.eml" "$folder/"
-    printf '# my zones\r\nbl.test\r\n#bl2.test\r\nnotest.test # spam traps\r\nrefuses.test\r\n' \
-        > "$folder/varnok.rbl"
-    : > "$out"
-    LANG=$2 wine explorer "/desktop=varnok-shot-$1,${width}x${height}" \
-        "$build/tests/window/window-driver.exe" \
-        --out "Z:${out//\//\\}" start "Z:${build//\//\\}\\window\\Varnok Setup.exe" "$1" \
-        "$windows_folder" drop "$windows_folder\\test-listed.eml" \
-        type add-edit "$3" click add select refuses.test frame mark shot wait 4 > /dev/null 2>&1 &
+    cp "$list" "$folder/varnok.rbl"
+    : > "$said"
+    # A desktop of its own for each drive: one whose last programs just ended starts none.
+    LANG=$locale wine explorer "/desktop=varnok-shot-$(basename "$out"),${width}x${height}" \
+        "$build/tests/window/window-driver.exe" --out "Z:${said//\//\\}" \
+        start "Z:${build//\//\\}\\window\\Varnok Setup.exe" "$language" "$windows_folder" \
+        "$@" > "$said.wine" 2>&1 &
     local driver=$!
-    for _ in $(seq 600); do grep -q '^mark shot' "$out" && break; sleep 0.1; done
-    grep -q '^mark shot' "$out" || { cat "$out" >&2; echo "screenshots: no window" >&2; exit 1; }
-    sleep 1
-    local place
-    place=$(sed -n 's/^frame //p' "$out")
-    xwd -root -silent | convert xwd:- -crop "$place" +repage "$top/docs/window-$1.png"
+    local shots
+    shots=$(printf '%s\n' "$@" | grep -c '^shot-' || true)
+    for n in $(seq "$shots"); do
+        for _ in $(seq 600); do grep -q "^mark shot-$n\$" "$said" && break; sleep 0.1; done
+        grep -q "^mark shot-$n\$" "$said" ||
+            { cat "$said" "$said.wine" >&2; echo "screenshots: no window" >&2; exit 1; }
+        sleep 3                 # a balloon or a message box is drawn a moment later
+        local place
+        place=$(grep '^frame ' "$said" | tail -1 | cut -d' ' -f2)
+        xwd -root -silent | convert xwd:- -crop "$place" +repage "$out-$n.png"
+        echo "screenshots: $out-$n.png"
+    done
     wait "$driver" || true
-    echo "screenshots: docs/window-$1.png"
 }
 
+noted=$work/noted.rbl
+printf '# my zones\r\nbl.test\r\n#bl2.test\r\nnotest.test # spam traps\r\nrefuses.test\r\n' > "$noted"
 mkdir -p "$top/docs"
 # A URL in English, full-width letters typed with the Japanese IME on in Japanese.
-shot en C.UTF-8 http://zen.spamhaus.org/
-shot ja ja_JP.UTF-8 "ｚｅｎ.spamhaus.org"
+for shot in "en C.UTF-8 http://zen.spamhaus.org/" "ja ja_JP.UTF-8 ｚｅｎ.spamhaus.org"; do
+    read -r language locale typed <<< "$shot"
+    drive "$language" "$locale" "$noted" "$work/docs-$language" \
+        drop "$windows_folder\\test-listed.eml" type add-edit "$typed" click add \
+        type add-edit "$typed" select refuses.test frame mark shot-1 wait 4
+    mv "$work/docs-$language-1.png" "$top/docs/window-$language.png"
+    echo "screenshots: docs/window-$language.png"
+done
+
+[ -n "$steps" ] || exit 0
+# Each stop outlasts the pause before its picture, so that the picture is of that step.
+for shot in "en C.UTF-8" "ja ja_JP.UTF-8"; do
+    read -r language locale <<< "$shot"
+    drive "$language" "$locale" "$top/packaging/varnok.rbl" "$steps/steps-$language" \
+        frame mark shot-1 wait 6 \
+        tick bl.spamcop.net on click save frame mark shot-2 wait 6 \
+        drop "$windows_folder\\test-listed.eml" frame mark shot-3 wait 6 \
+        click copy frame mark shot-4 wait 6 \
+        shrink frame mark shot-5 wait 6
+done

@@ -77,9 +77,9 @@ class Harm(InstallTest):
                                                 "varnok.rbl", harness.winpath(target), HIT_FLAG),
                               installed)
                 # The window goes on with the installed list, and says so.
-                self.assertIn("title: " + text("kWindowInstalledTitle", language), installed)
+                self.assertIn("title: " + text("kWindowTitleInstalled", language), installed)
                 rbl_there = harness.winpath(os.path.join(target, "varnok.rbl"))
-                self.assertIn("list-label: " + text("kWindowInstalledListLabel", language,
+                self.assertIn("list-label: " + text("kWindowListLabelInstalled", language,
                                                      rbl_there), installed)
                 self.assertEqual([r[1:3] for r in self.rows(installed) if r[0] == "[x]"],
                                  [("bl.test", "ok")])

@@ -337,16 +337,16 @@ class OpeningAnother(WindowTest):
                 lines = parts(self.drive(
                     first, language, "click", "open", "pick", theirs, "mark", "opened", "zones",
                     "texts", "tick", "bl.spamcop.net", "on", "mark", "asked", "click", "open",
-                    "pick", mine, "box", "answer", "no", "zones", "texts",
-                    "click", "open", "pick", mine, "answer", "yes", "mark", "dropped", "zones"))
+                    "pick", mine, "box", "answer", "cancel", "zones", "texts",
+                    "click", "open", "pick", mine, "answer", "no", "mark", "dropped", "zones"))
                 opened = self.rows(lines["opened"])
                 self.assertEqual([r[:3] for r in opened if r[1] in ("bl2.test", "notest.test")],
                                  [("[x]", "bl2.test", "ok"), ("[ ]", "notest.test", "")])
                 self.assertNotIn("bl.test", [r[1] for r in opened])
                 self.assertIn(label.replace("{1}", harness.winpath(other.rbl_path)),
                               lines["opened"])
-                # The list has an edit: Open folder... asks before it drops it, and on No the
-                # window stays on the list with its edit.
+                # The list has an edit: Open folder... asks before it drops it; on Cancel the
+                # window stays on the list with its edit, on Don't save it drops it.
                 self.assertIn("box: " + text("kWindowUnsaved", language), lines["asked"])
                 ticked = [("[x]" if r[1] == "bl.spamcop.net" else r[0], r[1]) for r in opened]
                 self.assertEqual([r[:2] for r in self.rows(lines["asked"])], ticked)

@@ -24,7 +24,8 @@
 //   click CONTROL              the button pressed; then wait until the window rests
 //   enter CONTROL              Enter pressed in the box, which gets the focus first
 //   escape                     Esc pressed
-//   box                        wait for a message box, write "box: TEXT"
+//   box                        wait for a message box, write "box: TEXT", then its buttons'
+//                              texts, "buttons: A | B"
 //   answer yes|no|cancel       press that button of the message box
 //   pick PATH...               wait for Windows' file or folder dialog, type PATH in its name
 //                              box (several: each in quotes, as a user picks several files),
@@ -38,7 +39,21 @@
 //                              for; it has a Cancel, a notice and a table of its own) or the
 //                              main window
 //   count PROGRAM              write "count N", the processes running PROGRAM (a file name)
-//   overlaps                   each pair of visible controls that overlap
+//   overlaps                   each pair of visible controls that overlap, and each one that
+//                              stands out of the client area ("outside NAME")
+//   keys KEY...                each key pressed as the keyboard does (SendInput), to the
+//                              window brought to the front: "tab", "shift+tab", "alt+z",
+//                              "ctrl+s", "enter", "escape", "delete", "f5", "space"; then rest
+//   focus                      write "focus NAME", the control with the focus ("none")
+//   default                    write "default NAME", the button Enter presses ("none")
+//   names                      each control's accessible name, "name NAME: TEXT": what
+//                              Windows' accessibility gives, or (where Wine's gives none, as
+//                              for a list view) the label just before it, as Windows reads it
+//   shrink                     the window made as small as it lets itself be; "size WxH"
+//   balloon                    write "balloon NAME", the control a shown balloon points at
+//                              ("balloon none")
+//   clipboard                  write "clipboard: TEXT", the clipboard's text
+//   dialog                     wait for a dialog, write "dialog: TITLE"
 //   close                      ask the window to close (unless it is closed already), wait
 //                              for its program to end, and write "exit STATUS SECONDS"
 //   wait SECONDS               sleep
@@ -58,6 +73,7 @@
 // a test knows every program it started has ended.
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
@@ -85,6 +101,10 @@ const std::map<std::string, int> kControls = {
     {"good-label", ids::kGoodLabel}, {"good", ids::kGoodEdit}, {"good-browse", ids::kGoodBrowse},
     {"spam-label", ids::kSpamLabel}, {"spam", ids::kSpamEdit}, {"spam-browse", ids::kSpamBrowse},
     {"compare", ids::kCompareRunButton}, {"switch-off", ids::kSwitchOffButton},
+    {"save-table", ids::kSaveTableButton}, {"steps", ids::kSteps},
+    {"rule-label", ids::kRuleLabel}, {"rule-edit", ids::kRuleEdit}, {"copy", ids::kCopyButton},
+    {"notice-name", ids::kNoticeName}, {"results-name", ids::kResultsName},
+    {"progress-label", ids::kProgressLabel},
 };
 
 constexpr wchar_t kWindowClass[] = L"VarnokSetupWindow";
@@ -538,6 +558,16 @@ BOOL CALLBACK BoxText(HWND child, LPARAM context)
     return TRUE;
 }
 
+BOOL CALLBACK BoxButtons(HWND child, LPARAM context)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(child, name, 64);
+    auto& buttons = *reinterpret_cast<std::string*>(context);
+    if (_wcsicmp(name, L"Button") == 0 && IsWindowVisible(child))
+        buttons += (buttons.empty() ? "" : " | ") + TextOf(child);
+    return TRUE;
+}
+
 // Drop: a WM_DROPFILES as Explorer's drop hands it over: a DROPFILES block followed by the
 // wide names, each ended, then one more NUL. The block is built with GlobalAlloc here and
 // copied into the window's process, where a fixed block's handle is its address.
@@ -664,6 +694,173 @@ void Overlaps()
     }
 }
 
+bool Within(const RECT& inner, const RECT& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+void Outside()
+{
+    RECT client = {};
+    GetClientRect(window, &client);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    for (HWND control : Children()) {
+        RECT place = {};
+        GetWindowRect(control, &place);
+        if (IsWindowVisible(control) && !Within(place, client))
+            Write("outside " + NameOf(control));
+    }
+}
+
+// IsKey: whether a step's argument names a key: a named one, or one held with a modifier.
+bool IsKey(const std::string& arg)
+{
+    static const char* const kNamed[] = {"tab", "enter", "escape", "delete", "f5", "space"};
+    for (const char* named : kNamed) {
+        if (arg == named)
+            return true;
+    }
+    return arg.find('+') != std::string::npos;
+}
+
+// Keys: each key of specs ("alt+z") pressed and let go, its modifiers held around it.
+void Keys(const std::vector<std::string>& specs)
+{
+    const std::map<std::string, WORD> named = {
+        {"tab", VK_TAB}, {"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"delete", VK_DELETE},
+        {"f5", VK_F5}, {"space", VK_SPACE}};
+    const DWORD theirs = GetWindowThreadProcessId(window, nullptr);
+    AttachThreadInput(GetCurrentThreadId(), theirs, TRUE);
+    SetForegroundWindow(window);
+    AttachThreadInput(GetCurrentThreadId(), theirs, FALSE);
+    for (const std::string& spec : specs) {
+        std::vector<WORD> held;
+        std::string key = spec;
+        for (std::size_t plus; (plus = key.find('+')) != std::string::npos; key = key.substr(plus + 1)) {
+            const std::string modifier = key.substr(0, plus);
+            held.push_back(modifier == "alt" ? VK_MENU : modifier == "ctrl" ? VK_CONTROL : VK_SHIFT);
+        }
+        const auto found = named.find(key);
+        const WORD code = found != named.end() ? found->second
+                          : key.size() == 1    ? static_cast<WORD>(toupper(key[0]))
+                                               : 0;
+        if (!code)
+            Fail("no key " + spec);
+        std::vector<INPUT> inputs;
+        auto press = [&inputs](WORD vk, bool up) {
+            INPUT input = {};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = vk;
+            input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+            inputs.push_back(input);
+        };
+        for (WORD modifier : held)
+            press(modifier, false);
+        press(code, false);
+        press(code, true);
+        for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier)
+            press(*modifier, true);
+        SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+        Sleep(200);
+        Rest();
+    }
+}
+
+std::string FocusName()
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) || !info.hwndFocus)
+        return "none";
+    return info.hwndFocus == window ? "window" : NameOf(info.hwndFocus);
+}
+
+// AccessibleName: the control's name as Windows' accessibility gives it to a screen reader.
+std::string AccessibleName(HWND control)
+{
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
+                                          IID_IAccessible, reinterpret_cast<void**>(&object))))
+        return "(no object)";
+    VARIANT self = {};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::string said;
+    if (SUCCEEDED(object->get_accName(self, &name)) && name)
+        said = Utf8(name);
+    SysFreeString(name);
+    object->Release();
+    if (!said.empty())
+        return said;
+    // The label just before the control, shown or not, its access key's "&" left out.
+    const HWND before = GetWindow(control, GW_HWNDPREV);
+    wchar_t kind[64] = {};
+    if (!before || !GetClassNameW(before, kind, 64) || _wcsicmp(kind, L"Static") != 0)
+        return "";
+    for (char c : TextOf(before)) {
+        if (c != '&')
+            said += c;
+    }
+    return said;
+}
+
+struct Balloon {
+    HWND Window;
+};
+
+BOOL CALLBACK FindBalloon(HWND candidate, LPARAM context)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(candidate, &pid);
+    wchar_t name[64] = {};
+    GetClassNameW(candidate, name, 64);
+    if (pid == process_id && _wcsicmp(name, TOOLTIPS_CLASSW) == 0 && IsWindowVisible(candidate)) {
+        reinterpret_cast<Balloon*>(context)->Window = candidate;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// BalloonAt: the control whose bottom edge a shown balloon stands at, or "none".
+std::string BalloonAt()
+{
+    Balloon found = {nullptr};
+    EnumWindows(FindBalloon, reinterpret_cast<LPARAM>(&found));
+    if (!found.Window)
+        return "none";
+    RECT tip = {};
+    GetWindowRect(found.Window, &tip);
+    // The control whose bottom edge is nearest the balloon's top, and under its middle.
+    std::string nearest = "elsewhere";
+    LONG least = 40;
+    for (HWND control : Children()) {
+        RECT place = {};
+        GetWindowRect(control, &place);
+        const int middle = (place.left + place.right) / 2;
+        const LONG off = tip.top > place.bottom ? tip.top - place.bottom : place.bottom - tip.top;
+        if (IsWindowVisible(control) && middle >= tip.left && middle <= tip.right && off < least) {
+            least = off;
+            nearest = NameOf(control);
+        }
+    }
+    return nearest;
+}
+
+std::string ClipboardText()
+{
+    std::string text;
+    if (!OpenClipboard(nullptr))
+        return "(busy)";
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = Utf8(static_cast<const wchar_t*>(GlobalLock(data)));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
 void Close()
 {
     const DWORD start = GetTickCount();
@@ -693,6 +890,7 @@ int wmain(int argc, wchar_t** argv)
     if (!out)
         return 2;
     InitializeCriticalSection(&writing);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     // The first line says the driver runs: a desktop that never started it shows as none.
     Write("started");
     const DWORD started = GetTickCount();
@@ -772,8 +970,12 @@ int wmain(int argc, wchar_t** argv)
             Key(GetFocus() ? GetFocus() : window, VK_ESCAPE);
         } else if (step == "box") {
             std::string text;
-            EnumChildWindows(MessageBoxWindow(), BoxText, reinterpret_cast<LPARAM>(&text));
+            const HWND box = MessageBoxWindow();
+            EnumChildWindows(box, BoxText, reinterpret_cast<LPARAM>(&text));
             Write("box: " + text);
+            std::string buttons;
+            EnumChildWindows(box, BoxButtons, reinterpret_cast<LPARAM>(&buttons));
+            Write("buttons: " + buttons);
         } else if (step == "answer") {
             const HWND box = MessageBoxWindow();
             const std::string& which = next(i);
@@ -809,6 +1011,37 @@ int wmain(int argc, wchar_t** argv)
             Write("count " + std::to_string(Count(name)));
         } else if (step == "overlaps") {
             Overlaps();
+            Outside();
+        } else if (step == "keys") {
+            std::vector<std::string> keys;
+            while (i + 1 < args.size() && IsKey(args[i + 1]))
+                keys.push_back(args[++i]);
+            Keys(keys);
+        } else if (step == "focus") {
+            Write("focus " + FocusName());
+        } else if (step == "default") {
+            const LRESULT found = Send(window, DM_GETDEFID, 0, 0);
+            Write("default " + (HIWORD(found) == DC_HASDEFID
+                                    ? NameOf(GetDlgItem(window, LOWORD(found)))
+                                    : std::string("none")));
+        } else if (step == "names") {
+            for (const auto& entry : kControls) {
+                const HWND control = GetDlgItem(window, entry.second);
+                if (control && IsWindowVisible(control))
+                    Write("name " + entry.first + ": " + AccessibleName(control));
+            }
+        } else if (step == "shrink") {
+            SetWindowPos(window, nullptr, 0, 0, 1, 1, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            Rest();
+            RECT client = {};
+            GetClientRect(window, &client);
+            Write("size " + std::to_string(client.right) + "x" + std::to_string(client.bottom));
+        } else if (step == "balloon") {
+            Write("balloon " + BalloonAt());
+        } else if (step == "dialog") {
+            Write("dialog: " + TextOf(MessageBoxWindow()));
+        } else if (step == "clipboard") {
+            Write("clipboard: " + ClipboardText());
         } else if (step == "close") {
             Close();
         } else if (step == "write") {
