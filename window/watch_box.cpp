@@ -117,6 +117,9 @@ void ShowAskedZone()
                      reinterpret_cast<LPARAM>(&state));
         SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(item), FALSE);
         SetFocus(list);
+        // The row may have been selected already (the first row is, on opening), which
+        // tells nothing: its whole text is shown here.
+        SetDetail(DetailOf(list, item));
         std::vector<std::string> lines = TheApp.NoticeLines;
         lines.push_back(Words(Text::kWindowWatchSwitchOff, {zone}));
         SetNotice(lines);
