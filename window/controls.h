@@ -7,7 +7,7 @@ namespace varnok_window {
 enum Control : int {
     kOpenButton = 101, kNotice, kListLabel, kZoneList, kAddLabel, kAddEdit, kAddButton,
     kRemoveButton, kSaveButton, kCheckButton, kAddressLabel, kAddressEdit, kLookUpButton,
-    kTryButton, kInstallButton, kProgress, kCancelButton, kResults, kSaveTableButton
+    kTryButton, kInstallButton, kProgress, kCancelButton, kResults, kSaveTableButton, kInfoBar
 };
 
 }  // namespace varnok_window

@@ -288,8 +288,11 @@ static void MakeControls()
     Make(kNotice, WC_EDITW, ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL, "",
          WS_EX_CLIENTEDGE);
     Make(kListLabel, WC_STATICW, SS_LEFT | SS_PATHELLIPSIS, "");
+    // The list's notes, over it; shown when there are any.
+    ShowWindow(Make(kInfoBar, WC_STATICW, SS_OWNERDRAW | SS_NOPREFIX, ""), SW_HIDE);
     const HWND zones = Make(kZoneList, WC_LISTVIEWW, list, "");
     SendMessageW(zones, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, list_extras | LVS_EX_CHECKBOXES);
+    SetUpZoneIcons(zones);
     AddColumns(zones, {Text::kWindowColumnZone, Text::kWindowColumnVerdict,
                        Text::kWindowColumnMeaning});
     Make(kAddLabel, WC_STATICW, SS_LEFT, Words(Text::kWindowAddLabel, {}));
@@ -329,7 +332,7 @@ static void SetColumns(HWND list, int room, const std::vector<int>& firsts)
     SendMessageW(list, LVM_SETCOLUMNWIDTH, firsts.size(), rest > least ? rest : least);
 }
 
-// VerdictColumnWidth: room for the longest verdict with " slow" after it, and the header.
+// VerdictColumnWidth: room for the longest verdict in words, slow or not, and the header.
 static int VerdictColumnWidth()
 {
     int widest = TextSize(Wide(Words(Text::kWindowColumnVerdict, {}))).cx;
@@ -337,7 +340,7 @@ static int VerdictColumnWidth()
                             Verdict::kMisspeltZone, Verdict::kRefusesResolver,
                             Verdict::kResolverRewrites, Verdict::kListsEverything,
                             Verdict::kAllowList, Verdict::kDomainList}) {
-        const int width = TextSize(Wide(std::string(VerdictName(verdict)) + " slow")).cx;
+        const int width = TextSize(Wide(VerdictWords(verdict, verdict == Verdict::kOk))).cx;
         widest = width > widest ? width : widest;
     }
     return widest + Units(kVerdictRoom);
@@ -345,7 +348,7 @@ static int VerdictColumnWidth()
 
 // Layout: rows of controls from the top, the two lists sharing the height that is left,
 // the zones taking the larger part.
-static void Layout()
+void Layout()
 {
     RECT client = {};
     GetClientRect(TheApp.Window, &client);
@@ -375,6 +378,12 @@ static void Layout()
     Place(kNotice, margin, y, width, notice);
     y += notice + gap;
 
+    // The information bar: a line a note, with room around them.
+    if (InfoBarLines() > 0) {
+        const int bar = InfoBarLines() * TheApp.LineHeight + TheApp.LineHeight / 2;
+        Place(kInfoBar, margin, y, width, bar);
+        y += bar + gap;
+    }
     const int rows_below = 2 * (height + gap) + gap;
     const int lists = client.bottom - y - rows_below - margin;
     const int zones = lists * 3 / 5;
@@ -625,8 +634,27 @@ static std::string ResultDetail(int item)
     return DetailOf(Item(kResults), item);
 }
 
+// GiveTip: an info tip's text, in the room the list view gives it.
+static void GiveTip(const NMHDR& header, const std::string& tip)
+{
+    auto& asked = reinterpret_cast<NMLVGETINFOTIPW&>(const_cast<NMHDR&>(header));
+    if (!asked.pszText || asked.cchTextMax <= 0)
+        return;
+    const std::wstring text = Wide(tip);
+    const std::size_t room = static_cast<std::size_t>(asked.cchTextMax) - 1;
+    const std::size_t length = text.size() < room ? text.size() : room;
+    text.copy(asked.pszText, length);
+    asked.pszText[length] = L'\0';
+}
+
 static LRESULT OnNotify(const NMHDR& header)
 {
+    // Each row's whole text, without selecting it: the zone's verdict and advice, a result.
+    if (header.code == LVN_GETINFOTIPW && (header.idFrom == kZoneList || header.idFrom == kResults)) {
+        const int item = reinterpret_cast<const NMLVGETINFOTIPW&>(header).iItem;
+        GiveTip(header, header.idFrom == kZoneList ? ZoneTip(item) : ResultDetail(item));
+        return 0;
+    }
     if (header.idFrom == kResults && header.code == LVN_ITEMCHANGED) {
         // A result's whole text, which its columns may be too narrow for.
         const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
@@ -676,6 +704,16 @@ static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam
         return 0;
     case WM_NOTIFY:
         return OnNotify(*reinterpret_cast<const NMHDR*>(lparam));
+    case WM_DRAWITEM:
+        if (wparam == kInfoBar) {
+            PaintInfoBar(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+            return TRUE;
+        }
+        return FALSE;
+    case kZoneCheckedMessage:
+        OnZoneChecked(static_cast<int>(wparam),
+                      std::unique_ptr<ZoneChecked>(reinterpret_cast<ZoneChecked*>(lparam)));
+        return 0;
     case kReviewedMessage:
     case kCheckedMessage:
     case kAddressMessage: {
