@@ -93,14 +93,16 @@ void OnReviewed(std::unique_ptr<DoctorReport> report)
     ShowNotice({Words(Text::kWindowCheckingZones, {})});
 }
 
-// Tally: the count of each verdict, as the console's summary says it ("2 ok, 1 no-answer").
+// Tally: the count of each verdict, as the console's summary says it, in the rows' words
+// ("works: 2, no answer: 1").
 static std::string Tally(const DoctorSummary& summary)
 {
     std::string tally;
     for (const auto& entry : summary.Counts) {
         if (!tally.empty())
             tally += Words(Text::kListSeparator, {});
-        tally += Words(Text::kVerdictCount, {std::to_string(entry.second), VerdictName(entry.first)});
+        tally += Words(Text::kWindowVerdictCount,
+                       {std::to_string(entry.second), VerdictWords(entry.first, false)});
     }
     return tally;
 }
@@ -246,6 +248,15 @@ static Sign SignOf(const ZoneRow& row)
     }
 }
 
+// Windows' own icons by number (IDI_WARNING, IDI_ERROR, IDI_INFORMATION), shared: never
+// destroyed.
+constexpr WORD kWarningIcon = 32515, kErrorIcon = 32513, kInformationIcon = 32516;
+
+static HICON SystemIcon(WORD number)
+{
+    return LoadIconW(nullptr, MAKEINTRESOURCEW(number));    // NOLINT(performance-no-int-to-ptr)
+}
+
 // WorksIcon: a green disc with a white tick, drawn at the size of the list's small icons:
 // the system has a warning and an error icon, but none for a thing that works.
 static HICON WorksIcon(int size)
@@ -295,8 +306,8 @@ void SetUpZoneIcons(HWND list)
     ImageList_AddIcon(icons, works);                    // Sign::kWorks
     DestroyIcon(works);
     // Windows' own warning and error icons (shared: never destroyed), scaled to the list's.
-    ImageList_AddIcon(icons, LoadIconW(nullptr, MAKEINTRESOURCEW(32515)));  // IDI_WARNING
-    ImageList_AddIcon(icons, LoadIconW(nullptr, MAKEINTRESOURCEW(32513)));  // IDI_ERROR
+    ImageList_AddIcon(icons, SystemIcon(kWarningIcon));
+    ImageList_AddIcon(icons, SystemIcon(kErrorIcon));
     SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(icons));
 }
 
@@ -415,7 +426,7 @@ void PaintInfoBar(const DRAWITEMSTRUCT& draw)
     FrameRect(draw.hDC, &area, GetSysColorBrush(COLOR_WINDOWFRAME));
     const int icon = GetSystemMetrics(SM_CXSMICON);
     const int pad = (TheApp.LineHeight - icon) / 2 + TheApp.LineHeight / 4;
-    const HICON sign = LoadIconW(nullptr, MAKEINTRESOURCEW(TheApp.InfoBarProblem ? 32515 : 32516));
+    const HICON sign = SystemIcon(TheApp.InfoBarProblem ? kWarningIcon : kInformationIcon);
     DrawIconEx(draw.hDC, area.left + pad, area.top + pad, sign, icon, icon, 0, nullptr, DI_NORMAL);
     area.left += 2 * pad + icon;
     area.top += TheApp.LineHeight / 4;

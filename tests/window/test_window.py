@@ -534,8 +534,8 @@ class Faces(WindowTest):
             self.assertIn("notice: " + text("kWindowCancelled", "en"), lines)
             self.assertIn("cancel: %s (disabled)" % text("kWindowCancelButton", "en"), lines)
             # The zone whose check was cancelled says so, not that it is being checked.
-            self.assertIn(("[x]", "bl.test", "", text("kWindowNotChecked", "en")),
-                          self.rows(lines))
+            self.assertIn(("[x]", "bl.test", text("kWindowSaysUnchecked", "en"),
+                           text("kWindowNotChecked", "en")), self.rows(lines))
 
 
 def dll_version(data):
