@@ -91,7 +91,7 @@ void OnAddressChecked(std::unique_ptr<AddressCheckReport> report)
     for (const AddressChecked& checked : report->Addresses) {
         // The answer first, in the notice and as the table's first row; the query names after.
         const std::string answer = Answered(checked);
-        AddResultRow({checked.Address.Written, "", answer});
+        AddResultRow({checked.Address.Written, "", answer}, answer);
         for (const ExplainedLookup& asked : checked.Lookups) {
             const Answer& result = asked.Lookup.Result;
             const std::string answered = result.Kind == Outcome::kAddresses

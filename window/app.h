@@ -125,8 +125,9 @@ std::string ZoneTip(int item);
 // SetZoneVerdict: the zone's verdict known, and shown on its lines.
 void SetZoneVerdict(const std::string& zone, const varnok_engine::ZoneCheck& check);
 void OnZoneChecked(int read, std::unique_ptr<ZoneChecked> checked);
-// InfoBarLines: the lines the information bar over the zone list shows (0: it is hidden).
-int InfoBarLines();
+// InfoBarHeight: the height of the information bar over the zone list for its width, its
+// lines broken to fit (0: it is hidden).
+int InfoBarHeight(int width);
 void PaintInfoBar(const DRAWITEMSTRUCT& draw);
 void OnZoneItemChanged(const NMLISTVIEW& change);
 bool RefuseZoneItemChange(const NMLISTVIEW& change);

@@ -378,9 +378,8 @@ void Layout()
     Place(kNotice, margin, y, width, notice);
     y += notice + gap;
 
-    // The information bar: a line a note, with room around them.
-    if (InfoBarLines() > 0) {
-        const int bar = InfoBarLines() * TheApp.LineHeight + TheApp.LineHeight / 2;
+    // The information bar: the list's notes, when it has any.
+    if (const int bar = InfoBarHeight(width)) {
         Place(kInfoBar, margin, y, width, bar);
         y += bar + gap;
     }

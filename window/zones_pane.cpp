@@ -395,15 +395,45 @@ static std::vector<std::string> BarLines()
     return lines;
 }
 
-int InfoBarLines()
+// The bar's room around its text, and the most lines of text it takes before it cuts the
+// last: the zone list keeps the rest of the height.
+constexpr int kBarMostLines = 6;
+
+// BarIconRoom: the width the bar's icon takes, with room on its either side.
+static int BarIconRoom()
 {
-    return static_cast<int>(TheApp.InfoBar.size());
+    return GetSystemMetrics(SM_CXSMICON) + TheApp.LineHeight / 2;
+}
+
+// BarText: the rectangle the bar's lines take in the bar's client area area.
+static RECT BarText(const RECT& area)
+{
+    return {area.left + BarIconRoom() + TheApp.LineHeight / 4, area.top + TheApp.LineHeight / 4,
+            area.right - TheApp.LineHeight / 4, area.bottom};
+}
+
+// The bar's lines are broken at blanks, each note on a line of its own.
+constexpr UINT kBarDrawing = DT_LEFT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;
+
+int InfoBarHeight(int width)
+{
+    if (TheApp.InfoBar.empty())
+        return 0;
+    const std::wstring text = Wide(TextOf(kInfoBar));
+    RECT room = BarText({0, 0, width, 0});
+    const HDC dc = GetDC(Item(kInfoBar));
+    const HGDIOBJ old = SelectObject(dc, TheApp.Font);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &room, kBarDrawing | DT_CALCRECT);
+    SelectObject(dc, old);
+    ReleaseDC(Item(kInfoBar), dc);
+    const int most = kBarMostLines * TheApp.LineHeight;
+    return std::min(static_cast<int>(room.bottom - room.top), most) + TheApp.LineHeight / 2;
 }
 
 static void ShowInfoBar()
 {
     std::vector<std::string> lines = BarLines();
-    const bool relayout = lines.size() != TheApp.InfoBar.size();
+    const bool relayout = lines != TheApp.InfoBar;
     TheApp.InfoBar = lines;
     TheApp.InfoBarProblem =
         std::any_of(TheApp.Report.Review.Notes.begin(), TheApp.Report.Review.Notes.end(),
@@ -414,35 +444,32 @@ static void ShowInfoBar()
     SetWindowTextW(Item(kInfoBar), Wide(text).c_str());
     ShowWindow(Item(kInfoBar), lines.empty() ? SW_HIDE : SW_SHOW);
     InvalidateRect(Item(kInfoBar), nullptr, TRUE);
-    if (relayout)
+    if (relayout) {
+        // Every control below the bar moves: all of the window is painted anew.
         Layout();
+        RedrawWindow(TheApp.Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
 }
 
-// PaintInfoBar: the bar's icon (a warning for a note to fix, else information) and its lines.
+// PaintInfoBar: the bar's icon (a warning for a note to fix, else information) and its lines,
+// in the system's colours for a tip, which high contrast sets too.
 void PaintInfoBar(const DRAWITEMSTRUCT& draw)
 {
-    RECT area = draw.rcItem;
+    const RECT& area = draw.rcItem;
     FillRect(draw.hDC, &area, GetSysColorBrush(COLOR_INFOBK));
     FrameRect(draw.hDC, &area, GetSysColorBrush(COLOR_WINDOWFRAME));
     const int icon = GetSystemMetrics(SM_CXSMICON);
-    const int pad = (TheApp.LineHeight - icon) / 2 + TheApp.LineHeight / 4;
+    const int at = (TheApp.LineHeight - icon) / 2 + TheApp.LineHeight / 4;
     const HICON sign = SystemIcon(TheApp.InfoBarProblem ? kWarningIcon : kInformationIcon);
-    DrawIconEx(draw.hDC, area.left + pad, area.top + pad, sign, icon, icon, 0, nullptr, DI_NORMAL);
-    area.left += 2 * pad + icon;
-    area.top += TheApp.LineHeight / 4;
+    DrawIconEx(draw.hDC, area.left + TheApp.LineHeight / 4, area.top + at, sign, icon, icon, 0,
+               nullptr, DI_NORMAL);
+    RECT room = BarText(area);
     SetBkMode(draw.hDC, TRANSPARENT);
     SetTextColor(draw.hDC, GetSysColor(COLOR_INFOTEXT));
     const HGDIOBJ old = SelectObject(draw.hDC, TheApp.Font);
-    std::wstring text = Wide(TextOf(kInfoBar));
-    for (std::size_t at; (at = text.find(L"\r\n")) != std::wstring::npos;) {
-        const std::wstring line = text.substr(0, at);
-        DrawTextW(draw.hDC, line.c_str(), static_cast<int>(line.size()), &area,
-                  DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-        area.top += TheApp.LineHeight;
-        text.erase(0, at + 2);
-    }
-    DrawTextW(draw.hDC, text.c_str(), static_cast<int>(text.size()), &area,
-              DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    const std::wstring text = Wide(TextOf(kInfoBar));
+    DrawTextW(draw.hDC, text.c_str(), static_cast<int>(text.size()), &room,
+              kBarDrawing | DT_END_ELLIPSIS);
     SelectObject(draw.hDC, old);
 }
 
