@@ -145,8 +145,8 @@ static std::string ProgressText(const RunProgress& progress)
 constexpr double kProgressAfter = 1.0;      // seconds
 
 // SaySummaryLine: the message in one line (--summary): its name, its hits, whether it is
-// flagged or needs a look, and what the mail client would wait for it.
-static void SaySummaryLine(const MessageFindings& message)
+// flagged or needs a look (true), and what the mail client would wait for it.
+static bool SaySummaryLine(const MessageFindings& message)
 {
     const std::string name = MessageName(CurrentLanguage, message);
     const int hits = Hits(message);
@@ -157,12 +157,15 @@ static void SaySummaryLine(const MessageFindings& message)
                           : Message(CurrentLanguage,
                                     wait > kSlowWait ? Text::kSummaryWaitSlow : Text::kSummaryWait,
                                     {FormatSeconds(wait)});
-    if (NeedsAttention(message))
+    if (NeedsAttention(message)) {
         Say(Text::kSummaryNeedsLook, {name, counted, waited});
-    else if (hits == 0)
+        return true;
+    }
+    if (hits == 0)
         Say(Text::kSummaryNoHit, {name, counted, waited});
     else
         Say(Text::kSummaryFlagged, {name, counted, waited});
+    return false;
 }
 
 // SayTable: the --csv table written, or why it could not be.
@@ -202,16 +205,19 @@ DryRunProgress ConsoleProgress(ProgressLine& line,
 int RunDry(const Options& options, const std::string& dll)
 {
     bool ranges_said = false;       // the marks of private addresses explained once a run
+    bool needs_look = false;        // a --summary line said so: how to see why, once
     ProgressLine line;              // at a console only; cleared before any other line
     const DryRunProgress progress = ConsoleProgress(line, [&](const MessageFindings& message) {
         if (options.Summary)
-            SaySummaryLine(message);
+            needs_look = SaySummaryLine(message) || needs_look;
         else
             SayMessage(message, ranges_said);
     });
     SecondRunCancel never;          // a console's run ends with Ctrl+C, both runs at once
     const DryRunEnd end = DryRun(options, dll, progress, never);
     line.Clear();
+    if (needs_look)
+        Say(Text::kSummaryWhy);
     // A copy's run that broke off said what it got to; its totals and table never came.
     if (end.Unreadable)
         SayNote(*end.Unreadable);

@@ -48,6 +48,44 @@ void OnLookUp()
     StartAddressCheck(++TheApp.Job, {{zones, "", TheApp.Dll}, {address}});
 }
 
+// ZoneOf: the zone of a query name: what follows the address's four labels.
+static std::string ZoneOf(const std::string& query_name)
+{
+    std::size_t at = 0;
+    for (int label = 0; label < 4 && at != std::string::npos; ++label) {
+        at = query_name.find('.', at);
+        if (at != std::string::npos)
+            ++at;
+    }
+    return at == std::string::npos ? query_name : query_name.substr(at);
+}
+
+// Answered: the address's answer in a sentence, which the user reads first: the lists that
+// list it, then the lists whose answer says nothing (no answer, an error code).
+static std::string Answered(const AddressChecked& checked)
+{
+    std::string listed, unsure;
+    int listings = 0, unsures = 0;
+    for (const ExplainedLookup& asked : checked.Lookups) {
+        const bool listing =
+            asked.Meaning == Meaning::kListed || asked.Meaning == Meaning::kListedOddly;
+        if (!listing && asked.Meaning == Meaning::kNotListed)
+            continue;
+        std::string& names = listing ? listed : unsure;
+        names += (names.empty() ? "" : Words(Text::kListSeparator, {})) +
+                 ZoneOf(asked.Lookup.QueryName);
+        ++(listing ? listings : unsures);
+    }
+    const std::string lists = std::to_string(checked.Lookups.size());
+    std::string said = listings > 0
+        ? Words(Text::kWindowLookUpListed,
+                {checked.Address.Written, std::to_string(listings), lists, listed})
+        : Words(Text::kWindowLookUpNotListed, {checked.Address.Written, lists});
+    if (unsures > 0)
+        said += " " + Words(Text::kWindowLookUpUnsure, {std::to_string(unsures), unsure});
+    return said;
+}
+
 void OnAddressChecked(std::unique_ptr<AddressCheckReport> report)
 {
     SetBusy(false, 0);
@@ -57,15 +95,17 @@ void OnAddressChecked(std::unique_ptr<AddressCheckReport> report)
         return;
     }
     for (const AddressChecked& checked : report->Addresses) {
+        // The answer first, in the notice and as the table's first row; the query names after.
+        const std::string answer = Answered(checked);
+        AddResultRow({checked.Address.Written, "", answer}, answer);
         for (const ExplainedLookup& asked : checked.Lookups) {
-            const Answer& answer = asked.Lookup.Result;
-            const std::string answered = answer.Kind == Outcome::kAddresses
-                ? FormatAddresses(answer.Addresses)
+            const Answer& result = asked.Lookup.Result;
+            const std::string answered = result.Kind == Outcome::kAddresses
+                ? FormatAddresses(result.Addresses)
                 : Words(Text::kWindowNoAnswer, {});
             AddResultRow({asked.Lookup.QueryName, answered, AnswerMeaning(asked)});
         }
-        SetNotice({Words(Text::kWindowAddressDone,
-                         {checked.Address.Written, std::to_string(checked.Lookups.size())})});
+        SetNotice({answer});
     }
 }
 

@@ -35,6 +35,8 @@ enum : UINT {
     kDryRunReportMessage,               // DryRunReport*: what the dry run found, as it comes
     kDryRunEndMessage,                  // DryRunEnded*: the dry run's end
     kTryWaitingMessage,                 // the window is free: try what waits (TryWaiting)
+    kZoneCheckedMessage,                // ZoneChecked*: a zone ticked or added, checked;
+                                        // wParam the list's read (App::ListRead)
 };
 
 // Where the check of the zones shown stands.
@@ -45,10 +47,15 @@ enum class CheckStage {
     kChecked,           // Report holds the verdicts
 };
 
-// One line of the zone list view: a row of the edit, or a note on a line of the file.
+// One line of the zone list view: a row of the edit.
 struct ZoneEntry {
     int Row = -1;                   // into App::Edit.Rows
-    int Note = -1;                  // into App::Report.Review.Notes
+};
+
+// What a zone's own check posts: the zone, and what the doctor found of it.
+struct ZoneChecked {
+    std::string Zone;
+    varnok_engine::DoctorReport Report;
 };
 
 struct App {
@@ -75,6 +82,11 @@ struct App {
     std::vector<std::string> NoticeLines;   // what SetNotice last said
     std::string Detail;             // the selected zone line's whole text, shown after them
     bool Filling = false;           // the zone list view is being filled: no edits from it
+    int ListRead = 0;               // the list's reads so far: a zone's own check of an
+                                    // earlier read is dropped
+    std::vector<std::string> ZonesAsked;    // zones ticked or added, being checked on their own
+    std::vector<std::string> InfoBar;       // the information bar's lines: the list's notes
+    bool InfoBarProblem = false;    // one of them is a problem to fix
 
     std::vector<std::string> ResultDetails; // a results line's whole text, when its cells lack it
     std::string Table;              // the last dry run's table, in the temporary folder
@@ -142,6 +154,21 @@ struct ZoneJudged {
 };
 void OnZoneJudged(const ZoneJudged& judged);
 void FillZoneList();
+// VerdictWords: a zone's verdict in the user's words (the console's name for it stays in the
+// info tip, for support).
+std::string VerdictWords(varnok_engine::Verdict verdict, bool slow);
+// SetUpZoneIcons: the zone list view's small icons, a verdict's sign beside the colour.
+void SetUpZoneIcons(HWND list);
+// ZoneTip: the zone list view's line item in full, for its info tip: the zone, its verdict in
+// words and its name for support, and what to do.
+std::string ZoneTip(int item);
+// SetZoneVerdict: the zone's verdict known, and shown on its lines.
+void SetZoneVerdict(const std::string& zone, const varnok_engine::ZoneCheck& check);
+void OnZoneChecked(int read, std::unique_ptr<ZoneChecked> checked);
+// InfoBarHeight: the height of the information bar over the zone list for its width, its
+// lines broken to fit (0: it is hidden).
+int InfoBarHeight(int width);
+void PaintInfoBar(const DRAWITEMSTRUCT& draw);
 void OnZoneItemChanged(const NMLISTVIEW& change);
 bool RefuseZoneItemChange(const NMLISTVIEW& change);
 LRESULT PaintZoneItem(NMLVCUSTOMDRAW& draw);
@@ -175,6 +202,9 @@ int Ask(const std::string& question, UINT kind);
 // (when given) telling it the rest; none when none was picked.
 std::vector<std::string> PickPaths(REFCLSID kind, FILEOPENDIALOGOPTIONS options,
                                    const std::function<void(IFileDialog&)>& set_up);
+
+// Layout: every control placed for the window's size.
+void Layout();
 
 // ChooseFolder: a folder picked in Windows' folder dialog titled title ("": Windows' own
 // title), or "" when none was.
@@ -240,6 +270,8 @@ std::string AnswerMeaning(const varnok_engine::ExplainedLookup& answer);
 // Background work (background.cpp): the doctor and the address check in the thread pool.
 void StartDoctor(int job, const varnok_engine::DoctorJob& doctor);
 void StartAddressCheck(int job, const varnok_engine::AddressJob& check);
+// StartZoneCheck: one zone's check (the doctor on it alone), posted with the list's read.
+void StartZoneCheck(int read, const varnok_engine::DoctorJob& doctor);
 void SetBusy(bool busy, int expected);
 
 template <class Work>

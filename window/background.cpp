@@ -64,6 +64,31 @@ struct AddressWork {
     }
 };
 
+// ZoneCheckWork: the doctor on one zone, ticked or added; its verdict alone is posted, apart
+// from the list's check, which it neither waits for nor stops.
+struct ZoneCheckWork {
+    HWND Window;
+    int Read;
+    DoctorJob Doctor;
+
+    void Run()
+    {
+        auto checked = std::make_unique<ZoneChecked>();
+        checked->Zone = Doctor.Source.ZoneNames.front();
+        checked->Report = RunDoctor(Doctor, {[](const DoctorReport&) {}, [] {},
+                                             [](const std::string&, const ZoneCheck&) {},
+                                             [](const DoctorLookup&) {}});
+        Post(Window, kZoneCheckedMessage, Read, std::move(checked));
+    }
+};
+
+void StartZoneCheck(int read, const DoctorJob& doctor)
+{
+    auto* work = new ZoneCheckWork{TheApp.Window, read, doctor};
+    if (!TrySubmitThreadpoolCallback(RunWork<ZoneCheckWork>, work, nullptr))
+        delete work;        // no thread: the zone stays "checking..." until Check again
+}
+
 void StartDoctor(int job, const DoctorJob& doctor)
 {
     Submit(new DoctorWork{TheApp.Window, job, doctor});

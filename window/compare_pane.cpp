@@ -258,9 +258,9 @@ static void FitColumns()
                  std::max(static_cast<int>(client.right) - used, Units(kBarWidth)));
 }
 
-// Layout: the two sides' rows, the row of the run's buttons, the notice, the table, and the
+// LayoutPane: the two sides' rows, the row of the run's buttons, the notice, the table, and the
 // button that switches zones off under it.
-static void Layout()
+static void LayoutPane()
 {
     RECT client = {};
     GetClientRect(Pane.Window, &client);
@@ -700,7 +700,7 @@ static LRESULT CALLBACK CompareProcedure(HWND window, UINT message, WPARAM wpara
 {
     switch (message) {
     case WM_SIZE:
-        Layout();
+        LayoutPane();
         return 0;
     case WM_GETMINMAXINFO: {
         auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
@@ -828,7 +828,7 @@ static bool MakeWindow()
     // A row as high as its two bars need: the small image list's height sets it.
     const HIMAGELIST rows = ImageList_Create(1, Units(kRowHeight), ILC_COLOR, 1, 0);
     SendMessageW(Pane.Table, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(rows));
-    Layout();
+    LayoutPane();
     Tell({Words(Text::kWindowCompareStart)});
     return true;
 }

@@ -8,7 +8,7 @@ enum Control : int {
     kOpenButton = 101, kNotice, kListLabel, kZoneList, kAddLabel, kAddEdit, kAddButton,
     kRemoveButton, kSaveButton, kCheckButton, kAddressLabel, kAddressEdit, kLookUpButton,
     kTryButton, kCompareButton, kInstallButton, kProgress, kCancelButton, kResults,
-    kSaveTableButton, kWatchBox,
+    kSaveTableButton, kWatchBox, kInfoBar,
     // The steps, the filter rule's header line, and the names of the controls that show none.
     kSteps, kRuleLabel, kRuleEdit, kCopyButton, kNoticeName, kResultsName, kProgressLabel,
     kLastControl = kProgressLabel

@@ -409,8 +409,11 @@ static void MakeControls()
          WS_EX_CLIENTEDGE);
     MakeLiveRegion(Item(kNotice));
     Make(kListLabel, WC_STATICW, SS_LEFT | SS_PATHELLIPSIS, "");
+    // The list's notes, over it; shown when there are any.
+    ShowWindow(Make(kInfoBar, WC_STATICW, SS_OWNERDRAW | SS_NOPREFIX, ""), SW_HIDE);
     const HWND zones = Make(kZoneList, WC_LISTVIEWW, list, "");
     SendMessageW(zones, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, list_extras | LVS_EX_CHECKBOXES);
+    SetUpZoneIcons(zones);
     AddColumns(zones, {Text::kWindowColumnZone, Text::kWindowColumnVerdict,
                        Text::kWindowColumnMeaning});
     Make(kAddLabel, WC_STATICW, SS_LEFT, Words(Text::kWindowAddLabel, {}));
@@ -473,7 +476,7 @@ static void SetColumns(HWND list, int room, const std::vector<int>& firsts)
     SendMessageW(list, LVM_SETCOLUMNWIDTH, firsts.size(), rest > least ? rest : least);
 }
 
-// VerdictColumnWidth: room for the longest verdict with " slow" after it, and the header.
+// VerdictColumnWidth: room for the longest verdict in words, slow or not, and the header.
 static int VerdictColumnWidth()
 {
     int widest = TextSize(Wide(Words(Text::kWindowColumnVerdict, {}))).cx;
@@ -481,7 +484,7 @@ static int VerdictColumnWidth()
                             Verdict::kMisspeltZone, Verdict::kRefusesResolver,
                             Verdict::kResolverRewrites, Verdict::kListsEverything,
                             Verdict::kAllowList, Verdict::kDomainList}) {
-        const int width = TextSize(Wide(std::string(VerdictName(verdict)) + " slow")).cx;
+        const int width = TextSize(Wide(VerdictWords(verdict, verdict == Verdict::kOk))).cx;
         widest = width > widest ? width : widest;
     }
     return widest + Units(kVerdictRoom);
@@ -558,7 +561,7 @@ static SIZE LeastClient()
 
 // Layout: rows of controls from the top, the two lists sharing the height that is left,
 // the zones taking the larger part.
-static void Layout()
+void Layout()
 {
     RECT client = {};
     GetClientRect(TheApp.Window, &client);
@@ -604,6 +607,11 @@ static void Layout()
     Place(kNotice, margin + steps + gap, y, width - steps - gap, band);
     y += band + gap;
 
+    // The information bar: the list's notes, when it has any.
+    if (const int bar = InfoBarHeight(width)) {
+        Place(kInfoBar, margin, y, width, bar);
+        y += bar + gap;
+    }
     const int rows_below = 2 * (height + gap) + gap;
     const int lists = client.bottom - y - rows_below - margin;
     const int zones = lists * 3 / 5;
@@ -1133,10 +1141,29 @@ static std::string ResultDetail(int item)
     return DetailOf(Item(kResults), item);
 }
 
+// GiveTip: an info tip's text, in the room the list view gives it.
+static void GiveTip(const NMHDR& header, const std::string& tip)
+{
+    auto& asked = reinterpret_cast<NMLVGETINFOTIPW&>(const_cast<NMHDR&>(header));
+    if (!asked.pszText || asked.cchTextMax <= 0)
+        return;
+    const std::wstring text = Wide(tip);
+    const std::size_t room = static_cast<std::size_t>(asked.cchTextMax) - 1;
+    const std::size_t length = text.size() < room ? text.size() : room;
+    text.copy(asked.pszText, length);
+    asked.pszText[length] = L'\0';
+}
+
 static LRESULT OnNotify(const NMHDR& header)
 {
     if (header.idFrom == kResults && header.code == NM_CUSTOMDRAW)
         return PaintResultItem(reinterpret_cast<NMLVCUSTOMDRAW&>(const_cast<NMHDR&>(header)));
+    // Each row's whole text, without selecting it: the zone's verdict and advice, a result.
+    if (header.code == LVN_GETINFOTIPW && (header.idFrom == kZoneList || header.idFrom == kResults)) {
+        const int item = reinterpret_cast<const NMLVGETINFOTIPW&>(header).iItem;
+        GiveTip(header, header.idFrom == kZoneList ? ZoneTip(item) : ResultDetail(item));
+        return 0;
+    }
     if (header.idFrom == kResults && header.code == LVN_ITEMCHANGED) {
         // A result's whole text, which its columns may be too narrow for.
         const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
@@ -1222,6 +1249,16 @@ static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam
         return 0;
     case WM_NOTIFY:
         return OnNotify(*reinterpret_cast<const NMHDR*>(lparam));
+    case WM_DRAWITEM:
+        if (wparam == kInfoBar) {
+            PaintInfoBar(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
+            return TRUE;
+        }
+        return FALSE;
+    case kZoneCheckedMessage:
+        OnZoneChecked(static_cast<int>(wparam),
+                      std::unique_ptr<ZoneChecked>(reinterpret_cast<ZoneChecked*>(lparam)));
+        return 0;
     case kReviewedMessage:
     case kCheckedMessage:
     case kAddressMessage: {

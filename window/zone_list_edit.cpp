@@ -177,8 +177,13 @@ std::optional<Refusal> RefusalOfZone(const ZoneListEdit& edit, const std::string
     const varnok_engine::ZoneListReview review =
         varnok_engine::ReviewZoneList(varnok_engine::DeliveredOf(line), line);
     for (const varnok_engine::LineNote& note : review.Notes) {
-        if (note.Line == 1)
-            return Refusal{{note.What, note.Arguments}, WindowFix(note)};
+        if (note.Line != 1)
+            continue;
+        // The box has no lines: a remark after the zone is said as what saving would do.
+        if (note.What == Text::kNoteRemarkAfterZone)
+            return Refusal{{Text::kWindowZoneWithRemark, {note.Arguments.at(0)}},
+                           {Text::kWindowFixZoneAlone, {}}};
+        return Refusal{{note.What, note.Arguments}, WindowFix(note)};
     }
     if (review.Zones.size() != 1 || review.Zones[0].Zone != zone || !CleanName(zone))
         return Refusal{{Text::kWindowZoneNotAName, {zone}}, {Text::kWindowTypeZone, {}}};

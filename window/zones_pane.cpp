@@ -4,8 +4,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <map>
-#include <tuple>
+#include <climits>
 
 #include "engine/windows/error_text.h"
 #include "engine/windows/files.h"
@@ -35,6 +34,8 @@ void StartCheck(const std::string& told)
     // window's words: they point at its folder rather than at --dll.
     TheApp.DllNotes = PlugInFileNotes(TheApp.Dll, Face::kWindow);
     TheApp.Report = DoctorReport();
+    ++TheApp.ListRead;
+    TheApp.ZonesAsked.clear();
     TheApp.Edit = ZoneListEdit();
     TheApp.Editable = false;
     FillZoneList();
@@ -60,9 +61,18 @@ static void ShowNotice(const std::vector<std::string>& last)
     SetNotice(lines);
 }
 
+// KeepZoneChecks: fresh, the list's check, with the verdicts of the zones checked on their
+// own since the list was read, which its check does not ask.
+static DoctorReport KeepZoneChecks(DoctorReport fresh)
+{
+    for (const auto& check : TheApp.Report.Checks)
+        fresh.Checks.insert(check);
+    return fresh;
+}
+
 void OnReviewed(std::unique_ptr<DoctorReport> report)
 {
-    TheApp.Report = std::move(*report);
+    TheApp.Report = KeepZoneChecks(std::move(*report));
     TheApp.Check = CheckStage::kAsking;
     const ZoneListInput& list = TheApp.Report.List;
     TheApp.ListExisted = list.Problem != ZoneListProblem::kMissing;
@@ -86,14 +96,16 @@ void OnReviewed(std::unique_ptr<DoctorReport> report)
     ShowNotice({Words(Text::kWindowCheckingZones, {})});
 }
 
-// Tally: the count of each verdict, as the console's summary says it ("2 ok, 1 no-answer").
+// Tally: the count of each verdict, as the console's summary says it, in the rows' words
+// ("works: 2, no answer: 1").
 static std::string Tally(const DoctorSummary& summary)
 {
     std::string tally;
     for (const auto& entry : summary.Counts) {
         if (!tally.empty())
             tally += Words(Text::kListSeparator, {});
-        tally += Words(Text::kVerdictCount, {std::to_string(entry.second), VerdictName(entry.first)});
+        tally += Words(Text::kWindowVerdictCount,
+                       {std::to_string(entry.second), VerdictWords(entry.first, false)});
     }
     return tally;
 }
@@ -103,7 +115,7 @@ void OnChecked(std::unique_ptr<DoctorReport> report)
     // A list that could not be read is never reviewed: its report comes here alone.
     if (TheApp.Check == CheckStage::kReading)
         OnReviewed(std::make_unique<DoctorReport>(*report));
-    TheApp.Report = std::move(*report);
+    TheApp.Report = KeepZoneChecks(std::move(*report));
     TheApp.Check = TheApp.Report.Checked ? CheckStage::kChecked : CheckStage::kNotChecked;
     SetBusy(false, 0);
     FillZoneList();
@@ -129,56 +141,179 @@ void OnChecked(std::unique_ptr<DoctorReport> report)
 
 // ---- the list view ----
 
+// StarterOf: the starter zone named zone, or none.
+static const StarterZone* StarterOf(const std::string& zone)
+{
+    for (const StarterZone& starter : StarterZones()) {
+        if (zone == starter.Zone)
+            return &starter;
+    }
+    return nullptr;
+}
+
+// ShownCheck: the check whose verdict the row shows: the list's check, or the zone's own
+// when it was ticked or added; none for a zone switched off or not checked yet.
+static const ZoneCheck* ShownCheck(const ZoneRow& row)
+{
+    if (!row.On)
+        return nullptr;
+    const auto found = TheApp.Report.Checks.find(row.Zone);
+    return found == TheApp.Report.Checks.end() ? nullptr : &found->second;
+}
+
+// BeingChecked: whether the row's zone is being asked now, by the list's check or its own.
+static bool BeingChecked(const ZoneRow& row)
+{
+    if (std::find(TheApp.ZonesAsked.begin(), TheApp.ZonesAsked.end(), row.Zone) !=
+        TheApp.ZonesAsked.end())
+        return true;
+    const bool asking = TheApp.Check == CheckStage::kReading || TheApp.Check == CheckStage::kAsking;
+    return asking && row.OnAsRead && row.Line > 0;
+}
+
+std::string VerdictWords(Verdict verdict, bool slow)
+{
+    std::string said;
+    switch (verdict) {
+    case Verdict::kOk: said = Words(Text::kWindowSaysWorks, {}); break;
+    case Verdict::kNoTestEntry: said = Words(Text::kWindowSaysNotFound, {}); break;
+    case Verdict::kNoAnswer: said = Words(Text::kWindowSaysNoAnswer, {}); break;
+    case Verdict::kMisspeltZone: said = Words(Text::kWindowSaysMisspelt, {}); break;
+    case Verdict::kRefusesResolver: said = Words(Text::kWindowSaysRefused, {}); break;
+    case Verdict::kResolverRewrites: said = Words(Text::kWindowSaysRewrites, {}); break;
+    case Verdict::kListsEverything: said = Words(Text::kWindowSaysListsEverything, {}); break;
+    case Verdict::kAllowList: said = Words(Text::kWindowSaysAllowList, {}); break;
+    case Verdict::kDomainList: said = Words(Text::kWindowSaysDomainList, {}); break;
+    case Verdict::kUnchecked: said = Words(Text::kWindowSaysUnchecked, {}); break;
+    }
+    return slow ? Words(Text::kWindowSaysSlow, {said}) : said;
+}
+
+static std::string SaidVerdict(const ZoneCheck& check)
+{
+    return VerdictWords(check.Judged.Result, check.Slow);
+}
+
+static std::string ZoneVerdictWords(const ZoneRow& row)
+{
+    if (!row.On)
+        return "";
+    if (const ZoneCheck* check = ShownCheck(row))
+        return SaidVerdict(*check);
+    return Words(BeingChecked(row) ? Text::kWindowChecking : Text::kWindowSaysUnchecked, {});
+}
+
+// ZoneMeaning: what the row's verdict means and what to do; a starter zone that works, or
+// has no verdict yet, says what its list lists and on what terms.
 static std::string ZoneMeaning(const ZoneRow& row)
 {
-    if (!row.On) {
-        for (const StarterZone& starter : StarterZones()) {
-            if (row.Zone == starter.Zone)
-                return Words(starter.Lists, {});
-        }
-        return Words(Text::kWindowZoneOff, {});
+    const StarterZone* starter = StarterOf(row.Zone);
+    const ZoneCheck* check = ShownCheck(row);
+    if (!check) {
+        if (starter)
+            return Words(starter->Lists, {});
+        if (!row.On)
+            return Words(Text::kWindowZoneOff, {});
+        return BeingChecked(row) ? "" : Words(Text::kWindowNotChecked, {});
     }
-    if (!row.OnAsRead || row.Line == 0)
-        return Words(Text::kWindowZoneNew, {});
-    // A zone answered shows its verdict while the others are asked, and after a Cancel.
-    const auto found = TheApp.Report.Checks.find(row.Zone);
-    if (found == TheApp.Report.Checks.end() && TheApp.Check != CheckStage::kChecked)
-        return Words(TheApp.Check == CheckStage::kNotChecked ? Text::kWindowNotChecked
-                                                             : Text::kWindowChecking, {});
-    if (found == TheApp.Report.Checks.end())
-        return "";
-    const ZoneVerdict& verdict = found->second.Judged;
+    const ZoneVerdict& verdict = check->Judged;
     std::string meaning;
     if (verdict.Result == Verdict::kOk) {
-        meaning = Words(Text::kWindowVerdictOk, {});
+        meaning = starter ? Words(starter->Lists, {}) : Words(Text::kWindowVerdictOk, {});
     } else if (verdict.Result != Verdict::kUnchecked) {
         meaning = Words(AdviceFor({verdict, {row.Zone}}, TheApp.Report.Summary,
                                   TheApp.Report.List.Name));
     }
     // A zone that works but slowly says what that costs; any other verdict's advice comes
     // first, and its "slow" stands beside it.
-    if (!found->second.Slow || verdict.Result != Verdict::kOk)
+    if (!check->Slow || verdict.Result != Verdict::kOk)
         return meaning;
-    return Words(Text::kWindowZoneSlow,
-                 {meaning, SecondsText(TheApp.Lang, found->second.Slowest)});
+    return Words(Text::kWindowZoneSlow, {meaning, SecondsText(TheApp.Lang, check->Slowest)});
 }
 
-// ShownCheck: the check whose verdict the row shows; none for a zone switched off, one not
-// in the list as read, or one not answered yet.
-static const ZoneCheck* ShownCheck(const ZoneRow& row)
-{
-    if (!row.On || !row.OnAsRead || row.Line == 0)
-        return nullptr;
-    const auto found = TheApp.Report.Checks.find(row.Zone);
-    return found == TheApp.Report.Checks.end() ? nullptr : &found->second;
-}
+// The icons before a zone's name, by what its verdict asks of the user: none when it has
+// no verdict, so that the colour is never the only sign.
+enum class Sign : int { kNone = -1, kWorks = 0, kLook = 1, kHarm = 2 };
 
-static std::string ZoneVerdictName(const ZoneRow& row)
+static Sign SignOf(const ZoneRow& row)
 {
     const ZoneCheck* check = ShownCheck(row);
     if (!check)
-        return "";
-    return std::string(VerdictName(check->Judged.Result)) + (check->Slow ? " slow" : "");
+        return Sign::kNone;
+    switch (check->Judged.Result) {
+    case Verdict::kOk:
+        return check->Slow ? Sign::kLook : Sign::kWorks;
+    case Verdict::kNoAnswer:
+    case Verdict::kDomainList:
+    case Verdict::kUnchecked:
+        return Sign::kLook;
+    default:
+        // Every other verdict flags mail it should not, or names a zone that is not there.
+        return Sign::kHarm;
+    }
+}
+
+// Windows' own icons by number (IDI_WARNING, IDI_ERROR, IDI_INFORMATION), shared: never
+// destroyed.
+constexpr WORD kWarningIcon = 32515, kErrorIcon = 32513, kInformationIcon = 32516;
+
+static HICON SystemIcon(WORD number)
+{
+    return LoadIconW(nullptr, MAKEINTRESOURCEW(number));    // NOLINT(performance-no-int-to-ptr)
+}
+
+// WorksIcon: a green disc with a white tick, drawn at the size of the list's small icons:
+// the system has a warning and an error icon, but none for a thing that works.
+static HICON WorksIcon(int size)
+{
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP colour = CreateCompatibleBitmap(screen, size, size);
+    const HBITMAP mask = CreateBitmap(size, size, 1, 1, nullptr);
+    ReleaseDC(nullptr, screen);
+
+    HGDIOBJ old = SelectObject(dc, mask);
+    PatBlt(dc, 0, 0, size, size, WHITENESS);            // white: transparent
+    SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    Ellipse(dc, 0, 0, size, size);
+
+    SelectObject(dc, colour);
+    PatBlt(dc, 0, 0, size, size, BLACKNESS);
+    const HBRUSH green = CreateSolidBrush(RGB(0, 140, 40));
+    const HPEN edge = CreatePen(PS_SOLID, 1, RGB(0, 100, 30));
+    SelectObject(dc, green);
+    SelectObject(dc, edge);
+    Ellipse(dc, 0, 0, size, size);
+    const HPEN tick = CreatePen(PS_SOLID, size > 20 ? 3 : 2, RGB(255, 255, 255));
+    SelectObject(dc, tick);
+    const POINT points[] = {{size * 4 / 16, size * 8 / 16}, {size * 7 / 16, size * 11 / 16},
+                            {size * 12 / 16, size * 5 / 16}};
+    Polyline(dc, points, 3);
+    SelectObject(dc, old);
+
+    ICONINFO info = {TRUE, 0, 0, mask, colour};
+    const HICON icon = CreateIconIndirect(&info);
+    DeleteObject(tick);
+    DeleteObject(edge);
+    DeleteObject(green);
+    DeleteObject(mask);
+    DeleteObject(colour);
+    DeleteDC(dc);
+    return icon;
+}
+
+void SetUpZoneIcons(HWND list)
+{
+    const int size = GetSystemMetrics(SM_CXSMICON);
+    const HIMAGELIST icons = ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 3, 0);
+    const HICON works = WorksIcon(size);
+    ImageList_AddIcon(icons, works);                    // Sign::kWorks
+    DestroyIcon(works);
+    // Windows' own warning and error icons (shared: never destroyed), scaled to the list's.
+    ImageList_AddIcon(icons, SystemIcon(kWarningIcon));
+    ImageList_AddIcon(icons, SystemIcon(kErrorIcon));
+    SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(icons));
 }
 
 // OnZoneJudged: a zone's verdict as soon as it comes, in the cells of each line of that zone;
@@ -187,18 +322,7 @@ void OnZoneJudged(const ZoneJudged& judged)
 {
     if (TheApp.Check != CheckStage::kAsking)
         return;
-    TheApp.Report.Checks[judged.Zone] = judged.Check;
-    const HWND list = Item(kZoneList);
-    for (std::size_t i = 0; i < TheApp.Entries.size(); ++i) {
-        const int at = TheApp.Entries[i].Row;
-        if (at < 0 || TheApp.Edit.Rows[static_cast<std::size_t>(at)].Zone != judged.Zone)
-            continue;
-        const ZoneRow& row = TheApp.Edit.Rows[static_cast<std::size_t>(at)];
-        const int item = static_cast<int>(i);
-        SetCell(list, item, 1, ZoneVerdictName(row));
-        SetCell(list, item, 2, ZoneMeaning(row));
-        SendMessageW(list, LVM_REDRAWITEMS, static_cast<WPARAM>(item), item);     // its colour
-    }
+    SetZoneVerdict(judged.Zone, judged.Check);
 }
 
 // A zone line's box, as the list view's state image holds it.
@@ -209,46 +333,43 @@ static UINT BoxState(Box box)
     return INDEXTOSTATEIMAGEMASK(static_cast<UINT>(box));
 }
 
-// AddZoneLine: a line of the zone list view, with its box.
-static void AddZoneLine(HWND list, const std::vector<std::string>& cells, Box box)
+static void SetSign(HWND list, int item, Sign sign)
 {
-    const int at = AddRow(list, cells);
-    LVITEMW state = {};
-    state.stateMask = LVIS_STATEIMAGEMASK;
-    state.state = BoxState(box);
-    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&state));
+    LVITEMW image = {};
+    image.mask = LVIF_IMAGE;
+    image.iItem = item;
+    image.iImage = sign == Sign::kNone ? I_IMAGENONE : static_cast<int>(sign);
+    SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&image));
 }
 
-// Where an entry stands: the lines of the file in order, then the file's own notes, then
-// the zones in no line of the file; on a line, its zone before its notes.
-enum class Part { kLine, kFileNote, kNewZone };
-struct Standing {
-    Part Where;
-    int Line;
-    bool Note;
+// AddZoneLine: a line of the zone list view, with its box and its sign.
+static void AddZoneLine(HWND list, const ZoneRow& row)
+{
+    const int at = AddRow(list, {row.Zone, ZoneVerdictWords(row), ZoneMeaning(row)});
+    LVITEMW state = {};
+    state.stateMask = LVIS_STATEIMAGEMASK;
+    state.state = BoxState(!TheApp.Editable ? Box::kNone : row.On ? Box::kTicked : Box::kUnticked);
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&state));
+    SetSign(list, at, SignOf(row));
+}
 
-    bool operator<(const Standing& other) const
-    {
-        return std::tie(Where, Line, Note) < std::tie(other.Where, other.Line, other.Note);
-    }
-};
+// ShowZoneRow: the cells and sign of the list view's line item, from its row.
+static void ShowZoneRow(int item, const ZoneRow& row)
+{
+    SetCell(Item(kZoneList), item, 1, ZoneVerdictWords(row));
+    SetCell(Item(kZoneList), item, 2, ZoneMeaning(row));
+    SetSign(Item(kZoneList), item, SignOf(row));
+}
 
-// Entries: the rows and notes in the order they stand.
+// Entries: the rows not removed, in the order they stand: the lines of the file in order,
+// then the zones in no line of it.
 static std::vector<ZoneEntry> Entries()
 {
-    std::vector<std::pair<Standing, ZoneEntry>> lines;
+    std::vector<std::pair<int, ZoneEntry>> lines;
     const std::vector<ZoneRow>& rows = TheApp.Edit.Rows;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const int line = rows[i].Line;
         if (!rows[i].Removed)
-            lines.push_back({{line > 0 ? Part::kLine : Part::kNewZone, line, false},
-                             {static_cast<int>(i), -1}});
-    }
-    const std::vector<LineNote>& notes = TheApp.Report.Review.Notes;
-    for (std::size_t i = 0; i < notes.size(); ++i) {
-        const int line = notes[i].Line;
-        lines.push_back({{line > 0 ? Part::kLine : Part::kFileNote, line, true},
-                         {-1, static_cast<int>(i)}});
+            lines.push_back({rows[i].Line > 0 ? rows[i].Line : INT_MAX, {static_cast<int>(i)}});
     }
     std::stable_sort(lines.begin(), lines.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -259,6 +380,113 @@ static std::vector<ZoneEntry> Entries()
     return entries;
 }
 
+// ---- the information bar: the notes on the list's lines and on the file ----
+
+// A bar of more notes than this says how many more there are instead.
+constexpr std::size_t kBarLines = 4;
+
+// BarLines: each note of the review in a sentence, worded as a problem to fix or as
+// information, in line order.
+static std::vector<std::string> BarLines()
+{
+    const std::vector<LineNote>& notes = TheApp.Report.Review.Notes;
+    std::vector<std::string> lines;
+    for (const LineNote& note : notes) {
+        if (lines.size() + 1 == kBarLines && notes.size() > kBarLines) {
+            lines.push_back(Words(Text::kWindowBarMore, {std::to_string(notes.size() - lines.size())}));
+            break;
+        }
+        const std::string said = Words(Text::kNoteFile, {Words(Said(note.What, note.Arguments)),
+                                                          Words(WindowFix(note))});
+        const bool problem = NeedsAttention(note);
+        if (note.Line > 0)
+            lines.push_back(Words(problem ? Text::kWindowBarLineProblem : Text::kWindowBarLineInfo,
+                                  {std::to_string(note.Line), said}));
+        else
+            lines.push_back(Words(problem ? Text::kWindowBarFileProblem : Text::kWindowBarFileInfo,
+                                  {said}));
+    }
+    return lines;
+}
+
+// The bar's room around its text, and the most lines of text it takes before it cuts the
+// last: the zone list keeps the rest of the height.
+constexpr int kBarMostLines = 6;
+
+// BarIconRoom: the width the bar's icon takes, with room on its either side.
+static int BarIconRoom()
+{
+    return GetSystemMetrics(SM_CXSMICON) + TheApp.LineHeight / 2;
+}
+
+// BarText: the rectangle the bar's lines take in the bar's client area area.
+static RECT BarText(const RECT& area)
+{
+    return {area.left + BarIconRoom() + TheApp.LineHeight / 4, area.top + TheApp.LineHeight / 4,
+            area.right - TheApp.LineHeight / 4, area.bottom};
+}
+
+// The bar's lines are broken at blanks, each note on a line of its own.
+constexpr UINT kBarDrawing = DT_LEFT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;
+
+int InfoBarHeight(int width)
+{
+    if (TheApp.InfoBar.empty())
+        return 0;
+    const std::wstring text = Wide(TextOf(kInfoBar));
+    RECT room = BarText({0, 0, width, 0});
+    const HDC dc = GetDC(Item(kInfoBar));
+    const HGDIOBJ old = SelectObject(dc, TheApp.Font);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &room, kBarDrawing | DT_CALCRECT);
+    SelectObject(dc, old);
+    ReleaseDC(Item(kInfoBar), dc);
+    const int most = kBarMostLines * TheApp.LineHeight;
+    return std::min(static_cast<int>(room.bottom - room.top), most) + TheApp.LineHeight / 2;
+}
+
+static void ShowInfoBar()
+{
+    std::vector<std::string> lines = BarLines();
+    const bool relayout = lines != TheApp.InfoBar;
+    TheApp.InfoBar = lines;
+    TheApp.InfoBarProblem =
+        std::any_of(TheApp.Report.Review.Notes.begin(), TheApp.Report.Review.Notes.end(),
+                    [](const LineNote& note) { return NeedsAttention(note); });
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "\r\n") + line;
+    SetWindowTextW(Item(kInfoBar), Wide(text).c_str());
+    ShowWindow(Item(kInfoBar), lines.empty() ? SW_HIDE : SW_SHOW);
+    InvalidateRect(Item(kInfoBar), nullptr, TRUE);
+    if (relayout) {
+        // Every control below the bar moves: all of the window is painted anew.
+        Layout();
+        RedrawWindow(TheApp.Window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
+}
+
+// PaintInfoBar: the bar's icon (a warning for a note to fix, else information) and its lines,
+// in the system's colours for a tip, which high contrast sets too.
+void PaintInfoBar(const DRAWITEMSTRUCT& draw)
+{
+    const RECT& area = draw.rcItem;
+    FillRect(draw.hDC, &area, GetSysColorBrush(COLOR_INFOBK));
+    FrameRect(draw.hDC, &area, GetSysColorBrush(COLOR_WINDOWFRAME));
+    const int icon = GetSystemMetrics(SM_CXSMICON);
+    const int at = (TheApp.LineHeight - icon) / 2 + TheApp.LineHeight / 4;
+    const HICON sign = SystemIcon(TheApp.InfoBarProblem ? kWarningIcon : kInformationIcon);
+    DrawIconEx(draw.hDC, area.left + TheApp.LineHeight / 4, area.top + at, sign, icon, icon, 0,
+               nullptr, DI_NORMAL);
+    RECT room = BarText(area);
+    SetBkMode(draw.hDC, TRANSPARENT);
+    SetTextColor(draw.hDC, GetSysColor(COLOR_INFOTEXT));
+    const HGDIOBJ old = SelectObject(draw.hDC, TheApp.Font);
+    const std::wstring text = Wide(TextOf(kInfoBar));
+    DrawTextW(draw.hDC, text.c_str(), static_cast<int>(text.size()), &room,
+              kBarDrawing | DT_END_ELLIPSIS);
+    SelectObject(draw.hDC, old);
+}
+
 void FillZoneList()
 {
     const HWND list = Item(kZoneList);
@@ -267,22 +495,8 @@ void FillZoneList()
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
     TheApp.Detail.clear();
     TheApp.Entries = Entries();
-    for (const ZoneEntry& entry : TheApp.Entries) {
-        if (entry.Row >= 0) {
-            const ZoneRow& row = TheApp.Edit.Rows[static_cast<std::size_t>(entry.Row)];
-            AddZoneLine(list, {row.Zone, ZoneVerdictName(row), ZoneMeaning(row)},
-                        !TheApp.Editable ? Box::kNone : row.On ? Box::kTicked : Box::kUnticked);
-        } else {
-            const LineNote& note = TheApp.Report.Review.Notes[static_cast<std::size_t>(entry.Note)];
-            const std::string where = note.Line > 0
-                ? Words(Text::kWindowNoteRow, {std::to_string(note.Line)})
-                : Words(Text::kWindowFileRow, {});
-            const std::string what = Words(Said(note.What, note.Arguments));
-            AddZoneLine(list, {where, Words(Text::kWindowNoteVerdict, {}),
-                               Words(Text::kNoteFile, {what, Words(WindowFix(note))})},
-                        Box::kNone);
-        }
-    }
+    for (const ZoneEntry& entry : TheApp.Entries)
+        AddZoneLine(list, TheApp.Edit.Rows[static_cast<std::size_t>(entry.Row)]);
     // A row has the focus from the start, so that the first Space ticks its box.
     if (!TheApp.Entries.empty()) {
         LVITEMW first = {};
@@ -295,6 +509,7 @@ void FillZoneList()
     TheApp.Filling = false;
     for (Control id : {kAddButton, kRemoveButton, kSaveButton, kAddEdit})
         EnableControl(id, TheApp.Editable);
+    ShowInfoBar();
 }
 
 static const ZoneEntry* EntryAt(int item)
@@ -304,19 +519,76 @@ static const ZoneEntry* EntryAt(int item)
     return &TheApp.Entries[static_cast<std::size_t>(item)];
 }
 
+std::string ZoneTip(int item)
+{
+    const ZoneEntry* entry = EntryAt(item);
+    if (!entry)
+        return "";
+    const ZoneRow& row = TheApp.Edit.Rows[static_cast<std::size_t>(entry->Row)];
+    const ZoneCheck* check = ShownCheck(row);
+    std::string meaning = ZoneMeaning(row);
+    // A starter zone's advice is followed by what its list is, which the row has no room for.
+    const StarterZone* starter = StarterOf(row.Zone);
+    if (starter && check && check->Judged.Result != Verdict::kOk)
+        meaning = Words(Text::kNoteFile, {meaning, Words(starter->Lists, {})});
+    if (!check) {
+        // Not judged: what the row says of it, its state ("checking...") first.
+        const std::string state = ZoneVerdictWords(row);
+        if (!state.empty())
+            meaning = meaning.empty() ? state : Words(Text::kNoteFile, {state, meaning});
+        return Words(Text::kWindowZoneTipUnjudged, {row.Zone, meaning});
+    }
+    const std::string token =
+        std::string(VerdictName(check->Judged.Result)) + (check->Slow ? " slow" : "");
+    return Words(Text::kWindowZoneTip, {row.Zone, SaidVerdict(*check), meaning, token});
+}
+
+// ---- a zone ticked or added: checked at once, on its own ----
+
+// CheckZoneNow: the row's zone asked for its test entries now, unless its verdict is known
+// or on its way.
+static void CheckZoneNow(const ZoneRow& row)
+{
+    if (!row.On || ShownCheck(row) || BeingChecked(row))
+        return;
+    TheApp.ZonesAsked.push_back(row.Zone);
+    StartZoneCheck(TheApp.ListRead, {{{row.Zone}, "", TheApp.Dll}, false});
+}
+
+void SetZoneVerdict(const std::string& zone, const ZoneCheck& check)
+{
+    TheApp.Report.Checks[zone] = check;
+    TheApp.ZonesAsked.erase(std::remove(TheApp.ZonesAsked.begin(), TheApp.ZonesAsked.end(), zone),
+                            TheApp.ZonesAsked.end());
+    for (std::size_t item = 0; item < TheApp.Entries.size(); ++item) {
+        const ZoneRow& row = TheApp.Edit.Rows[static_cast<std::size_t>(TheApp.Entries[item].Row)];
+        if (row.Zone == zone)
+            ShowZoneRow(static_cast<int>(item), row);
+    }
+}
+
+void OnZoneChecked(int read, std::unique_ptr<ZoneChecked> checked)
+{
+    if (read != TheApp.ListRead)
+        return;         // a zone of a list read before
+    const auto found = checked->Report.Checks.find(checked->Zone);
+    // A zone that could not be asked (Winsock did not start) says it was not checked.
+    SetZoneVerdict(checked->Zone,
+                   found != checked->Report.Checks.end() ? found->second : ZoneCheck());
+}
+
 static bool ChangesCheck(const NMLISTVIEW& change)
 {
     return (change.uChanged & LVIF_STATE) &&
            ((change.uNewState ^ change.uOldState) & LVIS_STATEIMAGEMASK);
 }
 
-// RefuseZoneItemChange: a note's line has no box, and a list the window cannot edit none.
+// RefuseZoneItemChange: a list the window cannot edit has no boxes.
 bool RefuseZoneItemChange(const NMLISTVIEW& change)
 {
     if (TheApp.Filling || !ChangesCheck(change))
         return false;
-    const ZoneEntry* entry = EntryAt(change.iItem);
-    return !entry || entry->Row < 0 || !TheApp.Editable;
+    return !EntryAt(change.iItem) || !TheApp.Editable;
 }
 
 void OnZoneItemChanged(const NMLISTVIEW& change)
@@ -324,20 +596,20 @@ void OnZoneItemChanged(const NMLISTVIEW& change)
     if (TheApp.Filling)
         return;
     if ((change.uChanged & LVIF_STATE) && ((change.uNewState ^ change.uOldState) & LVIS_SELECTED))
-        SetDetail(change.uNewState & LVIS_SELECTED ? DetailOf(Item(kZoneList), change.iItem) : "");
+        SetDetail(change.uNewState & LVIS_SELECTED ? ZoneTip(change.iItem) : "");
     if (!ChangesCheck(change))
         return;
     const ZoneEntry* entry = EntryAt(change.iItem);
-    if (!entry || entry->Row < 0)
+    if (!entry)
         return;
     ZoneRow& row = TheApp.Edit.Rows[static_cast<std::size_t>(entry->Row)];
     row.On = (change.uNewState & LVIS_STATEIMAGEMASK) == BoxState(Box::kTicked);
-    SetCell(Item(kZoneList), change.iItem, 1, ZoneVerdictName(row));
-    SetCell(Item(kZoneList), change.iItem, 2, ZoneMeaning(row));
+    CheckZoneNow(row);
+    ShowZoneRow(change.iItem, row);
 }
 
-// PaintZoneItem: the verdict's colour: green for ok, red for a verdict or note that needs
-// the user, grey for a zone switched off and a note that costs nothing.
+// PaintZoneItem: the verdict's colour beside its icon: green for a zone that works, amber
+// for one that works slowly, red for any other verdict, grey for a zone switched off.
 LRESULT PaintZoneItem(NMLVCUSTOMDRAW& draw)
 {
     // In high contrast the list keeps the system's colours: the verdict's words say it all.
@@ -351,13 +623,6 @@ LRESULT PaintZoneItem(NMLVCUSTOMDRAW& draw)
     if (!entry)
         return CDRF_DODEFAULT;
     const COLORREF green = RGB(0, 110, 0), red = RGB(190, 0, 0), grey = RGB(110, 110, 110);
-    if (entry->Note >= 0) {
-        const LineNote& note = TheApp.Report.Review.Notes[static_cast<std::size_t>(entry->Note)];
-        draw.clrText = NeedsAttention(note) ? red : grey;
-        return CDRF_NEWFONT;
-    }
-    // Green for a zone that answers as it should, amber for one that does but slowly, red
-    // for any other verdict.
     const COLORREF amber = RGB(160, 90, 0);
     const ZoneRow& row = TheApp.Edit.Rows[static_cast<std::size_t>(entry->Row)];
     const ZoneCheck* check = ShownCheck(row);
@@ -389,6 +654,10 @@ void OnAdd()
     }
     AddZone(TheApp.Edit, typed);
     SetWindowTextW(Item(kAddEdit), L"");
+    for (const ZoneRow& row : TheApp.Edit.Rows) {
+        if (row.Zone == Trimmed(typed) && !row.Removed)
+            CheckZoneNow(row);
+    }
     FillZoneList();
     SetNotice({Words(Text::kWindowZoneAdded, {Trimmed(typed)})});
 }

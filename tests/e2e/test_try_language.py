@@ -188,7 +188,7 @@ class JapaneseThroughoutTest(unittest.TestCase):
         self.assertEqual(status, 0, lines)
         totals = [l for l in lines if l.startswith(said("kTotals", "ja")[0][:3])]
         self.assertEqual(len(totals), 1, lines)
-        self.assertRegex(totals[0], r"[0-9.]+ (ミリ秒|秒)、")
+        self.assertRegex(totals[0], r"[0-9.]+ (ミリ秒|秒)")
         self.assertNoEnglish(lines)
 
     def assertNoEnglish(self, lines):

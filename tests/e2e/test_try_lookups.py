@@ -89,10 +89,8 @@ class RecordTest(harness.TryTestCase):
         zones = [re.sub(r"\d+\.\d+ m?s", "T", l) for l in lines[lines.index(
             next(l for l in lines if l.startswith("totals: "))) + 1:]]
         self.assertEqual(zones, [
-            "  bl.test: flagged 1 of 2 messages, 1 by a listing and 0 by an error answer; "
-            "2 lookups, 0 with no answer, T of the mail client's time, the slowest T",
-            "  nosuch.test: flagged 0 of 2 messages, 0 by a listing and 0 by an error answer; "
-            "2 lookups, 2 with no answer, T of the mail client's time, the slowest T",
+            harness.said("kZoneTotals", "en", "bl.test", 1, 2, 1, 0, 2, 0, "T", "T")[0],
+            harness.said("kZoneTotals", "en", "nosuch.test", 0, 2, 0, 0, 2, 2, "T", "T")[0],
         ])
 
 

@@ -109,17 +109,19 @@ class MailboxTest(harness.TryTestCase):
         folder.write("m.eml", LISTED)
         status, lines = self.dry_run(folder, ["--summary", "box.mbox", "m.eml"]).status_and_lines()
         # each line ends in what the mail client would wait, a time that differs run to run
-        wait = "; the mail client would wait "
+        wait = harness.said("kSummaryWait", "en", "{1}")[0].split("{1}")[0]
         self.assertEqual([l[:l.index(wait)] for l in lines[2:6]], [
-            "box.mbox, message 1 (Subject: one): no hit (HitFlag 0)",
-            "box.mbox, message 2 (Subject: listed): 1 hit, flagged (HitFlag 1)",
-            "box.mbox, message 3: no hit (HitFlag 0)",
-            "m.eml: 1 hit, flagged (HitFlag 1)",
-        ])
-        self.assertTrue(lines[6].startswith("totals: 4 messages checked in "), lines[6])
+            harness.said(name, "en", message, hits, "")[0] for name, message, hits in [
+                ("kSummaryNoHit", "box.mbox, message 1 (Subject: one)", 0),
+                ("kSummaryFlagged", "box.mbox, message 2 (Subject: listed)", 1),
+                ("kSummaryNoHit", "box.mbox, message 3", 0),
+                ("kSummaryFlagged", "m.eml", 1)]])
+        self.assertTrue(lines[6].startswith(
+            harness.said("kTotals", "en", 4, "{2}", "{3}", 2)[0].split("{3}")[0]), lines[6])
         self.assertEqual(len(lines), 8, lines)
-        self.assertTrue(lines[7].startswith("  bl.test: flagged 2 of 4 messages, 2 by a listing "
-                                            "and 0 by an error answer; "), lines[7])
+        self.assertTrue(lines[7].startswith(
+            harness.said("kZoneTotals", "en", "bl.test", 2, 4, 2, 0, "{6}")[0].split("{6}")[0]),
+            lines[7])
         self.assertEqual(status, 0)
 
 

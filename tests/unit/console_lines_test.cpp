@@ -8,10 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/findings/catalog.h"
+
 namespace {
 
 using varnok_console::Columns;
 using varnok_console::FitToWidth;
+using varnok_engine::Language;
+using varnok_engine::Message;
+using varnok_engine::SecondsText;
+using varnok_engine::Text;
 
 TEST(ConsoleLines, Columns)
 {
@@ -157,6 +163,31 @@ TEST(ConsoleLines, FitToWidth)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FitToWidth(c.Line, c.Width), c.Want) << c.Label;
+}
+
+// --summary promises a line a message: each fits an 80-column console (79 columns, since a
+// console moves on once the last is written) in both languages, for a message named as a
+// saved one is, and counts of a large run. The totals' lines are fitted as any other.
+TEST(ConsoleLines, SummaryAndTotalsFitALine)
+{
+    const std::string name = "2026-12-22 invoice.eml";
+    for (Language language : {Language::kEnglish, Language::kJapanese}) {
+        const std::string slow = Message(language, Text::kSummaryWaitSlow,
+                                         {SecondsText(language, 12.75)});
+        const std::string wait = Message(language, Text::kSummaryWait,
+                                         {SecondsText(language, 0.0123)});
+        const struct {
+            const char* Label;
+            std::string Line;
+        } cases[] = {
+            {"no hit", Message(language, Text::kSummaryNoHit, {name, "0", wait})},
+            {"flagged, slow", Message(language, Text::kSummaryFlagged, {name, "12", slow})},
+            {"needs a look, slow", Message(language, Text::kSummaryNeedsLook, {name, "12", slow})},
+            {"how to see why", Message(language, Text::kSummaryWhy, {})},
+        };
+        for (const auto& c : cases)
+            EXPECT_LE(Columns(c.Line), 79u) << c.Label << ": " << c.Line;
+    }
 }
 
 }  // namespace

@@ -197,7 +197,7 @@ TEST(ZoneListEdit, ZonesRefusedAsTyped)
         {"\xEF\xBD\x9A\xEF\xBD\x85\xEF\xBD\x8E.spamhaus.org", Text::kNoteFullWidthName},
         {"http://zen.spamhaus.org/", Text::kNoteUrl},
         {"127.0.0.2", Text::kNoteAddress},
-        {"zen.spamhaus.org # mine", Text::kNoteRemarkAfterZone},
+        {"zen.spamhaus.org # mine", Text::kWindowZoneWithRemark},    // the box has no lines
         {"zen .spamhaus.org", Text::kNoteBlanksInside},
         {"localhost", Text::kWindowZoneNotAName},
     };

@@ -104,11 +104,11 @@ def end_window_programs():
     it runs on), found by this build's paths in their command lines: Wine gives a process its
     Windows command line, and the paths name this tree's build alone, so no other test's
     program matches. The names of those it ended."""
-    # Without both paths an empty mark would match every process on the machine.
+    ended = {}
+    # Without the two paths (the test run outside ctest) a mark would match every process.
     if not WINDOW or not DRIVER:
         return []
     marks = [harness.winpath(WINDOW).lower(), harness.winpath(DRIVER).lower(), DRIVER.lower()]
-    ended = {}
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open("/proc/%s/cmdline" % pid, "rb") as f:
@@ -158,6 +158,22 @@ class Display:
 
 def text(name, language, *arguments):
     return "\n".join(harness.said(name, language, *arguments))
+
+
+# Each verdict's name in the console, the words the window shows for it.
+VERDICT_WORDS = {
+    "ok": "kWindowSaysWorks", "no-test-entry": "kWindowSaysNotFound",
+    "no-answer": "kWindowSaysNoAnswer", "misspelt-zone": "kWindowSaysMisspelt",
+    "refuses-resolver": "kWindowSaysRefused", "resolver-rewrites": "kWindowSaysRewrites",
+    "lists-everything": "kWindowSaysListsEverything", "allow-list": "kWindowSaysAllowList",
+    "domain-list": "kWindowSaysDomainList",
+}
+
+
+def said_verdict(token, language):
+    """The window's words for the console's verdict ("ok slow": "works, but slow")."""
+    words = text(VERDICT_WORDS[token.split()[0]], language)
+    return text("kWindowSaysSlow", language, words) if token.endswith(" slow") else words
 
 
 def cells(line):
@@ -269,33 +285,38 @@ class Opening(WindowTest):
         for language, _ in LANGUAGES:
             with self.subTest(language=language):
                 folder = self.folder(rbl=LIST)
-                rows = self.rows(self.drive(folder, language, "zones"))
+                lines = self.drive(folder, language, "zones", "info-bar")
+                rows = self.rows(lines)
                 console = self.console(folder, language, "--zones", "--dll",
                                        harness.winpath(folder.dll))
-                verdicts = ["zone %s: %s" % (zone, verdict) for box, zone, verdict, _ in rows
-                            if box == "[x]"]
-                self.assertEqual(verdicts, [l for l in console if l.startswith("zone ")])
-                # A row of a line with a note shows the note and its fix, as the console's
-                # note line (what the plug-in makes of it) and its "what to do" line give them.
-                line_of = text("kNoteLine", language, "{1}", "{2}", "{3}").split("{2}")[0]
-                lines = [l.strip() for l in console]
+                verdicts = [(zone, verdict) for box, zone, verdict, _ in rows if box == "[x]"]
+                self.assertEqual(verdicts, [(l.split()[1][:-1], said_verdict(l.split(": ")[1],
+                                                                              language))
+                                            for l in console if l.startswith("zone ")])
+                # The information bar says each line's note and its fix, as the console's note
+                # line (what the plug-in makes of it) and its "what to do" line give them.
+                lines_said = [l.strip() for l in console]
 
                 def said(name, number, which):
                     start = text(name, language, number, "{2}").split("{2}")[0].strip()
-                    found = [l for l in lines if l.startswith(start)]
-                    self.assertTrue(found, (name, number, lines))
+                    found = [l for l in lines_said if l.startswith(start)]
+                    self.assertTrue(found, (name, number, lines_said))
                     return found[which][len(start):].strip().rstrip("\u3002")
-                notes = [(zone.split()[-1 if language == "en" else 0], meaning)
-                         for box, zone, verdict, meaning in rows if box == "[-]"]
-                self.assertTrue(notes)
-                for number, meaning in notes:
-                    self.assertEqual(line_of.replace("{1}", number) + meaning,
-                                     text("kNoteLine", language, number,
+                head = re.escape(text("kWindowBarLineProblem", language, "{1}", "{2}")
+                                 .split("{2}")[0]).replace(re.escape("{1}"), r"(\d+)")
+                bar = [re.match(head, l[len("info-bar: "):]) for l in lines
+                       if l.startswith("info-bar: ")]
+                self.assertTrue(bar and all(bar), lines)
+                for note in bar:
+                    number = note.group(1)
+                    self.assertEqual(note.string[note.end():],
+                                     text("kNoteFile", language,
                                           said("kNoteLineToFix", number, 0),
                                           # the fix's line stands under "what to do", last
                                           said("kFixLine", number, -1)))
                 ok = [r for r in rows if r[1] == "bl.test"][0]
-                self.assertEqual(ok, ("[x]", "bl.test", "ok", text("kWindowVerdictOk", language)))
+                self.assertEqual(ok, ("[x]", "bl.test", said_verdict("ok", language),
+                                     text("kWindowVerdictOk", language)))
                 self.assertIn(("[ ]", "bl2.test", "", text("kWindowZoneOff", language)), rows)
                 self.assertIn(("[ ]", "zen.spamhaus.org", "",
                                text("kWindowStarterSpamhaus", language)), rows)
@@ -318,10 +339,11 @@ class CheckingAgain(WindowTest):
         def verdicts(part):
             return [(zone, verdict) for box, zone, verdict, _ in self.rows(lines[part])
                     if box == "[x]"]
+        ok = said_verdict("ok", "en")
         self.assertEqual(verdicts("first"),
-                         [("bl.test", "ok"), ("every.test", "resolver-rewrites")])
+                         [("bl.test", ok), ("every.test", said_verdict("resolver-rewrites", "en"))])
         self.assertEqual(verdicts("again"),
-                         [("bl.test", "ok"), ("every.test", "lists-everything")])
+                         [("bl.test", ok), ("every.test", said_verdict("lists-everything", "en"))])
         self.assertEqual(view.names().count(probe), 2, view.names())
 
 
@@ -341,7 +363,8 @@ class OpeningAnother(WindowTest):
                     "click", "open", "pick", mine, "answer", "no", "mark", "dropped", "zones"))
                 opened = self.rows(lines["opened"])
                 self.assertEqual([r[:3] for r in opened if r[1] in ("bl2.test", "notest.test")],
-                                 [("[x]", "bl2.test", "ok"), ("[ ]", "notest.test", "")])
+                                 [("[x]", "bl2.test", said_verdict("ok", language)),
+                                  ("[ ]", "notest.test", "")])
                 self.assertNotIn("bl.test", [r[1] for r in opened])
                 self.assertIn(label.replace("{1}", harness.winpath(other.rbl_path)),
                               lines["opened"])
@@ -353,7 +376,7 @@ class OpeningAnother(WindowTest):
                 self.assertIn(label.replace("{1}", harness.winpath(other.rbl_path)),
                               lines["asked"])
                 self.assertEqual([r[:3] for r in self.rows(lines["dropped"]) if r[0] == "[x]"],
-                                 [("[x]", "bl.test", "ok")])
+                                 [("[x]", "bl.test", said_verdict("ok", language))])
                 with open(other.rbl_path, "rb") as f:
                     self.assertEqual(f.read(), b"bl2.test\r\n#notest.test\r\n")
 
@@ -384,7 +407,8 @@ class Saving(WindowTest):
                 # Checked again after the save: the zones as the plug-in now reads them.
                 rows = self.rows(lines)
                 self.assertEqual([(r[1], r[2]) for r in rows if r[0] == "[x]"],
-                                 [("bl.test", "ok"), ("bl2.test", "ok")])
+                                 [("bl.test", said_verdict("ok", language)),
+                                  ("bl2.test", said_verdict("ok", language))])
 
     def test_a_new_list_from_the_starter_zones(self):
         folder = self.folder(rbl=None)
@@ -455,6 +479,10 @@ class Refusals(WindowTest):
                     if name == "127.0.0.2":
                         # Where the console names its own command, the window its own box.
                         fix = text("kWindowFixAddress", language, name)
+                    if name.endswith("# mine"):
+                        # Where the console speaks of the line, the window of what saving does.
+                        what = text("kWindowZoneWithRemark", language, "zen.spamhaus.org")
+                        fix = text("kWindowFixZoneAlone", language)
                     want = text("kWindowZoneRefused", language, "{1}", "{2}")
                     self.assertEqual(notice, want.replace("{1}", what).replace("{2}", fix))
 
@@ -469,14 +497,16 @@ class Looking(WindowTest):
                                    "enter", "address-edit", "results", "notice",
                                    "type", "address-edit", "127.0.0", "click", "look-up",
                                    "notice")
-                results = [cells(l)[1] for l in lines if l[:1] == "["]
+                # The answer comes first (test_words), then a line a query name.
+                results = [cells(l)[1] for l in lines if l[:1] == "["][1:]
                 self.assertEqual([r[:2] for r in results],
                                  [["2.0.0.127.bl.test", "127.0.0.2"],
                                   ["2.0.0.127.bl2.test", "127.0.0.2"]])
                 self.assertTrue(results[0][2].startswith(text("kMeaningListed", language)))
                 notices = [l for l in lines if l.startswith("notice: ")]
-                self.assertEqual(notices[0], "notice: " + text("kWindowAddressDone", language,
-                                                                "127.0.0.2", "2"))
+                both = text("kListSeparator", language).join(["bl.test", "bl2.test"])
+                self.assertEqual(notices[0], "notice: " + text("kWindowLookUpListed", language,
+                                                                "127.0.0.2", "2", "2", both))
                 self.assertEqual(notices[1], "notice: " + text("kWindowAddressBad", language,
                                                                 "127.0.0"))
 
@@ -531,8 +561,8 @@ class Faces(WindowTest):
             self.assertIn("notice: " + text("kWindowCancelled", "en"), lines)
             self.assertIn("cancel: %s (disabled)" % text("kWindowCancelButton", "en"), lines)
             # The zone whose check was cancelled says so, not that it is being checked.
-            self.assertIn(("[x]", "bl.test", "", text("kWindowNotChecked", "en")),
-                          self.rows(lines))
+            self.assertIn(("[x]", "bl.test", text("kWindowSaysUnchecked", "en"),
+                           text("kWindowNotChecked", "en")), self.rows(lines))
 
 
 def dll_version(data):

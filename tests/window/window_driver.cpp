@@ -18,6 +18,10 @@
 //   progress                   write "progress POS of HIGH", the progress bar's place and range
 //   notice | title | texts     the notice box, a line each; the title; every control's text
 //   tick ZONE on|off           the zone's box ticked or not, as a click on it does
+//   signs zones|results        each list line's icon and info tip: "sign N | TIP" (N the
+//                              item's image, "-" for none); each line is selected to read it
+//   info-bar                   the information bar's lines, "info-bar: LINE" each, or
+//                              "info-bar: (hidden)"
 //   select ZONE                the zone's line selected
 //   select-result N            the results' line N (from 0) selected
 //   type CONTROL TEXT          the edit box's text set
@@ -347,6 +351,33 @@ void SetState(HWND list, int item, UINT mask, UINT state)
     change.state = state;
     remote.Put(&change, sizeof change);
     Send(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(remote.At()));
+}
+
+// Tip: the item's whole text as the window gives its info tip. The list view asks for that
+// tip with a WM_NOTIFY, which Wine does not carry from another process; the window shows the
+// same text after the notice when the item is selected, and it is read there.
+std::string Tip(HWND list, int item)
+{
+    SetState(list, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    const std::string notice = TextOf(Control("notice"));
+    const std::size_t last = notice.rfind("\r\n");
+    return last == std::string::npos ? notice : notice.substr(last + 2);
+}
+
+void WriteSigns(HWND list)
+{
+    const int count = static_cast<int>(Send(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int item = 0; item < count; ++item) {
+        Remote remote(sizeof(LVITEMW));
+        LVITEMW image = {};
+        image.mask = LVIF_IMAGE;
+        image.iItem = item;
+        remote.Put(&image, sizeof image);
+        Send(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.At()));
+        remote.Get(&image, sizeof image);
+        Write("sign " + (image.iImage >= 0 ? std::to_string(image.iImage) : std::string("-")) +
+              " | " + Tip(list, item));
+    }
 }
 
 // ---- waiting ----
@@ -928,6 +959,16 @@ int wmain(int argc, wchar_t** argv)
                   std::to_string(Send(bar, PBM_GETRANGE, FALSE, 0)));
         } else if (step == "rest") {
             Rest();
+        } else if (step == "signs") {
+            WriteSigns(Control(next(i)));
+        } else if (step == "info-bar") {
+            const HWND bar = GetDlgItem(window, ids::kInfoBar);
+            const std::string lines = bar && IsWindowVisible(bar) ? TextOf(bar) : "";
+            std::size_t start = 0;
+            for (std::size_t end; (end = lines.find("\r\n", start)) != std::string::npos;
+                 start = end + 2)
+                Write("info-bar: " + lines.substr(start, end - start));
+            Write("info-bar: " + (lines.empty() ? std::string("(hidden)") : lines.substr(start)));
         } else if (step == "notice") {
             const std::string notice = TextOf(Control("notice"));
             std::size_t start = 0;
