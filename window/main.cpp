@@ -409,13 +409,14 @@ static void MakeControls()
          WS_EX_CLIENTEDGE);
     MakeLiveRegion(Item(kNotice));
     Make(kListLabel, WC_STATICW, SS_LEFT | SS_PATHELLIPSIS, "");
-    // The list's notes, over it; shown when there are any.
-    ShowWindow(Make(kInfoBar, WC_STATICW, SS_OWNERDRAW | SS_NOPREFIX, ""), SW_HIDE);
     const HWND zones = Make(kZoneList, WC_LISTVIEWW, list, "");
     SendMessageW(zones, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, list_extras | LVS_EX_CHECKBOXES);
     SetUpZoneIcons(zones);
     AddColumns(zones, {Text::kWindowColumnZone, Text::kWindowColumnVerdict,
                        Text::kWindowColumnMeaning});
+    // The list's notes, shown over it when there are any; made after it, so that the list's
+    // label stands right before the list, which a screen reader names it by.
+    ShowWindow(Make(kInfoBar, WC_STATICW, SS_OWNERDRAW | SS_NOPREFIX, ""), SW_HIDE);
     Make(kAddLabel, WC_STATICW, SS_LEFT, Words(Text::kWindowAddLabel, {}));
     Make(kAddEdit, WC_EDITW, WS_TABSTOP | ES_AUTOHSCROLL, "", WS_EX_CLIENTEDGE);
     Make(kAddButton, WC_BUTTONW, button, Words(Text::kWindowAddButton, {}));

@@ -203,8 +203,9 @@ class ReadmeTest(unittest.TestCase):
         # label, pattern, most times it may stand in README-ja.txt
         text = readme("README-ja.txt")
         cases = [
-            ("アドレス alone reads as an e-mail address: IP アドレス",
-             r"(?<!IP )(?<!IPv4 )(?<!IPv6 )アドレス(?!バー)", 0),
+            ("アドレス alone reads as an e-mail address: IP アドレス, or the test address,"
+             " テスト用アドレス, the window's term",
+             r"(?<!IP )(?<!IPv4 )(?<!IPv6 )(?<!テスト用)アドレス(?!バー)", 0),
             ("リゾルバー is the DNS server, named once and explained", r"リゾルバー", 1),
             ("the public DNS server has one name, its other names given once",
              r"パブリック DNS|オープンリゾルバー|誰でも使える DNS", 1),

@@ -19,11 +19,13 @@ class VerdictsAsTheyCome(WindowTest):
                                      "click", "cancel", "mark", "cancelled", "zones", "notice",
                                      start="open"))
         checking, not_checked = text("kWindowChecking", "en"), text("kWindowNotChecked", "en")
-        ok = text("kWindowVerdictOk", "en")
+        ok, works = text("kWindowVerdictOk", "en"), text("kWindowSaysWorks", "en")
         self.assertEqual([r for r in self.rows(lines["asking"]) if r[0] == "[x]"],
-                         [("[x]", "bl.test", "ok", ok), ("[x]", "bl2.test", "", checking)])
+                         [("[x]", "bl.test", works, ok), ("[x]", "bl2.test", checking, "")])
+        unchecked = text("kWindowSaysUnchecked", "en")
         self.assertEqual([r for r in self.rows(lines["cancelled"]) if r[0] == "[x]"],
-                         [("[x]", "bl.test", "ok", ok), ("[x]", "bl2.test", "", not_checked)])
+                         [("[x]", "bl.test", works, ok),
+                          ("[x]", "bl2.test", unchecked, not_checked)])
         self.assertEqual(self.notice(lines["cancelled"]), text("kWindowCancelled", "en"))
 
 
@@ -66,10 +68,11 @@ class AddressBox(WindowTest):
                     "click", "look-up", "mark", "taken", "results", "notice",
                     "type", "address-edit", "127.0.0", "click", "look-up", "mark", "refused",
                     "results", "notice"))
+                # The answer first, then the query name asked.
+                answer = text("kWindowLookUpListed", language, "127.0.0.2", "1", "1", "bl.test")
                 self.assertEqual([r[1:3] for r in self.rows(lines["taken"])],
-                                 [("2.0.0.127.bl.test", "127.0.0.2")])
-                self.assertEqual(self.notice(lines["taken"]),
-                                 text("kWindowAddressDone", language, "127.0.0.2", "1"))
+                                 [("127.0.0.2", ""), ("2.0.0.127.bl.test", "127.0.0.2")])
+                self.assertEqual(self.notice(lines["taken"]), answer)
                 self.assertEqual(self.rows(lines["refused"]), [])
                 self.assertEqual(self.notice(lines["refused"]),
                                  text("kWindowAddressBad", language, "127.0.0"))

@@ -82,7 +82,7 @@ class Harm(InstallTest):
                 self.assertIn("list-label: " + text("kWindowListLabelInstalled", language,
                                                      rbl_there), installed)
                 self.assertEqual([r[1:3] for r in self.rows(installed) if r[0] == "[x]"],
-                                 [("bl.test", "ok")])
+                                 [("bl.test", text("kWindowSaysWorks", language))])
                 self.assertEqual(self.remembered(),
                                  (harness.winpath(target) + "\\\r\n").encode("utf-8"))
 

@@ -93,8 +93,8 @@ class Results(WindowTest):
                     self.assertEqual(hits, listed.get(name, []), name)
                 # The zones apart: the run's totals in their heading, each zone under it.
                 totals = rows[at]
-                self.assertTrue(totals[2][3].startswith(
-                    text("kTotals", language, "4", "{2}", "{3}", "{4}").split("{2}")[0]))
+                summed = text("kTotals", language, "4", "{2}", "{3}", "{4}")
+                self.assertTrue(totals[2][3].startswith(summed[:summed.index("{")]), totals)
                 self.assertEqual([(indent, number, cells[0]) for indent, number, cells
                                   in rows[at + 1:]], [("1", INDENTED, "bl.test")])
                 self.assertIn("save-table: %s" % text("kWindowSaveTableButton", language),

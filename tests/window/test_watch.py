@@ -48,7 +48,8 @@ class Notification(WindowTest):
                 # The window opened on the zone: its line selected, its verdict shown, and how
                 # to switch it off said.
                 rows = self.rows(lines["window"])
-                self.assertIn(("[x]", "bl.test", "lists-everything"), [r[:3] for r in rows])
+                self.assertIn(("[x]", "bl.test", text("kWindowSaysListsEverything", language)),
+                              [r[:3] for r in rows])
                 notice = [l[len("notice: "):] for l in lines["window"]
                           if l.startswith("notice: ")]
                 self.assertIn(text("kWindowWatchSwitchOff", language, "bl.test"), notice)

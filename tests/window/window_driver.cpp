@@ -358,6 +358,8 @@ void SetState(HWND list, int item, UINT mask, UINT state)
 // same text after the notice when the item is selected, and it is read there.
 std::string Tip(HWND list, int item)
 {
+    // Selected anew, so that the window shows its text even for the row selected on opening.
+    SetState(list, item, LVIS_SELECTED, 0);
     SetState(list, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     const std::string notice = TextOf(Control("notice"));
     const std::size_t last = notice.rfind("\r\n");
