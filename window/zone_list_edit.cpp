@@ -198,11 +198,9 @@ std::string SavedBytes(const ZoneListEdit& edit, std::optional<Refusal>& refusal
         if (row.Line > 0)
             at_line[static_cast<std::size_t>(row.Line)] = &row;
     }
-    // The zones not in the file go after the last zone line, or in a list that has none after
-    // the last line the plug-in reads whole: never after an unterminated last line, a 0x1A or
-    // the end of the read, where the plug-in would not read them. A list with no zone line
-    // gets them first instead when after its lines they would be past the end of the read,
-    // or when lines removed bring a zone from past it into the read: they push it out again.
+    // Where the zones not in the file go first: after the last zone line, or in a list that
+    // has none after the last line the plug-in reads whole; never after an unterminated last
+    // line, a 0x1A or the end of the read, where the plug-in would not read them.
     const std::size_t read_end = ReadEnd(edit.File);
     std::size_t after_last = 0;         // lines before the zones added
     bool after_zone = false;
@@ -221,36 +219,53 @@ std::string SavedBytes(const ZoneListEdit& edit, std::optional<Refusal>& refusal
         if (row.Line == 0 && !row.Removed && row.On)
             added += LineOfRow(row);
     }
+    // The lines as saved without the zones added, and where each ends in those bytes. A line
+    // the window did not change keeps its bytes, its line end or the lack of one: an
+    // unterminated last line given a CR LF would be read, as a zone perhaps.
+    std::string kept;
+    std::vector<std::size_t> kept_end(lines.size() + 1, 0);     // [i]: the end of line i
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const FileLine& line = lines[i];
+        const ZoneRow* row = at_line[i + 1];
+        if (row && !row->Removed && row->On != row->OnAsRead)
+            kept += LineOfRow(*row);
+        else if (!row || !row->Removed)
+            kept += line.Bytes + (line.Ended ? "\n" : "");
+        kept_end[i + 1] = kept.size();
+    }
+    // What the plug-in will read of the bytes must be what the rows show. A list longer than
+    // the read is saved all the same when what is read is right: its tail was never read.
     const std::vector<std::string> shown = ZonesShown(edit);
-    std::string bytes;
-    for (const std::size_t added_after : {after_last, std::size_t{0}}) {
-        // A line the window did not change keeps its bytes, its line end or the lack of one:
-        // an unterminated last line given a CR LF would be read, as a zone perhaps.
-        bytes = added_after == 0 ? added : "";
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const FileLine& line = lines[i];
-            const ZoneRow* row = at_line[i + 1];
-            if (row && !row->Removed && row->On != row->OnAsRead)
-                bytes += LineOfRow(*row);
-            else if (!row || !row->Removed)
-                bytes += line.Bytes + (line.Ended ? "\n" : "");
-            if (i + 1 == added_after)
-                bytes += added;
-        }
-        // What the plug-in will read of these bytes must be what the rows show. A list
-        // longer than the read is saved all the same when what is read is right: its tail
-        // was never read.
+    const auto reads_as_shown = [&shown](const std::string& bytes) {
         std::vector<std::string> read;
         for (const varnok_engine::ZoneInUse& used :
              varnok_engine::ReviewZoneList(varnok_engine::DeliveredOf(bytes), bytes).Zones)
             read.push_back(used.Zone);
-        if (read == shown)
-            return bytes;
-        if (after_zone || after_last == 0 || added.empty())
+        return read == shown;
+    };
+    const auto with_added_at = [&](std::size_t at) {
+        return kept.substr(0, at) + added + kept.substr(at);
+    };
+    const std::size_t preferred = kept_end[after_last];
+    if (reads_as_shown(with_added_at(preferred)))
+        return with_added_at(preferred);
+    // Else the first other place between lines that reads as shown, in file order: first,
+    // where they push out again a zone that lines removed bring from past the end of the read
+    // into it; after such a line; or past the read, when what it brings in is the very zones
+    // added. Every place past the read reads as the first of them does.
+    const std::size_t kept_read_end =
+        std::min<std::size_t>(kept.find(varnok::kZoneListEnd), varnok::kZoneListReadMax);
+    for (std::size_t at = 0; !added.empty();) {
+        if (at != preferred && reads_as_shown(with_added_at(at)))
+            return with_added_at(at);
+        const std::size_t lf = kept.find('\n', at);
+        if (at >= kept_read_end || lf == std::string::npos)
             break;
+        at = lf + 1;
     }
-    if (bytes.size() > static_cast<std::size_t>(varnok::kZoneListReadMax))
-        refusal = Refusal{{Text::kWindowListTooLong, {std::to_string(bytes.size())}},
+    const std::size_t size = kept.size() + added.size();
+    if (size > static_cast<std::size_t>(varnok::kZoneListReadMax))
+        refusal = Refusal{{Text::kWindowListTooLong, {std::to_string(size)}},
                           {Text::kWindowFixInNotepad, {}}};
     else
         refusal = Refusal{{Text::kWindowListNotAsShown, {}}, {Text::kWindowFixInNotepad, {}}};
