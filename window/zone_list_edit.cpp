@@ -219,11 +219,11 @@ std::string SavedBytes(const ZoneListEdit& edit, std::optional<Refusal>& refusal
         if (row.Line == 0 && !row.Removed && row.On)
             added += LineOfRow(row);
     }
-    // The lines as saved without the zones added, and where each ends in those bytes. A line
-    // the window did not change keeps its bytes, its line end or the lack of one: an
-    // unterminated last line given a CR LF would be read, as a zone perhaps.
+    // The lines as saved without the zones added. A line the window did not change keeps its
+    // bytes, its line end or the lack of one: an unterminated last line given a CR LF would
+    // be read, as a zone perhaps.
     std::string kept;
-    std::vector<std::size_t> kept_end(lines.size() + 1, 0);     // [i]: the end of line i
+    std::size_t preferred = 0;          // where the zones added go first, in those bytes
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const FileLine& line = lines[i];
         const ZoneRow* row = at_line[i + 1];
@@ -231,7 +231,8 @@ std::string SavedBytes(const ZoneListEdit& edit, std::optional<Refusal>& refusal
             kept += LineOfRow(*row);
         else if (!row || !row->Removed)
             kept += line.Bytes + (line.Ended ? "\n" : "");
-        kept_end[i + 1] = kept.size();
+        if (i + 1 == after_last)
+            preferred = kept.size();
     }
     // What the plug-in will read of the bytes must be what the rows show. A list longer than
     // the read is saved all the same when what is read is right: its tail was never read.
@@ -246,7 +247,6 @@ std::string SavedBytes(const ZoneListEdit& edit, std::optional<Refusal>& refusal
     const auto with_added_at = [&](std::size_t at) {
         return kept.substr(0, at) + added + kept.substr(at);
     };
-    const std::size_t preferred = kept_end[after_last];
     if (reads_as_shown(with_added_at(preferred)))
         return with_added_at(preferred);
     // Else the first other place between lines that reads as shown, in file order: first,
