@@ -74,6 +74,16 @@ std::size_t ReadEnd(const std::string& file)
     return std::min<std::size_t>(mark, varnok::kZoneListReadMax);
 }
 
+// PlaceFrom: the first place between the lines of bytes at or after offset from: their start,
+// or just after an LF; npos when there is none.
+std::size_t PlaceFrom(const std::string& bytes, std::size_t from)
+{
+    if (from == 0)
+        return 0;
+    const std::size_t lf = bytes.find('\n', from - 1);
+    return lf == std::string::npos ? std::string::npos : lf + 1;
+}
+
 }  // namespace
 
 const std::vector<StarterZone>& StarterZones()
@@ -249,19 +259,23 @@ std::string SavedBytes(const ZoneListEdit& edit, std::optional<Refusal>& refusal
     };
     if (reads_as_shown(with_added_at(preferred)))
         return with_added_at(preferred);
-    // Else the first other place between lines that reads as shown, in file order: first,
-    // where they push out again a zone that lines removed bring from past the end of the read
-    // into it; after such a line; or past the read, when what it brings in is the very zones
-    // added. Every place past the read reads as the first of them does.
+    // The zones added are none of the file's zones shown and none twice, so there are two
+    // ways to read as shown: all of them read right after the file's zones (the place
+    // preferred, or first, where they push out again a zone that lines removed bring into a
+    // list of no zone line from past the end of the read), or none of them read, when what
+    // lines removed bring in is the very zones added: at a place less than their length
+    // before the end of the read, or the first place past it (every later one reads as it).
     const std::size_t kept_read_end =
         std::min<std::size_t>(kept.find(varnok::kZoneListEnd), varnok::kZoneListReadMax);
-    for (std::size_t at = 0; !added.empty();) {
+    if (!added.empty() && preferred != 0 && reads_as_shown(with_added_at(0)))
+        return with_added_at(0);
+    const std::size_t from = kept_read_end - std::min(kept_read_end, added.size());
+    for (std::size_t at = PlaceFrom(kept, from); !added.empty() && at != std::string::npos;
+         at = PlaceFrom(kept, at + 1)) {
         if (at != preferred && reads_as_shown(with_added_at(at)))
             return with_added_at(at);
-        const std::size_t lf = kept.find('\n', at);
-        if (at >= kept_read_end || lf == std::string::npos)
+        if (at >= kept_read_end)
             break;
-        at = lf + 1;
     }
     const std::size_t size = kept.size() + added.size();
     if (size > static_cast<std::size_t>(varnok::kZoneListReadMax))
