@@ -4,7 +4,7 @@
 // alone comes back byte for byte, its line end or the lack of one too; and a save is refused
 // only when no save of that kind exists. The oracle reads the bytes itself (the one text-mode
 // read, then the plug-in's parser line by line) and knows nothing of how the editor decides
-// where its lines go: it tries every place for the zones added.
+// where its lines go: it tries every place between lines for the zones added.
 //
 // The input's first byte chooses how the file is made (as bytes or as pieces, padded so that
 // the 65,535-byte limit falls among them, written as UTF-16); the second how many of the
@@ -114,7 +114,7 @@ bool Touched(const ZoneRow& row)
 }
 
 // Whether any save keeps the lines left alone in order, writes each changed one, and reads as
-// shown: the zones added tried at every place among them.
+// shown: the zones added tried at every place between those lines.
 bool SaveExists(const std::vector<std::string>& lines, const ZoneListEdit& edit,
                 const std::vector<std::string>& shown)
 {
@@ -136,6 +136,10 @@ bool SaveExists(const std::vector<std::string>& lines, const ZoneListEdit& edit,
             added += LineWritten(row);
     }
     for (std::size_t at = 0; at <= kept.size(); ++at) {
+        // Not after an unterminated last line: the zones added would join it, so that line
+        // would not keep its bytes.
+        if (at > 0 && kept[at - 1].back() != '\n')
+            break;
         std::string bytes;
         for (std::size_t n = 0; n <= kept.size(); ++n) {
             if (n == at)

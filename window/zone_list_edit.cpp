@@ -74,6 +74,16 @@ std::size_t ReadEnd(const std::string& file)
     return std::min<std::size_t>(mark, varnok::kZoneListReadMax);
 }
 
+// PlaceFrom: the first place between the lines of bytes at or after offset from: their start,
+// or just after an LF; npos when there is none.
+std::size_t PlaceFrom(const std::string& bytes, std::size_t from)
+{
+    if (from == 0)
+        return 0;
+    const std::size_t lf = bytes.find('\n', from - 1);
+    return lf == std::string::npos ? std::string::npos : lf + 1;
+}
+
 }  // namespace
 
 const std::vector<StarterZone>& StarterZones()
@@ -215,11 +225,9 @@ std::string SavedBytes(const ZoneListEdit& edit, std::optional<Refusal>& refusal
         if (row.Line > 0)
             at_line[static_cast<std::size_t>(row.Line)] = &row;
     }
-    // The zones not in the file go after the last zone line, or in a list that has none after
-    // the last line the plug-in reads whole: never after an unterminated last line, a 0x1A or
-    // the end of the read, where the plug-in would not read them. A list with no zone line
-    // gets them first instead when after its lines they would be past the end of the read,
-    // or when lines removed bring a zone from past it into the read: they push it out again.
+    // Where the zones not in the file go first: after the last zone line, or in a list that
+    // has none after the last line the plug-in reads whole; never after an unterminated last
+    // line, a 0x1A or the end of the read, where the plug-in would not read them.
     const std::size_t read_end = ReadEnd(edit.File);
     std::size_t after_last = 0;         // lines before the zones added
     bool after_zone = false;
@@ -238,36 +246,57 @@ std::string SavedBytes(const ZoneListEdit& edit, std::optional<Refusal>& refusal
         if (row.Line == 0 && !row.Removed && row.On)
             added += LineOfRow(row);
     }
+    // The lines as saved without the zones added. A line the window did not change keeps its
+    // bytes, its line end or the lack of one: an unterminated last line given a CR LF would
+    // be read, as a zone perhaps.
+    std::string kept;
+    std::size_t preferred = 0;          // where the zones added go first, in those bytes
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const FileLine& line = lines[i];
+        const ZoneRow* row = at_line[i + 1];
+        if (row && !row->Removed && row->On != row->OnAsRead)
+            kept += LineOfRow(*row);
+        else if (!row || !row->Removed)
+            kept += line.Bytes + (line.Ended ? "\n" : "");
+        if (i + 1 == after_last)
+            preferred = kept.size();
+    }
+    // What the plug-in will read of the bytes must be what the rows show. A list longer than
+    // the read is saved all the same when what is read is right: its tail was never read.
     const std::vector<std::string> shown = ZonesShown(edit);
-    std::string bytes;
-    for (const std::size_t added_after : {after_last, std::size_t{0}}) {
-        // A line the window did not change keeps its bytes, its line end or the lack of one:
-        // an unterminated last line given a CR LF would be read, as a zone perhaps.
-        bytes = added_after == 0 ? added : "";
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const FileLine& line = lines[i];
-            const ZoneRow* row = at_line[i + 1];
-            if (row && !row->Removed && row->On != row->OnAsRead)
-                bytes += LineOfRow(*row);
-            else if (!row || !row->Removed)
-                bytes += line.Bytes + (line.Ended ? "\n" : "");
-            if (i + 1 == added_after)
-                bytes += added;
-        }
-        // What the plug-in will read of these bytes must be what the rows show. A list
-        // longer than the read is saved all the same when what is read is right: its tail
-        // was never read.
+    const auto reads_as_shown = [&shown](const std::string& bytes) {
         std::vector<std::string> read;
         for (const varnok_engine::ZoneInUse& used :
              varnok_engine::ReviewZoneList(varnok_engine::DeliveredOf(bytes), bytes).Zones)
             read.push_back(used.Zone);
-        if (read == shown)
-            return bytes;
-        if (after_zone || after_last == 0 || added.empty())
+        return read == shown;
+    };
+    const auto with_added_at = [&](std::size_t at) {
+        return kept.substr(0, at) + added + kept.substr(at);
+    };
+    if (reads_as_shown(with_added_at(preferred)))
+        return with_added_at(preferred);
+    // The zones added are none of the file's zones shown and none twice, so there are two
+    // ways to read as shown: all of them read right after the file's zones (the place
+    // preferred, or first, where they push out again a zone that lines removed bring into a
+    // list of no zone line from past the end of the read), or none of them read, when what
+    // lines removed bring in is the very zones added: at a place less than their length
+    // before the end of the read, or the first place past it (every later one reads as it).
+    const std::size_t kept_read_end =
+        std::min<std::size_t>(kept.find(varnok::kZoneListEnd), varnok::kZoneListReadMax);
+    if (!added.empty() && preferred != 0 && reads_as_shown(with_added_at(0)))
+        return with_added_at(0);
+    const std::size_t from = kept_read_end - std::min(kept_read_end, added.size());
+    for (std::size_t at = PlaceFrom(kept, from); !added.empty() && at != std::string::npos;
+         at = PlaceFrom(kept, at + 1)) {
+        if (at != preferred && reads_as_shown(with_added_at(at)))
+            return with_added_at(at);
+        if (at >= kept_read_end)
             break;
     }
-    if (bytes.size() > static_cast<std::size_t>(varnok::kZoneListReadMax))
-        refusal = Refusal{{Text::kWindowListTooLong, {std::to_string(bytes.size())}},
+    const std::size_t size = kept.size() + added.size();
+    if (size > static_cast<std::size_t>(varnok::kZoneListReadMax))
+        refusal = Refusal{{Text::kWindowListTooLong, {std::to_string(size)}},
                           {Text::kWindowFixInNotepad, {}}};
     else
         refusal = Refusal{{Text::kWindowListNotAsShown, {}}, {Text::kWindowFixInNotepad, {}}};

@@ -130,6 +130,15 @@ TEST(ZoneListEdit, SavedBytes)
          "#a.test\r\n#" + std::string(65530, 'x') + "\r\nb.test\r\n",
          [](ZoneListEdit& e) { RowOf(e, "a.test").On = true; },
          "a.test\r\n#" + std::string(65530, 'x') + "\r\nb.test\r\n"},
+        // The removed line brings c.test, whose CR is the last byte read, into the read:
+        // after a.test the added c.test would be read twice; at the end, past the read, once.
+        {"added past the read when a removed line brings the zone into it",
+         "a.test\r\n#" + std::string(65508, 'x') + "\r\nbb.test\r\nc.test\r\n# end\r\n",
+         [](ZoneListEdit& e) {
+             RowOf(e, "bb.test").Removed = true;
+             AddZone(e, "c.test");
+         },
+         "a.test\r\n#" + std::string(65508, 'x') + "\r\nc.test\r\n# end\r\nc.test\r\n"},
         {"an unterminated zone switched on", "a.test\r\nb.test",
          [](ZoneListEdit& e) { RowOf(e, "b.test").On = true; }, "a.test\r\nb.test\r\n"},
         {"added after the last zone line, before the remarks", "a.test\r\n# tail\r\n",
