@@ -538,12 +538,19 @@ static int StepsHeight()
     return kStepCount * TheApp.LineHeight + Units(kGap);
 }
 
+// WatchBoxWidth: the daily check's box, its text and its box.
+static int WatchBoxWidth()
+{
+    return WidthOf(kWatchBox, Units(kButtonRoom)) + GetSystemMetrics(SM_CXMENUCHECK);
+}
+
 // LeastClient: the least client area in which every row of the layout fits whole.
 static SIZE LeastClient()
 {
     const int margin = Units(kMargin), gap = Units(kGap), row = Units(kRowHeight);
-    const int top = Units(kLeastLabel) + gap + ButtonWidth(kOpenButton) + gap +
-                    ButtonWidth(kInstallButton) + gap + ButtonWidth(kTryButton);
+    const int top = Units(kLeastLabel) + gap + WatchBoxWidth() + gap +
+                    ButtonWidth(kOpenButton) + gap + ButtonWidth(kInstallButton) + gap +
+                    ButtonWidth(kCompareButton) + gap + ButtonWidth(kTryButton);
     const int band = StepsWidth() + gap + Units(kLeastNotice);
     const int add = WidthOf(kAddLabel, gap) + Units(kZoneColumn) + gap + ButtonWidth(kAddButton) +
                     gap + ButtonWidth(kRemoveButton) + gap + ButtonWidth(kSaveButton) + gap +
@@ -583,7 +590,7 @@ void Layout()
         Place(id, top_right, y, w, height);
         top_right -= gap;
     }
-    const int watch = WidthOf(kWatchBox, pad) + GetSystemMetrics(SM_CXMENUCHECK);
+    const int watch = WatchBoxWidth();
     top_right -= watch;
     Place(kWatchBox, top_right, y, watch, height);
     top_right -= gap;

@@ -75,12 +75,25 @@ drive() {
     wait "$driver" || true
 }
 
+# fonts FACE: Wine's Japanese user interface fonts drawn in FACE. The prefix draws them in
+# IPAPGothic, as a Japanese Windows draws its texts in a proportional font; the English window
+# is drawn in Wine's Tahoma, with a backslash where a Japanese font draws a yen sign.
+fonts() {
+    for face in "MS UI Gothic" "MS Gothic" "MS PGothic" "ＭＳ ゴシック" "ＭＳ Ｐゴシック"; do
+        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d "$1" /f \
+            > /dev/null 2>&1
+    done
+}
+trap 'fonts IPAPGothic; rm -rf "$work" "$folder"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true' EXIT
+face() { [ "$1" = ja ] && echo IPAPGothic || echo Tahoma; }
+
 noted=$work/noted.rbl
 printf '# my zones\r\nbl.test\r\n#bl2.test\r\nnotest.test # spam traps\r\nrefuses.test\r\n' > "$noted"
 mkdir -p "$top/docs"
 # A URL in English, full-width letters typed with the Japanese IME on in Japanese.
 for shot in "en C.UTF-8 http://zen.spamhaus.org/" "ja ja_JP.UTF-8 ｚｅｎ.spamhaus.org"; do
     read -r language locale typed <<< "$shot"
+    fonts "$(face "$language")"
     drive "$language" "$locale" "$noted" "$work/docs-$language" \
         drop "$windows_folder\\test-listed.eml" type add-edit "$typed" click add \
         type add-edit "$typed" select refuses.test frame mark shot-1 wait 4
@@ -92,6 +105,7 @@ done
 # Each stop outlasts the pause before its picture, so that the picture is of that step.
 for shot in "en C.UTF-8" "ja ja_JP.UTF-8"; do
     read -r language locale <<< "$shot"
+    fonts "$(face "$language")"
     drive "$language" "$locale" "$top/packaging/varnok.rbl" "$steps/steps-$language" \
         frame mark shot-1 wait 6 \
         tick bl.spamcop.net on click save frame mark shot-2 wait 6 \
