@@ -118,6 +118,9 @@ std::string Words(varnok_engine::NamedText<N> text,
     return Words(varnok_engine::Said(text, arguments));
 }
 void SetNotice(const std::vector<std::string>& lines);
+// EditText: the lines that are not empty, one a line, each line end written as Windows' edit
+// control wants it (CR LF).
+std::string EditText(const std::vector<std::string>& lines);
 void SetDetail(const std::string& detail);
 
 // The window's own part (main.cpp).

@@ -29,6 +29,7 @@
 #include "engine/windows/files.h"
 #include "engine/windows/text_codes.h"
 #include "window/app.h"
+#include "window/run_slot.h"
 
 namespace varnok_window {
 
@@ -80,18 +81,8 @@ static ComparePane Pane;
 
 // ---- the run, in the thread pool ----
 
-// As for the dry run: RunLock keeps a cancelled run, still removing its folder, from the next;
-// Running is the run whose second run Cancel ends; a run numbered below CancelledBelow is
-// cancelled before it starts. RunningLock guards both.
-struct CompareWork;
-static SRWLOCK RunLock = SRWLOCK_INIT;
-static SRWLOCK RunningLock = SRWLOCK_INIT;
-static CompareWork* Running = nullptr;
-static int CancelledBelow = 0;
-
-// How long a closing window waits for a cancelled run to remove the copy's folder.
-constexpr DWORD kEndWait = 10000;       // milliseconds
-constexpr DWORD kEndPoll = 50;
+// The comparisons, one at a time.
+static RunSlot Runs;
 
 struct CompareWork {
     HWND Window;
@@ -109,12 +100,7 @@ struct CompareWork {
 
     void Run()
     {
-        AcquireSRWLockExclusive(&RunLock);
-        AcquireSRWLockExclusive(&RunningLock);
-        if (Job < CancelledBelow)
-            Cancel.Cancel();
-        Running = this;
-        ReleaseSRWLockExclusive(&RunningLock);
+        EnterRun(Runs, Job, Cancel);
         auto ended = std::make_unique<CompareEnded>();
         DryRunProgress progress;
         progress.Started = [&](const DryRunStart& start) {
@@ -134,10 +120,8 @@ struct CompareWork {
         };
         progress.Copy.Told = [&](const Note& note) { ended->Told.push_back(note); };
         ended->End = Compare(Asked, Asked.Dll, progress, Cancel);
-        AcquireSRWLockExclusive(&RunningLock);
-        Running = nullptr;
-        ReleaseSRWLockExclusive(&RunningLock);
-        ReleaseSRWLockExclusive(&RunLock);
+        RunEnded(Runs, Job);
+        LeaveRun(Runs);
         Post(kCompareEndMessage, ended.release());
     }
 };
@@ -145,24 +129,13 @@ struct CompareWork {
 // CancelCompare: the runs numbered below below cancelled; the running one ends at once.
 static void CancelCompare(int below)
 {
-    AcquireSRWLockExclusive(&RunningLock);
-    CancelledBelow = below;
-    if (Running && Running->Job < below)
-        Running->Cancel.Cancel();
-    ReleaseSRWLockExclusive(&RunningLock);
+    CancelRuns(Runs, below);
 }
 
 // EndCompare: the same for a closing window, then a bounded wait while the run cleans up.
 static void EndCompare(int below)
 {
-    CancelCompare(below);
-    for (DWORD waited = 0; waited < kEndWait; waited += kEndPoll) {
-        if (TryAcquireSRWLockExclusive(&RunLock)) {
-            ReleaseSRWLockExclusive(&RunLock);
-            return;
-        }
-        Sleep(kEndPoll);
-    }
+    EndRuns(Runs, below);
 }
 
 // ---- sizes: the main window's units, a twelfth of its font's line ----
@@ -306,17 +279,11 @@ static void LayoutPane()
 // too narrow for.
 static void ShowNotice()
 {
-    std::vector<std::string> lines = Pane.Lines;
-    lines.push_back(Pane.Detail);
-    std::string text;
-    for (const std::string& line : lines) {
-        if (line.empty())
-            continue;
-        if (!text.empty())
-            text += "\r\n";
-        text += Trimmed(line);
-    }
-    SetWindowTextW(Pane.Notice, Wide(text).c_str());
+    std::vector<std::string> lines;
+    for (const std::string& line : Pane.Lines)
+        lines.push_back(Trimmed(line));
+    lines.push_back(Trimmed(Pane.Detail));
+    SetWindowTextW(Pane.Notice, Wide(EditText(lines)).c_str());
 }
 
 static void Tell(const std::vector<std::string>& lines)

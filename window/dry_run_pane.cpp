@@ -31,6 +31,7 @@
 #include "engine/windows/table_file.h"
 #include "engine/windows/text_codes.h"
 #include "window/app.h"
+#include "window/run_slot.h"
 
 namespace varnok_window {
 
@@ -38,23 +39,12 @@ using namespace varnok_engine;
 
 // ---- the run, in the thread pool ----
 
-// RunLock keeps a run that is cancelled, and still removing its folder, from meeting the next
-// one. Running is the run under way, whose second run Cancel ends; a run numbered below
-// CancelledBelow is cancelled: one that has not started its second run yet gives it a broken
-// lifeline, so that it ends at once too. RunningLock guards both.
-struct DryRunWork;
-static SRWLOCK RunLock = SRWLOCK_INIT;
-static SRWLOCK RunningLock = SRWLOCK_INIT;
-static DryRunWork* Running = nullptr;
-static int CancelledBelow = 0;
+// The dry runs, one at a time.
+static RunSlot Runs;
 
 // Waiting: what was dropped or chosen while the window was busy, tried once it is free. The
 // window's thread alone touches it.
 static std::vector<std::string> Waiting;
-
-// How long a closing window waits for a cancelled run to remove the copy's folder.
-constexpr DWORD kEndWait = 10000;       // milliseconds
-constexpr DWORD kEndPoll = 50;
 
 struct DryRunWork {
     HWND Window;
@@ -74,12 +64,7 @@ struct DryRunWork {
 
     void Run()
     {
-        AcquireSRWLockExclusive(&RunLock);
-        AcquireSRWLockExclusive(&RunningLock);
-        if (Job < CancelledBelow)
-            Cancel.Cancel();
-        Running = this;
-        ReleaseSRWLockExclusive(&RunningLock);
+        EnterRun(Runs, Job, Cancel);
         auto ended = std::make_unique<DryRunEnded>();
         DryRunProgress progress;
         progress.Started = [&](const DryRunStart& start) {
@@ -99,14 +84,10 @@ struct DryRunWork {
         progress.Copy.Working = [&](const RunProgress& now) { Report({{}, now, {}}); };
         progress.Copy.Told = [&](const Note& note) { Report({{}, {}, note}); };
         ended->End = DryRun(Asked, Asked.Dll, progress, Cancel);
-        AcquireSRWLockExclusive(&RunningLock);
-        Running = nullptr;
-        const bool cancelled = Job < CancelledBelow;
-        ReleaseSRWLockExclusive(&RunningLock);
         // A cancelled run's table, whole or not, is one the window no longer shows.
-        if (cancelled)
+        if (RunEnded(Runs, Job))
             DeleteFileW(WidePath(Asked.Csv).c_str());
-        ReleaseSRWLockExclusive(&RunLock);
+        LeaveRun(Runs);
         Post(kDryRunEndMessage, ended.release());
     }
 };
@@ -114,23 +95,13 @@ struct DryRunWork {
 void CancelDryRun(int below)
 {
     Waiting.clear();        // Cancel stops what waits too, as the notice said it would
-    AcquireSRWLockExclusive(&RunningLock);
-    CancelledBelow = below;
-    if (Running && Running->Job < below)
-        Running->Cancel.Cancel();
-    ReleaseSRWLockExclusive(&RunningLock);
+    CancelRuns(Runs, below);
 }
 
 void EndDryRun(int below)
 {
-    CancelDryRun(below);
-    for (DWORD waited = 0; waited < kEndWait; waited += kEndPoll) {
-        if (TryAcquireSRWLockExclusive(&RunLock)) {
-            ReleaseSRWLockExclusive(&RunLock);
-            return;
-        }
-        Sleep(kEndPoll);
-    }
+    Waiting.clear();
+    EndRuns(Runs, below);
 }
 
 // LeftNote: the temporary folder the run could not remove, and what stays in it.

@@ -67,12 +67,8 @@ std::string Words(const Note& note)
     return Words(Said(note.What.Id, arguments));
 }
 
-// ShowNotice: the notice box's lines, then the selected zone line's whole text, which its
-// column may be too narrow for; a line end written as Windows' edit control wants.
-static void ShowNoticeLines()
+std::string EditText(const std::vector<std::string>& lines)
 {
-    std::vector<std::string> lines = TheApp.NoticeLines;
-    lines.push_back(TheApp.Detail);
     std::string text;
     for (const std::string& line : lines) {
         if (line.empty())
@@ -86,6 +82,16 @@ static void ShowNoticeLines()
                 text += c;
         }
     }
+    return text;
+}
+
+// ShowNotice: the notice box's lines, then the selected zone line's whole text, which its
+// column may be too narrow for.
+static void ShowNoticeLines()
+{
+    std::vector<std::string> lines = TheApp.NoticeLines;
+    lines.push_back(TheApp.Detail);
+    const std::string text = EditText(lines);
     SetWindowTextW(Item(kNotice), Wide(text).c_str());
     // A screen reader reads the box anew: it is a live region (MakeLiveRegion).
     NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, Item(kNotice), OBJID_CLIENT, CHILDID_SELF);
