@@ -245,6 +245,11 @@ struct DryRunEnded {
     std::vector<varnok_engine::FolderLeft> Left;
     varnok_engine::DryRunEnd End;
 };
+// TakeStartNotes: what the first run told at its start (its notes, the zone list's, a folder
+// left from before) kept for the run's end, the dry run's and the comparison's alike.
+void TakeStartNotes(const varnok_engine::DryRunStart& start,
+                    std::vector<varnok_engine::Note>& notes,
+                    std::vector<varnok_engine::FolderLeft>& left);
 void OnTry();
 void OnDropFiles(HDROP drop);
 void StartDryRun(const std::vector<std::string>& inputs);
@@ -276,6 +281,16 @@ void StartAddressCheck(int job, const varnok_engine::AddressJob& check);
 // StartZoneCheck: one zone's check (the doctor on it alone), posted with the list's read.
 void StartZoneCheck(int read, const varnok_engine::DoctorJob& doctor);
 void SetBusy(bool busy, int expected);
+
+// Post: report handed to window with message and the job's number, or freed when the window
+// is gone.
+template <class Report>
+void Post(HWND window, UINT message, int job, std::unique_ptr<Report> report)
+{
+    if (PostMessageW(window, message, static_cast<WPARAM>(job),
+                     reinterpret_cast<LPARAM>(report.get())))
+        static_cast<void>(report.release());    // the window's now, which frees it
+}
 
 template <class Work>
 void CALLBACK RunWork(PTP_CALLBACK_INSTANCE, void* context)

@@ -11,15 +11,6 @@ namespace varnok_window {
 
 using namespace varnok_engine;
 
-// Post: report handed to the window with message, or freed when the window is gone.
-template <class Report>
-static void Post(HWND window, UINT message, int job, std::unique_ptr<Report> report)
-{
-    if (PostMessageW(window, message, static_cast<WPARAM>(job),
-                     reinterpret_cast<LPARAM>(report.get())))
-        static_cast<void>(report.release());    // the window's now, which frees it
-}
-
 struct DoctorWork {
     HWND Window;
     int Job;

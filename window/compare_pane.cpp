@@ -90,25 +90,13 @@ struct CompareWork {
     Options Asked;
     SecondRunCancel Cancel;
 
-    // Post: report to the window, which owns it then; dropped when the window is gone.
-    template <class Report> void Post(UINT message, Report* report)
-    {
-        if (!PostMessageW(Window, message, static_cast<WPARAM>(Job),
-                          reinterpret_cast<LPARAM>(report)))
-            delete report;
-    }
-
     void Run()
     {
         EnterRun(Runs, Job, Cancel);
         auto ended = std::make_unique<CompareEnded>();
         DryRunProgress progress;
         progress.Started = [&](const DryRunStart& start) {
-            ended->Notes = start.Notes;
-            ended->Notes.insert(ended->Notes.end(), start.ZoneListNotes.begin(),
-                                start.ZoneListNotes.end());
-            if (start.Left)
-                ended->Left.push_back(*start.Left);
+            TakeStartNotes(start, ended->Notes, ended->Left);
         };
         // The messages are tallied by the comparison; the window shows the tally at the end.
         progress.Copy.Started = [&](const CopyRunStart& start) {
@@ -116,13 +104,13 @@ struct CompareWork {
         };
         progress.Copy.MessageDone = [](const MessageFindings&) {};
         progress.Copy.Working = [&](const RunProgress& now) {
-            Post(kCompareProgressMessage, new RunProgress(now));
+            Post(Window, kCompareProgressMessage, Job, std::make_unique<RunProgress>(now));
         };
         progress.Copy.Told = [&](const Note& note) { ended->Told.push_back(note); };
         ended->End = Compare(Asked, Asked.Dll, progress, Cancel);
         RunEnded(Runs, Job);
         LeaveRun(Runs);
-        Post(kCompareEndMessage, ended.release());
+        Post(Window, kCompareEndMessage, Job, std::move(ended));
     }
 };
 

@@ -52,15 +52,10 @@ struct DryRunWork {
     Options Asked;
     SecondRunCancel Cancel;
 
-    // Post: report to the window, which owns it then; dropped when the window is gone.
-    template <class Report> void Post(UINT message, Report* report)
+    void Report(DryRunReport report)
     {
-        if (!PostMessageW(Window, message, static_cast<WPARAM>(Job),
-                          reinterpret_cast<LPARAM>(report)))
-            delete report;
+        Post(Window, kDryRunReportMessage, Job, std::make_unique<DryRunReport>(std::move(report)));
     }
-
-    void Report(DryRunReport report) { Post(kDryRunReportMessage, new DryRunReport(std::move(report))); }
 
     void Run()
     {
@@ -68,11 +63,7 @@ struct DryRunWork {
         auto ended = std::make_unique<DryRunEnded>();
         DryRunProgress progress;
         progress.Started = [&](const DryRunStart& start) {
-            ended->Notes = start.Notes;
-            ended->Notes.insert(ended->Notes.end(), start.ZoneListNotes.begin(),
-                                start.ZoneListNotes.end());
-            if (start.Left)
-                ended->Left.push_back(*start.Left);
+            TakeStartNotes(start, ended->Notes, ended->Left);
         };
         progress.Copy.Started = [&](const CopyRunStart& start) {
             for (const Note& note : start.Notes)
@@ -88,7 +79,7 @@ struct DryRunWork {
         if (RunEnded(Runs, Job))
             DeleteFileW(WidePath(Asked.Csv).c_str());
         LeaveRun(Runs);
-        Post(kDryRunEndMessage, ended.release());
+        Post(Window, kDryRunEndMessage, Job, std::move(ended));
     }
 };
 
@@ -102,6 +93,15 @@ void EndDryRun(int below)
 {
     Waiting.clear();
     EndRuns(Runs, below);
+}
+
+void TakeStartNotes(const DryRunStart& start, std::vector<Note>& notes,
+                    std::vector<FolderLeft>& left)
+{
+    notes = start.Notes;
+    notes.insert(notes.end(), start.ZoneListNotes.begin(), start.ZoneListNotes.end());
+    if (start.Left)
+        left.push_back(*start.Left);
 }
 
 // LeftNote: the temporary folder the run could not remove, and what stays in it.

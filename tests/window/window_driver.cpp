@@ -757,8 +757,8 @@ bool IsKey(const std::string& arg)
     return arg.find('+') != std::string::npos;
 }
 
-// Keys: each key of specs ("alt+z") pressed and let go, its modifiers held around it.
-void Keys(const std::vector<std::string>& specs)
+// Keys: each key of chords ("alt+z") pressed and let go, its modifiers held around it.
+void Keys(const std::vector<std::string>& chords)
 {
     const std::map<std::string, WORD> named = {
         {"tab", VK_TAB}, {"enter", VK_RETURN}, {"escape", VK_ESCAPE}, {"delete", VK_DELETE},
@@ -767,9 +767,9 @@ void Keys(const std::vector<std::string>& specs)
     AttachThreadInput(GetCurrentThreadId(), theirs, TRUE);
     SetForegroundWindow(window);
     AttachThreadInput(GetCurrentThreadId(), theirs, FALSE);
-    for (const std::string& spec : specs) {
+    for (const std::string& chord : chords) {
         std::vector<WORD> held;
-        std::string key = spec;
+        std::string key = chord;
         for (std::size_t plus; (plus = key.find('+')) != std::string::npos; key = key.substr(plus + 1)) {
             const std::string modifier = key.substr(0, plus);
             held.push_back(modifier == "alt" ? VK_MENU : modifier == "ctrl" ? VK_CONTROL : VK_SHIFT);
@@ -779,7 +779,7 @@ void Keys(const std::vector<std::string>& specs)
                           : key.size() == 1    ? static_cast<WORD>(toupper(key[0]))
                                                : 0;
         if (!code)
-            Fail("no key " + spec);
+            Fail("no key " + chord);
         std::vector<INPUT> inputs;
         auto press = [&inputs](WORD vk, bool up) {
             INPUT input = {};
