@@ -106,6 +106,25 @@ std::string Trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
+std::string TypedZone(const std::string& typed)
+{
+    const std::string wide_blank = "\xE3\x80\x80";      // U+3000 in UTF-8
+    std::string zone = Trimmed(typed);
+    for (bool cut = true; cut;) {
+        cut = false;
+        if (zone.compare(0, wide_blank.size(), wide_blank) == 0) {
+            zone = Trimmed(zone.substr(wide_blank.size()));
+            cut = true;
+        }
+        if (zone.size() >= wide_blank.size() &&
+            zone.compare(zone.size() - wide_blank.size(), wide_blank.size(), wide_blank) == 0) {
+            zone = Trimmed(zone.substr(0, zone.size() - wide_blank.size()));
+            cut = true;
+        }
+    }
+    return zone;
+}
+
 ZoneListEdit EditOf(const std::string& file, const varnok_engine::ZoneListReview& review)
 {
     ZoneListEdit edit;
@@ -178,7 +197,7 @@ varnok_engine::Said WindowFix(const varnok_engine::LineNote& note)
 
 std::optional<Refusal> RefusalOfZone(const ZoneListEdit& edit, const std::string& typed)
 {
-    const std::string zone = Trimmed(typed);
+    const std::string zone = TypedZone(typed);
     if (zone.empty())
         return Refusal{{Text::kWindowZoneEmpty, {}}, {Text::kWindowTypeZone, {}}};
     // The line as it would be written, read as the plug-in reads it: its first note is the
@@ -206,7 +225,7 @@ std::optional<Refusal> RefusalOfZone(const ZoneListEdit& edit, const std::string
 
 void AddZone(ZoneListEdit& edit, const std::string& typed)
 {
-    const std::string zone = Trimmed(typed);
+    const std::string zone = TypedZone(typed);
     for (ZoneRow& row : edit.Rows) {
         if (row.Zone == zone && !row.Removed) {
             row.On = true;

@@ -75,4 +75,8 @@ std::string SavedBytes(const ZoneListEdit& edit, std::optional<Refusal>& refusal
 // Trimmed: text without the blanks (spaces, tabs, CR, LF) at its ends.
 std::string Trimmed(const std::string& text);
 
+// TypedZone: the name typed in the zone box (UTF-8), without the blanks at its ends, the
+// full-width ones an input method left on types among them.
+std::string TypedZone(const std::string& typed);
+
 }  // namespace varnok_window

@@ -655,11 +655,11 @@ void OnAdd()
     AddZone(TheApp.Edit, typed);
     SetWindowTextW(Item(kAddEdit), L"");
     for (const ZoneRow& row : TheApp.Edit.Rows) {
-        if (row.Zone == Trimmed(typed) && !row.Removed)
+        if (row.Zone == TypedZone(typed) && !row.Removed)
             CheckZoneNow(row);
     }
     FillZoneList();
-    SetNotice({Words(Text::kWindowZoneAdded, {Trimmed(typed)})});
+    SetNotice({Words(Text::kWindowZoneAdded, {TypedZone(typed)})});
 }
 
 void OnRemove()

@@ -200,6 +200,8 @@ TEST(ZoneListEdit, ZonesRefusedAsTyped)
     } cases[] = {
         {"zen.spamhaus.org", std::nullopt},
         {"  zen.spamhaus.org\t", std::nullopt},         // blanks at the ends are dropped
+        {"psbl.surriel.com\xE3\x80\x80", std::nullopt},  // full-width ones too (an IME left on)
+        {"\xE3\x80\x80 \xE3\x80\x80", Text::kWindowZoneEmpty},
         {"bl2.test", std::nullopt},                     // switched off: switched on instead
         {"bl.test", Text::kWindowZoneInList},
         {"", Text::kWindowZoneEmpty},
@@ -221,7 +223,9 @@ TEST(ZoneListEdit, ZonesRefusedAsTyped)
     }
     AddZone(edit, "bl2.test");
     EXPECT_TRUE(RowOf(edit, "bl2.test").On);
-    EXPECT_EQ(ZonesShown(edit), (std::vector<std::string>{"bl.test", "bl2.test"}));
+    AddZone(edit, "\xE3\x80\x80psbl.surriel.com\xE3\x80\x80");
+    EXPECT_EQ(ZonesShown(edit),
+              (std::vector<std::string>{"bl.test", "bl2.test", "psbl.surriel.com"}));
 }
 
 // Switching off the zones a comparison advises against: only those that are on, never a
